@@ -1,0 +1,6 @@
+// The stand-in's Windows names: base types, kernel memory and code pages, GDI.
+#pragma once
+
+#include "gdi.h"
+#include "kernel.h"
+#include "win_types.h"

@@ -1,0 +1,233 @@
+// DIB sections, memory device contexts, and the GDI calls on them.
+#include "gdi_objects.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+#include "../seam_state.h"
+
+namespace vcplatform {
+namespace {
+
+struct LiveObjects {
+    std::mutex mutex;
+    std::unordered_set<const void*> sections;
+    std::unordered_set<const void*> contexts;
+};
+
+LiveObjects& live() {
+    static LiveObjects* instance = new LiveObjects();
+    return *instance;
+}
+
+// The largest DIB section the stand-in makes.
+constexpr std::size_t largest_section = std::size_t(1) << 36;
+
+bool header_is_acceptable(const BITMAPINFOHEADER& h) {
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == std::numeric_limits<LONG>::min() || h.biPlanes != 1)
+        return false;
+    switch (h.biBitCount) {
+        case 1:
+        case 4:
+        case 8:
+        case 24:
+            return h.biCompression == BI_RGB;
+        case 16:
+        case 32:
+            return h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+DibSection::DibSection() {
+    LiveObjects& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.sections.insert(this);
+    ++state::handles().gdi_bitmaps;
+}
+
+DibSection::~DibSection() {
+    std::free(bits);
+    LiveObjects& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.sections.erase(this);
+    --state::handles().gdi_bitmaps;
+}
+
+DeviceContext::DeviceContext() {
+    LiveObjects& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.contexts.insert(this);
+    ++state::handles().device_contexts;
+}
+
+DeviceContext::~DeviceContext() {
+    LiveObjects& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.contexts.erase(this);
+    --state::handles().device_contexts;
+}
+
+DibSection* as_dib_section(HGDIOBJ handle) {
+    if (!handle) return nullptr;
+    LiveObjects& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    auto* candidate = static_cast<DibSection*>(static_cast<HBITMAP__*>(handle));
+    return l.sections.count(candidate) ? candidate : nullptr;
+}
+
+DeviceContext* as_device_context(HDC handle) {
+    if (!handle) return nullptr;
+    LiveObjects& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    auto* candidate = static_cast<DeviceContext*>(handle);
+    return l.contexts.count(candidate) ? candidate : nullptr;
+}
+
+DibSection* create_dib_section(const BITMAPINFO* info) {
+    if (!info || !header_is_acceptable(info->bmiHeader)) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    std::unique_ptr<DibSection> section(new (std::nothrow) DibSection());
+    if (!section) return nullptr;
+    section->header = h;
+    section->header.biSize = sizeof(BITMAPINFOHEADER);
+    unsigned long long row_bits = static_cast<unsigned long long>(h.biWidth) * h.biBitCount;
+    section->row_bytes = static_cast<std::size_t>(((row_bits + 31) / 32) * 4);
+    unsigned long long total = static_cast<unsigned long long>(section->row_bytes) * section->height();
+    if (total > largest_section) return nullptr;
+    section->size = static_cast<std::size_t>(total);
+    section->header.biSizeImage = static_cast<DWORD>(total);
+    if (h.biCompression == BI_BITFIELDS) {
+        const auto* masks = reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(info) + h.biSize);
+        std::memcpy(section->masks, masks, sizeof section->masks);
+    } else if (h.biBitCount == 16) {
+        section->masks[0] = 0x7c00;
+        section->masks[1] = 0x03e0;
+        section->masks[2] = 0x001f;
+    } else if (h.biBitCount == 24 || h.biBitCount == 32) {
+        section->masks[0] = 0xff0000;
+        section->masks[1] = 0x00ff00;
+        section->masks[2] = 0x0000ff;
+    }
+    if (h.biBitCount <= 8) {
+        UINT full = 1u << h.biBitCount;
+        UINT used = h.biClrUsed != 0 && h.biClrUsed < full ? h.biClrUsed : full;
+        std::memcpy(section->colours, info->bmiColors, used * sizeof(RGBQUAD));
+        section->colour_count = used;
+    }
+    section->bits = static_cast<BYTE*>(std::calloc(section->size ? section->size : 1, 1));
+    if (!section->bits) return nullptr;
+    return section.release();
+}
+
+}  // namespace vcplatform
+
+using vcplatform::as_device_context;
+using vcplatform::as_dib_section;
+using vcplatform::DeviceContext;
+using vcplatform::DibSection;
+
+extern "C" {
+
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, VOID** bits, HANDLE section, DWORD) {
+    if (bits) *bits = nullptr;
+    // File-mapping sections and palette-index colour tables are not part of the stand-in.
+    if (usage != DIB_RGB_COLORS || section != nullptr) return nullptr;
+    DibSection* made = vcplatform::create_dib_section(info);
+    if (!made) return nullptr;
+    if (bits) *bits = made->bits;
+    return made;
+}
+
+int WINAPI GetObjectA(HANDLE object, int buffer_bytes, LPVOID buffer) {
+    DibSection* section = as_dib_section(object);
+    if (!section) return 0;
+    if (!buffer) return static_cast<int>(sizeof(DIBSECTION));
+    if (buffer_bytes < static_cast<int>(sizeof(BITMAP))) return 0;
+    DIBSECTION description{};
+    description.dsBm.bmType = 0;
+    description.dsBm.bmWidth = section->header.biWidth;
+    description.dsBm.bmHeight = static_cast<LONG>(section->height());
+    description.dsBm.bmWidthBytes = static_cast<LONG>(section->row_bytes);
+    description.dsBm.bmPlanes = 1;
+    description.dsBm.bmBitsPixel = section->header.biBitCount;
+    description.dsBm.bmBits = section->bits;
+    if (buffer_bytes < static_cast<int>(sizeof(DIBSECTION))) {
+        std::memcpy(buffer, &description.dsBm, sizeof(BITMAP));
+        return static_cast<int>(sizeof(BITMAP));
+    }
+    description.dsBmih = section->header;
+    std::memcpy(description.dsBitfields, section->masks, sizeof description.dsBitfields);
+    description.dshSection = nullptr;
+    description.dsOffset = 0;
+    std::memcpy(buffer, &description, sizeof(DIBSECTION));
+    return static_cast<int>(sizeof(DIBSECTION));
+}
+
+DWORD WINAPI GetObjectType(HGDIOBJ object) {
+    if (as_dib_section(object)) return OBJ_BITMAP;
+    if (as_device_context(static_cast<HDC>(object))) return OBJ_MEMDC;
+    return 0;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    DibSection* section = as_dib_section(object);
+    // A bitmap selected into a device context is not deleted, as in GDI.
+    if (!section || section->selected_into) return FALSE;
+    delete section;
+    return TRUE;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC) {
+    std::unique_ptr<DeviceContext> context(new (std::nothrow) DeviceContext());
+    if (!context) return nullptr;
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } mono{{sizeof(BITMAPINFOHEADER), 1, 1, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+    context->default_bitmap = vcplatform::create_dib_section(reinterpret_cast<const BITMAPINFO*>(&mono));
+    if (!context->default_bitmap) return nullptr;
+    context->selected = context->default_bitmap;
+    context->default_bitmap->selected_into = context.get();
+    return context.release();
+}
+
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
+    DeviceContext* context = as_device_context(dc);
+    DibSection* section = as_dib_section(object);
+    if (!context || !section) return nullptr;
+    if (section->selected_into && section->selected_into != dc) return nullptr;
+    DibSection* previous = context->selected;
+    if (previous) previous->selected_into = nullptr;
+    context->selected = section;
+    section->selected_into = dc;
+    return previous ? static_cast<HGDIOBJ>(static_cast<HBITMAP>(previous)) : nullptr;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) {
+    DeviceContext* context = as_device_context(dc);
+    if (!context || type != OBJ_BITMAP || !context->selected) return nullptr;
+    return static_cast<HBITMAP>(context->selected);
+}
+
+BOOL WINAPI DeleteDC(HDC dc) {
+    DeviceContext* context = as_device_context(dc);
+    if (!context) return FALSE;
+    if (context->selected) context->selected->selected_into = nullptr;
+    delete context->default_bitmap;
+    delete context;
+    return TRUE;
+}
+
+BOOL WINAPI GdiFlush(void) { return TRUE; }
+
+}  // extern "C"

@@ -1,0 +1,217 @@
+// Bitmap lifetime, the live-handle check, and the flat calls that only read or set a bitmap's facts.
+#include "bitmap_object.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <unordered_set>
+
+#include "../seam_state.h"
+#include "pixel_access.h"
+#include "runtime.h"
+
+namespace vcplatform {
+namespace {
+
+struct LiveBitmaps {
+    std::mutex mutex;
+    std::unordered_set<const BitmapObject*> set;
+};
+
+LiveBitmaps& live() {
+    static LiveBitmaps* instance = new LiveBitmaps();
+    return *instance;
+}
+
+}  // namespace
+
+BitmapObject::BitmapObject() {
+    LiveBitmaps& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.set.insert(this);
+    ++state::handles().images;
+}
+
+BitmapObject::~BitmapObject() {
+    LiveBitmaps& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.set.erase(this);
+    --state::handles().images;
+}
+
+BitmapObject* as_bitmap(Gdiplus::GpImage* image) {
+    if (!image) return nullptr;
+    auto* candidate = static_cast<BitmapObject*>(static_cast<Gdiplus::GpBitmap*>(image));
+    LiveBitmaps& l = live();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    return l.set.count(candidate) ? candidate : nullptr;
+}
+
+BitmapObject* as_bitmap(Gdiplus::GpBitmap* bitmap) { return as_bitmap(static_cast<Gdiplus::GpImage*>(bitmap)); }
+
+std::size_t padded_stride(UINT width, UINT bits_per_pixel) {
+    unsigned long long bits = static_cast<unsigned long long>(width) * bits_per_pixel;
+    unsigned long long bytes = ((bits + 31) / 32) * 4;
+    if (bytes > static_cast<unsigned long long>(std::numeric_limits<std::ptrdiff_t>::max() / 2)) return 0;
+    return static_cast<std::size_t>(bytes);
+}
+
+Gdiplus::Status BitmapObject::allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
+    std::size_t row_bytes = padded_stride(new_width, Gdiplus::GetPixelFormatSize(new_format));
+    if (new_width == 0 || new_height == 0 || row_bytes == 0) return Gdiplus::OutOfMemory;
+    if (row_bytes > std::numeric_limits<std::size_t>::max() / new_height) return Gdiplus::OutOfMemory;
+    std::size_t total = row_bytes * new_height;
+    if (total > (std::size_t(1) << 36)) return Gdiplus::OutOfMemory;
+    PixelStorage fresh(static_cast<BYTE*>(std::calloc(total, 1)));
+    if (!fresh) return Gdiplus::OutOfMemory;
+    storage = std::move(fresh);
+    width = new_width;
+    height = new_height;
+    format = new_format;
+    scan0 = storage.get();
+    stride = static_cast<std::ptrdiff_t>(row_bytes);
+    return Gdiplus::Ok;
+}
+
+}  // namespace vcplatform
+
+namespace Gdiplus::DllExports {
+
+using vcplatform::as_bitmap;
+using vcplatform::BitmapObject;
+
+GpStatus WINGDIPAPI GdipDisposeImage(GpImage* image) {
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap) return InvalidParameter;
+    // Released even after shut-down, so that an object outliving GDI+ does not leak.
+    delete bitmap;
+    return vcplatform::gdiplus_running() ? Ok : GdiplusNotInitialized;
+}
+
+GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
+                                              GpBitmap** result) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    if (!result) return InvalidParameter;
+    *result = nullptr;
+    if (width <= 0 || height <= 0 || !vcplatform::pixel_format_supported(format)) return InvalidParameter;
+    auto bitmap = std::unique_ptr<BitmapObject>(new (std::nothrow) BitmapObject());
+    if (!bitmap) return OutOfMemory;
+    if (scan0) {
+        unsigned long long row_bits = static_cast<unsigned long long>(width) * GetPixelFormatSize(format);
+        long long magnitude = stride < 0 ? -static_cast<long long>(stride) : stride;
+        if (stride % 4 != 0 || static_cast<unsigned long long>(magnitude) * 8 < row_bits || magnitude == 0)
+            return InvalidParameter;
+        bitmap->width = static_cast<UINT>(width);
+        bitmap->height = static_cast<UINT>(height);
+        bitmap->format = format;
+        bitmap->scan0 = scan0;
+        bitmap->stride = stride;
+    } else {
+        Status allocated = bitmap->allocate(static_cast<UINT>(width), static_cast<UINT>(height), format);
+        if (allocated != Ok) return allocated;
+    }
+    if (IsIndexedPixelFormat(format)) vcplatform::set_default_palette(*bitmap);
+    *result = bitmap.release();
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipBitmapGetPixel(GpBitmap* handle, INT x, INT y, ARGB* color) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(handle);
+    if (!bitmap || !color) return InvalidParameter;
+    if (x < 0 || y < 0 || static_cast<UINT>(x) >= bitmap->width || static_cast<UINT>(y) >= bitmap->height)
+        return InvalidParameter;
+    *color = vcplatform::read_pixel_argb(*bitmap, static_cast<UINT>(x), static_cast<UINT>(y));
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipBitmapSetResolution(GpBitmap* handle, REAL dpi_x, REAL dpi_y) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(handle);
+    if (!bitmap) return InvalidParameter;
+    if (!std::isfinite(dpi_x) || !std::isfinite(dpi_y) || dpi_x <= 0.0f || dpi_y <= 0.0f) return InvalidParameter;
+    bitmap->dpi_x = dpi_x;
+    bitmap->dpi_y = dpi_y;
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipGetImageWidth(GpImage* image, UINT* width) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !width) return InvalidParameter;
+    *width = bitmap->width;
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipGetImageHeight(GpImage* image, UINT* height) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !height) return InvalidParameter;
+    *height = bitmap->height;
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipGetImagePixelFormat(GpImage* image, PixelFormat* format) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !format) return InvalidParameter;
+    *format = bitmap->format;
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipGetImageRawFormat(GpImage* image, GUID* format) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !format) return InvalidParameter;
+    *format = bitmap->raw_format;
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipGetImageHorizontalResolution(GpImage* image, REAL* resolution) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !resolution) return InvalidParameter;
+    *resolution = bitmap->dpi_x;
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipGetImageVerticalResolution(GpImage* image, REAL* resolution) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !resolution) return InvalidParameter;
+    *resolution = bitmap->dpi_y;
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipImageGetFrameDimensionsCount(GpImage* image, UINT* count) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !count) return InvalidParameter;
+    *count = static_cast<UINT>(bitmap->dimensions.size());
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipImageGetFrameDimensionsList(GpImage* image, GUID* dimensions, UINT count) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !dimensions) return InvalidParameter;
+    if (count != bitmap->dimensions.size()) return InvalidParameter;
+    for (UINT i = 0; i < count; ++i) dimensions[i] = bitmap->dimensions[i].id;
+    return Ok;
+}
+
+GpStatus WINGDIPAPI GdipImageGetFrameCount(GpImage* image, GDIPCONST GUID* dimension, UINT* count) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    BitmapObject* bitmap = as_bitmap(image);
+    if (!bitmap || !dimension || !count) return InvalidParameter;
+    for (const auto& known : bitmap->dimensions) {
+        if (known.id == *dimension) {
+            *count = known.frame_count;
+            return Ok;
+        }
+    }
+    return InvalidParameter;
+}
+
+}  // namespace Gdiplus::DllExports

@@ -1,0 +1,68 @@
+// The stand-in's bitmap: what GpBitmap handles point to.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "vcplatform/gdiplus.h"
+
+namespace vcplatform {
+
+struct FreeDeleter {
+    void operator()(BYTE* p) const { std::free(p); }
+};
+using PixelStorage = std::unique_ptr<BYTE[], FreeDeleter>;
+
+struct FrameDimension {
+    GUID id;
+    UINT frame_count;
+};
+
+// One bitmap: its pixels (owned, or a caller's bits that it wraps), the format they are in, its
+// resolution and what its source said about frames. Rows are addressed from the top: row y starts at
+// scan0 + y * stride, and stride is negative for bottom-up memory such as a wrapped DIB.
+class BitmapObject final : public Gdiplus::GpBitmap {
+public:
+    UINT width = 0;
+    UINT height = 0;
+    Gdiplus::PixelFormat format = PixelFormat32bppARGB;
+    BYTE* scan0 = nullptr;
+    std::ptrdiff_t stride = 0;
+
+    // Colour table of indexed formats, as ARGB.
+    std::vector<Gdiplus::ARGB> palette;
+    // For 16 and 32-bit bit-field DIBs: the red, green and blue masks. All zero means the format's own layout.
+    DWORD channel_masks[3] = {0, 0, 0};
+
+    // Owned pixel storage; null while the bitmap wraps a caller's bits.
+    PixelStorage storage;
+
+    Gdiplus::REAL dpi_x = 96.0f;
+    Gdiplus::REAL dpi_y = 96.0f;
+    GUID raw_format = Gdiplus::ImageFormatMemoryBMP;
+    std::vector<FrameDimension> dimensions{{Gdiplus::FrameDimensionPage, 1}};
+
+    BitmapObject();
+    ~BitmapObject();
+    BitmapObject(const BitmapObject&) = delete;
+    BitmapObject& operator=(const BitmapObject&) = delete;
+
+    BYTE* row(UINT y) const { return scan0 + static_cast<std::ptrdiff_t>(y) * stride; }
+    UINT bits_per_pixel() const { return Gdiplus::GetPixelFormatSize(format); }
+    bool wraps_caller_bits() const { return !storage && scan0 != nullptr; }
+
+    // Gives the bitmap storage of its own for width x height pixels of the format, top-down with rows
+    // padded to 4 bytes, zero-filled. Answers OutOfMemory (and changes nothing) when it can't be had or
+    // the size does not fit.
+    Gdiplus::Status allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
+};
+
+// Answers the bitmap behind a handle, or null when the handle is not a live bitmap of the stand-in.
+BitmapObject* as_bitmap(Gdiplus::GpImage* image);
+BitmapObject* as_bitmap(Gdiplus::GpBitmap* bitmap);
+
+// Row bytes for width pixels of bits_per_pixel, padded to 4 bytes; 0 when it does not fit.
+std::size_t padded_stride(UINT width, UINT bits_per_pixel);
+
+}  // namespace vcplatform

@@ -1,0 +1,27 @@
+#include "seam_state.h"
+
+#include "../testing/vcplatform_seam.h"
+
+namespace vcplatform::state {
+
+HandleCounters& handles() {
+    static HandleCounters* counters = new HandleCounters();
+    return *counters;
+}
+
+}  // namespace vcplatform::state
+
+namespace vcplatform::seam {
+
+HandleRecord handle_record() {
+    const state::HandleCounters& h = state::handles();
+    HandleRecord record;
+    record.images = static_cast<std::size_t>(h.images.load());
+    record.graphics = static_cast<std::size_t>(h.graphics.load());
+    record.brushes = static_cast<std::size_t>(h.brushes.load());
+    record.device_contexts = static_cast<std::size_t>(h.device_contexts.load());
+    record.gdi_bitmaps = static_cast<std::size_t>(h.gdi_bitmaps.load());
+    return record;
+}
+
+}  // namespace vcplatform::seam

@@ -1,0 +1,51 @@
+// Test seam of the stand-in: counts and steers platform calls. Test code only; not part of the public API.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vcplatform/gdiplus.h>
+
+#define VCPLATFORM_SEAM_API __attribute__((visibility("default")))
+
+namespace vcplatform::seam {
+
+// GDI+ start-up and shut-down.
+struct StartupRecord {
+    int startup_calls = 0;
+    int shutdown_calls = 0;
+    UINT32 last_version = 0;
+    ULONG_PTR last_token_given = 0;     // the token the last successful start-up handed out
+    ULONG_PTR last_token_shut_down = 0; // the token the last shut-down was called with
+    int running = 0;                    // nesting count of GDI+ right now
+};
+VCPLATFORM_SEAM_API StartupRecord startup_record();
+VCPLATFORM_SEAM_API void reset_startup_record();
+// The next GdiplusStartup answers this status without starting GDI+ (and leaves the token alone).
+VCPLATFORM_SEAM_API void fail_next_startup(Gdiplus::Status status);
+// The next GdiplusStartup throws instead of answering.
+VCPLATFORM_SEAM_API void raise_in_next_startup();
+
+// Global memory.
+struct MemoryRecord {
+    std::size_t live_blocks = 0;
+    std::uint64_t allocations = 0;
+    std::uint64_t frees = 0;
+    std::uint64_t failed_frees = 0;  // GlobalFree of a handle the stand-in did not know
+};
+VCPLATFORM_SEAM_API MemoryRecord memory_record();
+// After `successes` more successful GlobalAlloc calls, the next one answers null. A negative value clears it.
+VCPLATFORM_SEAM_API void fail_global_alloc_after(long successes);
+// Answers the number of times this block has been freed (0 while live; 1 after GlobalFree).
+VCPLATFORM_SEAM_API int times_freed(HGLOBAL block);
+
+// Live handles of each kind, for leak checks across a library call.
+struct HandleRecord {
+    std::size_t images = 0;
+    std::size_t graphics = 0;
+    std::size_t brushes = 0;
+    std::size_t device_contexts = 0;
+    std::size_t gdi_bitmaps = 0;
+};
+VCPLATFORM_SEAM_API HandleRecord handle_record();
+
+}  // namespace vcplatform::seam
