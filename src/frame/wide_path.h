@@ -1,0 +1,25 @@
+// A host path converted from the ANSI code page: length + 1 UTF-16 units, zero-filled first, so that the
+// last unit always terminates the name whatever the converted bytes were.
+#pragma once
+
+#include <memory>
+
+#include "../windows_api.h"
+
+namespace Vellumcrafting {
+
+class WidePath {
+public:
+    // Converts exactly length bytes of path. Check status() before using the name.
+    WidePath(const char* path, UINT length);
+
+    // status_ok, status_out_of_memory (no buffer) or status_path_conversion_failed.
+    int status() const { return status_; }
+    const WCHAR* name() const { return units_.get(); }
+
+private:
+    std::unique_ptr<WCHAR[]> units_;
+    int status_;
+};
+
+}  // namespace Vellumcrafting
