@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and builds and runs a host against it with find_package.
-#   check.sh BUILD_DIR SOURCE_DIR
+#   check.sh BUILD_DIR SOURCE_DIR [CMAKE_ARGUMENT...]   (the build's own flags, so a sanitizer build links alike)
 set -euo pipefail
 build=$1 source=$2
+shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-cmake -S "$source/tests/package/host" -B "$work/host" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake -S "$source/tests/package/host" -B "$work/host" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" "$@" >/dev/null
 cmake --build "$work/host" >/dev/null
 "$work/host/package_host"
 pc_dir=$(dirname "$(find "$work/prefix" -name vellumcraft.pc | head -n 1)")
