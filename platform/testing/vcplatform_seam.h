@@ -1,9 +1,9 @@
 // Test seam of the stand-in: counts and steers platform calls. Test code only; not part of the public API.
 #pragma once
 
+#include <vcplatform/gdiplus.h>
 #include <cstddef>
 #include <cstdint>
-#include <vcplatform/gdiplus.h>
 
 #define VCPLATFORM_SEAM_API __attribute__((visibility("default")))
 
@@ -14,9 +14,9 @@ struct StartupRecord {
     int startup_calls = 0;
     int shutdown_calls = 0;
     UINT32 last_version = 0;
-    ULONG_PTR last_token_given = 0;     // the token the last successful start-up handed out
-    ULONG_PTR last_token_shut_down = 0; // the token the last shut-down was called with
-    int running = 0;                    // nesting count of GDI+ right now
+    ULONG_PTR last_token_given = 0;      // the token the last successful start-up handed out
+    ULONG_PTR last_token_shut_down = 0;  // the token the last shut-down was called with
+    int running = 0;                     // nesting count of GDI+ right now
 };
 VCPLATFORM_SEAM_API StartupRecord startup_record();
 VCPLATFORM_SEAM_API void reset_startup_record();

@@ -77,8 +77,8 @@ TEST(DibRegistryDeathTest, FailedGrowthNeverLetsABlockBeFreedUnderAHolder) {
         {
             HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 64);
             Vellumcrafting::registry_internals::fail_next_growth();
-            DIB_registry_adjust(block, true);  // first holder, not recorded
-            DIB_registry_adjust(block, true);  // second holder, recorded as 1
+            DIB_registry_adjust(block, true);                    // first holder, not recorded
+            DIB_registry_adjust(block, true);                    // second holder, recorded as 1
             bool kept = DIB_registry_adjust(block, false) != 0;  // one holder is still there
             std::exit(kept ? 0 : 1);
         },

@@ -77,7 +77,8 @@ unsigned page_pixel(const Vellumcrafting::CVellumcraft& image, LONG x, LONG y) {
     image.image_DIB_pntr_get(block);
     const auto* header = static_cast<const BITMAPINFOHEADER*>(block);
     const std::size_t stride = (3 * static_cast<std::size_t>(header->biWidth) + 3) & ~std::size_t(3);
-    const BYTE* row = static_cast<const BYTE*>(block) + 40 + static_cast<std::size_t>(header->biHeight - 1 - y) * stride;
+    const BYTE* row =
+        static_cast<const BYTE*>(block) + 40 + static_cast<std::size_t>(header->biHeight - 1 - y) * stride;
     return static_cast<unsigned>(row[3 * x]) | (static_cast<unsigned>(row[3 * x + 1]) << 8) |
            (static_cast<unsigned>(row[3 * x + 2]) << 16);
 }

@@ -26,8 +26,7 @@ constexpr StatusText status_texts[] = {
      "The file is not in an image format that can be read."},
     {Vellumcrafting::status_path_conversion_failed, "status_path_conversion_failed",
      "The path could not be converted."},
-    {Vellumcrafting::status_imaging_failed, "status_imaging_failed",
-     "The file could not be opened or decoded."},
+    {Vellumcrafting::status_imaging_failed, "status_imaging_failed", "The file could not be opened or decoded."},
     {Vellumcrafting::status_no_image, "status_no_image", "There is no page."},
     {Vellumcrafting::status_zoom_undefined, "status_zoom_undefined", "No zoom fits a zero width."},
 };

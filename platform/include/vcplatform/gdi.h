@@ -41,8 +41,8 @@
 #define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
 
 extern "C" {
-VCPLATFORM_API HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, VOID** bits,
-                                               HANDLE section, DWORD offset);
+VCPLATFORM_API HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, VOID** bits, HANDLE section,
+                                               DWORD offset);
 VCPLATFORM_API int WINAPI GetObjectA(HANDLE object, int buffer_bytes, LPVOID buffer);
 VCPLATFORM_API DWORD WINAPI GetObjectType(HGDIOBJ object);
 VCPLATFORM_API BOOL WINAPI DeleteObject(HGDIOBJ object);

@@ -58,8 +58,8 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipGetSolidFillColor(GpSolidFill* brush, ARG
 VCPLATFORM_API GpStatus WINGDIPAPI GdipDeleteBrush(GpBrush* brush);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
                                                       INT height);
-VCPLATFORM_API GpStatus WINGDIPAPI GdipFillRectanglesI(GpGraphics* graphics, GpBrush* brush,
-                                                       GDIPCONST GpRect* rects, INT count);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipFillRectanglesI(GpGraphics* graphics, GpBrush* brush, GDIPCONST GpRect* rects,
+                                                       INT count);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
                                                       INT height);

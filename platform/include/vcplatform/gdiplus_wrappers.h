@@ -208,8 +208,10 @@ public:
         lastResult = DllExports::GdipCreateFromHDC(hdc, &nativeGraphics);
     }
     explicit Graphics(Image* image) : nativeGraphics(nullptr), lastResult(Ok) {
-        if (image) lastResult = DllExports::GdipGetImageGraphicsContext(image->nativeImage, &nativeGraphics);
-        else lastResult = InvalidParameter;
+        if (image)
+            lastResult = DllExports::GdipGetImageGraphicsContext(image->nativeImage, &nativeGraphics);
+        else
+            lastResult = InvalidParameter;
     }
     ~Graphics() { DllExports::GdipDeleteGraphics(nativeGraphics); }
     Graphics(const Graphics&) = delete;
@@ -236,8 +238,8 @@ public:
         return SetStatus(DllExports::GdipDrawImageI(nativeGraphics, image ? image->nativeImage : nullptr, x, y));
     }
     Status DrawImage(Image* image, INT x, INT y, INT width, INT height) {
-        return SetStatus(DllExports::GdipDrawImageRectI(nativeGraphics, image ? image->nativeImage : nullptr, x, y,
-                                                        width, height));
+        return SetStatus(
+            DllExports::GdipDrawImageRectI(nativeGraphics, image ? image->nativeImage : nullptr, x, y, width, height));
     }
 
 private:
@@ -254,8 +256,8 @@ private:
 
 inline Bitmap::Bitmap(INT width, INT height, Graphics* target) {
     GpBitmap* bitmap = nullptr;
-    lastResult = DllExports::GdipCreateBitmapFromGraphics(width, height, target ? target->nativeGraphics : nullptr,
-                                                          &bitmap);
+    lastResult =
+        DllExports::GdipCreateBitmapFromGraphics(width, height, target ? target->nativeGraphics : nullptr, &bitmap);
     SetNativeImage(bitmap);
 }
 

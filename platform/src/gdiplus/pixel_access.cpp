@@ -129,8 +129,8 @@ void read_row_argb(const BitmapObject& bitmap, UINT y, ARGB* out) {
         case PixelFormat16bppARGB1555:
             for (UINT x = 0; x < w; ++x) {
                 unsigned v = read16(src + 2 * x);
-                out[x] = argb((v & 0x8000u) ? 255 : 0, expand5((v >> 10) & 31), expand5((v >> 5) & 31),
-                              expand5(v & 31));
+                out[x] =
+                    argb((v & 0x8000u) ? 255 : 0, expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31));
             }
             break;
         case PixelFormat24bppRGB:

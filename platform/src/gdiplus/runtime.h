@@ -10,7 +10,7 @@ bool gdiplus_running();
 }  // namespace vcplatform
 
 // Answers GdiplusNotInitialized from the calling flat function while GDI+ is not started.
-#define VCPLATFORM_REQUIRE_GDIPLUS()                                        \
-    do {                                                                    \
+#define VCPLATFORM_REQUIRE_GDIPLUS()                                                 \
+    do {                                                                             \
         if (!::vcplatform::gdiplus_running()) return Gdiplus::GdiplusNotInitialized; \
     } while (0)

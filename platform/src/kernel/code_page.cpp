@@ -123,15 +123,14 @@ extern "C" {
 
 int WINAPI MultiByteToWideChar(UINT code_page, DWORD, LPCSTR source, int source_bytes, LPWSTR destination,
                                int destination_units) {
-    if (!is_utf8_code_page(code_page) || !source || source_bytes == 0 || source_bytes < -1 ||
-        destination_units < 0 || (destination_units > 0 && !destination)) {
+    if (!is_utf8_code_page(code_page) || !source || source_bytes == 0 || source_bytes < -1 || destination_units < 0 ||
+        (destination_units > 0 && !destination)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     std::vector<WCHAR> converted;
     try {
-        if (!utf8_to_utf16(reinterpret_cast<const unsigned char*>(source), measure(source, source_bytes),
-                           converted)) {
+        if (!utf8_to_utf16(reinterpret_cast<const unsigned char*>(source), measure(source, source_bytes), converted)) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
         }
@@ -145,8 +144,8 @@ int WINAPI MultiByteToWideChar(UINT code_page, DWORD, LPCSTR source, int source_
 int WINAPI WideCharToMultiByte(UINT code_page, DWORD, LPCWSTR source, int source_units, LPSTR destination,
                                int destination_bytes, LPCSTR, LPBOOL used_default_char) {
     if (used_default_char) *used_default_char = FALSE;
-    if (!is_utf8_code_page(code_page) || !source || source_units == 0 || source_units < -1 ||
-        destination_bytes < 0 || (destination_bytes > 0 && !destination)) {
+    if (!is_utf8_code_page(code_page) || !source || source_units == 0 || source_units < -1 || destination_bytes < 0 ||
+        (destination_bytes > 0 && !destination)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
