@@ -9,6 +9,11 @@ HandleCounters& handles() {
     return *counters;
 }
 
+DrawFaults& draw_faults() {
+    static DrawFaults* faults = new DrawFaults();
+    return *faults;
+}
+
 }  // namespace vcplatform::state
 
 namespace vcplatform::seam {
@@ -22,6 +27,13 @@ HandleRecord handle_record() {
     record.device_contexts = static_cast<std::size_t>(h.device_contexts.load());
     record.gdi_bitmaps = static_cast<std::size_t>(h.gdi_bitmaps.load());
     return record;
+}
+
+void fail_image_draw_after(long successes, Gdiplus::Status status) {
+    state::DrawFaults& faults = state::draw_faults();
+    std::lock_guard<std::mutex> guard(faults.mutex);
+    faults.successes_left = successes;
+    faults.status = status;
 }
 
 }  // namespace vcplatform::seam

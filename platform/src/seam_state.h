@@ -3,6 +3,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
+
+#include "vcplatform/gdiplus_types.h"
 
 namespace vcplatform::state {
 
@@ -15,5 +18,15 @@ struct HandleCounters {
 };
 
 HandleCounters& handles();
+
+// A failure the test seam asked of GdipDrawImageI / GdipDrawImageRectI: after successes_left more
+// successful draws, the next one answers status. Negative: none asked for.
+struct DrawFaults {
+    std::mutex mutex;
+    long successes_left = -1;
+    Gdiplus::Status status = Gdiplus::GenericError;
+};
+
+DrawFaults& draw_faults();
 
 }  // namespace vcplatform::state

@@ -48,4 +48,8 @@ struct HandleRecord {
 };
 VCPLATFORM_SEAM_API HandleRecord handle_record();
 
+// Image draws (GdipDrawImageI, GdipDrawImageRectI): after `successes` more successful draws, the next one
+// answers `status` without drawing. A negative value clears it.
+VCPLATFORM_SEAM_API void fail_image_draw_after(long successes, Gdiplus::Status status);
+
 }  // namespace vcplatform::seam
