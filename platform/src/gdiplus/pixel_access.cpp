@@ -37,7 +37,7 @@ struct MaskChannel {
     explicit MaskChannel(DWORD m) : mask(m) {
         if (!m) return;
         while (!((m >> shift) & 1u)) ++shift;
-        while (bits < 32 && ((m >> (shift + bits)) & 1u)) ++bits;
+        while (shift + bits < 32 && ((m >> (shift + bits)) & 1u)) ++bits;
     }
     unsigned operator()(DWORD value) const {
         if (!mask) return 0;

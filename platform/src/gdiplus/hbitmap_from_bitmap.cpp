@@ -1,0 +1,142 @@
+// GdipCreateHBITMAPFromBitmap: a 32-bit bottom-up DIB section of the bitmap, each pixel composed over the
+// background colour (source over, premultiplied, as GDI's alpha-aware calls read a 32-bit section).
+// Opaque pixels come out as they are with a fourth byte of 255; a transparent pixel over an opaque
+// background comes out opaque.
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "../gdi/gdi_objects.h"
+#include "bitmap_object.h"
+#include "pixel_access.h"
+#include "runtime.h"
+
+namespace vcplatform {
+namespace {
+
+using Gdiplus::ARGB;
+
+// Rounds x / 255 to the nearest integer for 0 <= x <= 255 * 255.
+inline unsigned divide_255(unsigned x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Rounds x / (255 * 255) to the nearest integer.
+inline unsigned divide_65025(unsigned x) { return (x + 32512) / 65025; }
+
+void copy_rgb24_row(const BYTE* __restrict src, BYTE* __restrict dst, UINT width) {
+    for (std::size_t x = 0; x < width; ++x) {
+        dst[4 * x] = src[3 * x];
+        dst[4 * x + 1] = src[3 * x + 1];
+        dst[4 * x + 2] = src[3 * x + 2];
+        dst[4 * x + 3] = 255;
+    }
+}
+
+void copy_rgb32_row(const BYTE* __restrict src, BYTE* __restrict dst, UINT width) {
+    for (std::size_t x = 0; x < width; ++x) {
+        dst[4 * x] = src[4 * x];
+        dst[4 * x + 1] = src[4 * x + 1];
+        dst[4 * x + 2] = src[4 * x + 2];
+        dst[4 * x + 3] = 255;
+    }
+}
+
+// Straight ARGB pixels (blue, green, red, alpha in memory) over an opaque background.
+void compose_row_over_opaque(const BYTE* __restrict src, BYTE* __restrict dst, UINT width, ARGB background) {
+    const unsigned back_r = (background >> 16) & 255, back_g = (background >> 8) & 255, back_b = background & 255;
+    for (std::size_t x = 0; x < width; ++x) {
+        const unsigned a = src[4 * x + 3], rest = 255 - a;
+        dst[4 * x] = static_cast<BYTE>(divide_255(src[4 * x] * a + back_b * rest));
+        dst[4 * x + 1] = static_cast<BYTE>(divide_255(src[4 * x + 1] * a + back_g * rest));
+        dst[4 * x + 2] = static_cast<BYTE>(divide_255(src[4 * x + 2] * a + back_r * rest));
+        dst[4 * x + 3] = 255;
+    }
+}
+
+// Straight ARGB pixels over a background that is itself translucent: the result is premultiplied.
+void compose_row_over_translucent(const BYTE* __restrict src, BYTE* __restrict dst, UINT width, ARGB background) {
+    const unsigned back_a = background >> 24;
+    const unsigned back_r = (background >> 16) & 255, back_g = (background >> 8) & 255, back_b = background & 255;
+    for (std::size_t x = 0; x < width; ++x) {
+        const unsigned a = src[4 * x + 3];
+        const unsigned back_weight = back_a * (255 - a);  // in units of 1 / (255 * 255)
+        dst[4 * x] = static_cast<BYTE>(divide_65025(src[4 * x] * a * 255 + back_b * back_weight));
+        dst[4 * x + 1] = static_cast<BYTE>(divide_65025(src[4 * x + 1] * a * 255 + back_g * back_weight));
+        dst[4 * x + 2] = static_cast<BYTE>(divide_65025(src[4 * x + 2] * a * 255 + back_r * back_weight));
+        dst[4 * x + 3] = static_cast<BYTE>(a + divide_255(back_weight));
+    }
+}
+
+void compose_row(const BYTE* __restrict src, BYTE* __restrict dst, UINT width, ARGB background) {
+    if ((background >> 24) == 255)
+        compose_row_over_opaque(src, dst, width, background);
+    else
+        compose_row_over_translucent(src, dst, width, background);
+}
+
+bool has_channel_masks(const BitmapObject& bitmap) {
+    return (bitmap.channel_masks[0] | bitmap.channel_masks[1] | bitmap.channel_masks[2]) != 0;
+}
+
+Gdiplus::Status fill_section(const BitmapObject& bitmap, const DibSection& section, ARGB background) {
+    const UINT width = bitmap.width;
+    const Gdiplus::PixelFormat format = has_channel_masks(bitmap) ? PixelFormatUndefined : bitmap.format;
+    std::unique_ptr<ARGB[]> line;
+    if (format != PixelFormat24bppRGB && format != PixelFormat32bppRGB && format != PixelFormat32bppARGB) {
+        line.reset(new (std::nothrow) ARGB[width]);
+        if (!line) return Gdiplus::OutOfMemory;
+    }
+    for (UINT y = 0; y < bitmap.height; ++y) {
+        const BYTE* src = bitmap.row(y);
+        BYTE* dst = section.row(y);
+        switch (format) {
+            case PixelFormat24bppRGB:
+                copy_rgb24_row(src, dst, width);
+                break;
+            case PixelFormat32bppRGB:
+                copy_rgb32_row(src, dst, width);
+                break;
+            case PixelFormat32bppARGB:
+                compose_row(src, dst, width, background);
+                break;
+            default:
+                read_row_argb(bitmap, y, line.get());
+                // ARGB values in memory are blue, green, red, alpha on every platform the stand-in serves.
+                compose_row(reinterpret_cast<const BYTE*>(line.get()), dst, width, background);
+                break;
+        }
+    }
+    return Gdiplus::Ok;
+}
+
+}  // namespace
+}  // namespace vcplatform
+
+namespace Gdiplus::DllExports {
+
+GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* result, ARGB background) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    if (!result) return InvalidParameter;
+    *result = nullptr;
+    vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(handle);
+    if (!bitmap || bitmap->width == 0 || bitmap->height == 0 || !bitmap->scan0) return InvalidParameter;
+    if (bitmap->width > 0x7fffffffu || bitmap->height > 0x7fffffffu) return InvalidParameter;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = static_cast<LONG>(bitmap->width);
+    info.bmiHeader.biHeight = static_cast<LONG>(bitmap->height);  // positive: bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::unique_ptr<vcplatform::DibSection> section(vcplatform::create_dib_section(&info));
+    if (!section) return OutOfMemory;
+    Status filled = vcplatform::fill_section(*bitmap, *section, background);
+    if (filled != Ok) return filled;
+    *result = section.release();
+    return Ok;
+}
+
+}  // namespace Gdiplus::DllExports
