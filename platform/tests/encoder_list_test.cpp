@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "picture_support.h"
+
+namespace {
+
+using namespace Gdiplus;
+using vcptest::GdiplusRunning;
+
+struct ExpectedEncoder {
+    std::uint32_t clsid_first;
+    GUID format;
+    const char16_t* description;
+    const char16_t* extensions;
+    const char16_t* mime_type;
+    DWORD signature_count;
+    DWORD signature_size;
+    const char* first_signature;
+};
+
+const ExpectedEncoder expected_encoders[] = {
+    {0x557cf400, ImageFormatBMP, u"BMP", u"*.BMP;*.DIB;*.RLE", u"image/bmp", 1, 2, "BM"},
+    {0x557cf401, ImageFormatJPEG, u"JPEG", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"image/jpeg", 1, 2, "\xff\xd8"},
+    {0x557cf402, ImageFormatGIF, u"GIF", u"*.GIF", u"image/gif", 2, 6, "GIF89a"},
+    {0x557cf405, ImageFormatTIFF, u"TIFF", u"*.TIF;*.TIFF", u"image/tiff", 2, 4, "II*"},
+    {0x557cf406, ImageFormatPNG, u"PNG", u"*.PNG", u"image/png", 1, 8, "\x89PNG\r\n\x1a\n"},
+};
+
+class EncoderList : public GdiplusRunning {};
+
+struct FetchedList {
+    UINT count = 0;
+    UINT size = 0;
+    std::unique_ptr<BYTE[]> buffer;
+    const ImageCodecInfo* records() const { return reinterpret_cast<const ImageCodecInfo*>(buffer.get()); }
+    bool inside(const void* p, std::size_t bytes) const {
+        auto* b = static_cast<const BYTE*>(p);
+        return b >= buffer.get() + count * sizeof(ImageCodecInfo) && b + bytes <= buffer.get() + size;
+    }
+};
+
+FetchedList fetch() {
+    FetchedList list;
+    EXPECT_EQ(GetImageEncodersSize(&list.count, &list.size), Ok);
+    list.buffer.reset(new BYTE[list.size]);
+    // Fill with a marker, so that strings left outside the buffer would show.
+    std::memset(list.buffer.get(), 0xcd, list.size);
+    EXPECT_EQ(GetImageEncoders(list.count, list.size, reinterpret_cast<ImageCodecInfo*>(list.buffer.get())), Ok);
+    return list;
+}
+
+TEST_F(EncoderList, FiveEncodersInGdiplusOrderWithTheirIdentifiersAndNames) {
+    FetchedList list = fetch();
+    ASSERT_EQ(list.count, 5u);
+    for (UINT i = 0; i < list.count; ++i) {
+        const ImageCodecInfo& r = list.records()[i];
+        const ExpectedEncoder& e = expected_encoders[i];
+        SCOPED_TRACE(i);
+        const CLSID clsid{e.clsid_first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        EXPECT_TRUE(r.Clsid == clsid);
+        EXPECT_TRUE(r.FormatID == e.format);
+        EXPECT_EQ(std::u16string(r.FormatDescription), e.description);
+        EXPECT_EQ(std::u16string(r.FilenameExtension), e.extensions);
+        EXPECT_EQ(std::u16string(r.MimeType), e.mime_type);
+        EXPECT_EQ(r.DllName, nullptr);
+        EXPECT_TRUE(r.Flags & ImageCodecFlagsEncoder);
+        EXPECT_TRUE(r.Flags & ImageCodecFlagsBuiltin);
+        EXPECT_EQ(r.SigCount, e.signature_count);
+        EXPECT_EQ(r.SigSize, e.signature_size);
+        EXPECT_EQ(std::memcmp(r.SigPattern, e.first_signature, std::strlen(e.first_signature)), 0);
+        for (DWORD k = 0; k < r.SigCount * r.SigSize; ++k) EXPECT_EQ(r.SigMask[k], 0xff);
+    }
+}
+
+TEST_F(EncoderList, EverythingTheRecordsPointToLiesInTheBufferAfterTheArray) {
+    FetchedList list = fetch();
+    for (UINT i = 0; i < list.count; ++i) {
+        const ImageCodecInfo& r = list.records()[i];
+        SCOPED_TRACE(i);
+        for (const WCHAR* text : {r.CodecName, r.FormatDescription, r.FilenameExtension, r.MimeType}) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(list.inside(text, (std::u16string(text).size() + 1) * sizeof(WCHAR)));
+        }
+        EXPECT_TRUE(list.inside(r.SigPattern, r.SigCount * r.SigSize));
+        EXPECT_TRUE(list.inside(r.SigMask, r.SigCount * r.SigSize));
+    }
+}
+
+TEST_F(EncoderList, WrongCountOrTooSmallABufferIsRefused) {
+    UINT count = 0, size = 0;
+    ASSERT_EQ(GetImageEncodersSize(&count, &size), Ok);
+    std::unique_ptr<BYTE[]> buffer(new BYTE[size + 64]);
+    auto* records = reinterpret_cast<ImageCodecInfo*>(buffer.get());
+    EXPECT_NE(GetImageEncoders(count - 1, size, records), Ok);
+    EXPECT_NE(GetImageEncoders(count + 1, size + 64, records), Ok);
+    EXPECT_NE(GetImageEncoders(count, size - 1, records), Ok);
+    EXPECT_EQ(GetImageEncoders(count, size, nullptr), InvalidParameter);
+    EXPECT_EQ(GetImageEncodersSize(nullptr, &size), InvalidParameter);
+    EXPECT_EQ(GetImageEncodersSize(&count, nullptr), InvalidParameter);
+}
+
+TEST(EncoderListStopped, AnswersNotInitializedWhileGdiplusIsStopped) {
+    UINT count = 7, size = 7;
+    EXPECT_EQ(GetImageEncodersSize(&count, &size), GdiplusNotInitialized);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "picture_support.h"
+
+namespace {
+
+using namespace Gdiplus;
+using vcptest::GdiplusRunning;
+using vcptest::height_of;
+using vcptest::Picture24;
+using vcptest::pixel_rgb;
+using vcptest::width_of;
+
+class RotateFlip : public GdiplusRunning {};
+
+// The 3 x 2 picture   a b c   with a = 1, b = 2, ... f = 6.
+//                     d e f
+unsigned letters(UINT x, UINT y) { return 1 + x + 3 * y; }
+
+struct TurnCase {
+    RotateFlipType type;
+    UINT width, height;
+    const char* rows;  // the turned picture, top row first
+};
+
+const TurnCase turn_cases[] = {
+    {RotateNoneFlipNone, 3, 2, "abc def"}, {Rotate90FlipNone, 2, 3, "da eb fc"}, {Rotate180FlipNone, 3, 2, "fed cba"},
+    {Rotate270FlipNone, 2, 3, "cf be ad"}, {RotateNoneFlipX, 3, 2, "cba fed"},   {Rotate90FlipX, 2, 3, "ad be cf"},
+    {Rotate180FlipX, 3, 2, "def abc"},     {Rotate270FlipX, 2, 3, "fc eb da"},
+};
+
+std::string picture_letters(GpBitmap* bitmap) {
+    std::string out;
+    for (UINT y = 0; y < height_of(bitmap); ++y) {
+        if (y) out += ' ';
+        for (UINT x = 0; x < width_of(bitmap); ++x) out += static_cast<char>('a' - 1 + pixel_rgb(bitmap, x, y));
+    }
+    return out;
+}
+
+TEST_F(RotateFlip, EveryTypePlacesEveryPixelWhereGdiplusDefinesIt) {
+    for (const TurnCase& c : turn_cases) {
+        for (bool bottom_up : {false, true}) {
+            Picture24 picture(3, 2, letters, bottom_up);
+            ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), c.type), Ok);
+            EXPECT_EQ(width_of(picture.bitmap()), c.width);
+            EXPECT_EQ(height_of(picture.bitmap()), c.height);
+            EXPECT_EQ(picture_letters(picture.bitmap()), c.rows) << "type " << c.type;
+        }
+    }
+}
+
+TEST_F(RotateFlip, TheCallersBitsAreNeverWritten) {
+    for (const TurnCase& c : turn_cases) {
+        Picture24 picture(3, 2, letters, true);
+        const std::vector<BYTE> before = picture.bits();
+        ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), c.type), Ok);
+        EXPECT_EQ(picture.bits(), before);
+    }
+}
+
+TEST_F(RotateFlip, QuarterTurnsExchangeTheResolutionAndOtherTypesKeepIt) {
+    for (const TurnCase& c : turn_cases) {
+        Picture24 picture(3, 2, letters);
+        ASSERT_EQ(DllExports::GdipBitmapSetResolution(picture.bitmap(), 300.0f, 150.0f), Ok);
+        ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), c.type), Ok);
+        REAL x = 0, y = 0;
+        DllExports::GdipGetImageHorizontalResolution(picture.bitmap(), &x);
+        DllExports::GdipGetImageVerticalResolution(picture.bitmap(), &y);
+        const bool quarter = c.width == 2;
+        EXPECT_EQ(x, quarter ? 150.0f : 300.0f) << "type " << c.type;
+        EXPECT_EQ(y, quarter ? 300.0f : 150.0f) << "type " << c.type;
+    }
+}
+
+// Where type t puts pixel (x, y) of a w x h picture, read off the 3 x 2 table above: a is (0, 0), c is
+// (w - 1, 0) and d is (0, h - 1).
+void turned_position(int t, UINT w, UINT h, UINT x, UINT y, UINT& tx, UINT& ty) {
+    tx = (t == 0 || t == 6) ? x : (t == 2 || t == 4) ? w - 1 - x : (t == 1 || t == 7) ? h - 1 - y : y;
+    ty = (t == 0 || t == 4) ? y : (t == 2 || t == 6) ? h - 1 - y : (t == 1 || t == 5) ? x : w - 1 - x;
+}
+
+// A picture larger than the tiles the turn walks in, with odd sizes so the last tiles are partial.
+unsigned busy(UINT x, UINT y) { return (x * 7919u + y * 104729u) & 0xffffffu; }
+
+TEST_F(RotateFlip, LargePicturesAcrossTileEdgesTurnExactly) {
+    const UINT w = 131, h = 67;
+    for (const TurnCase& c : turn_cases) {
+        Picture24 picture(w, h, busy, true);
+        ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), c.type), Ok);
+        const bool swaps = c.width == 2;
+        const UINT tw = swaps ? h : w, th = swaps ? w : h;
+        ASSERT_EQ(width_of(picture.bitmap()), tw);
+        ASSERT_EQ(height_of(picture.bitmap()), th);
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) {
+                UINT tx = 0, ty = 0;
+                turned_position(c.type, w, h, x, y, tx, ty);
+                ASSERT_EQ(pixel_rgb(picture.bitmap(), tx, ty), busy(x, y))
+                    << "type " << c.type << " at " << x << ", " << y;
+            }
+    }
+}
+
+struct FormatCase {
+    PixelFormat format;
+    UINT bits;
+};
+
+// Every supported pixel size goes through its own path; the turned picture reads back like the original.
+TEST_F(RotateFlip, EveryPixelSizeTurns) {
+    const FormatCase formats[] = {{PixelFormat1bppIndexed, 1}, {PixelFormat4bppIndexed, 4},
+                                  {PixelFormat8bppIndexed, 8}, {PixelFormat16bppRGB565, 16},
+                                  {PixelFormat32bppARGB, 32},  {PixelFormat48bppRGB, 48},
+                                  {PixelFormat64bppARGB, 64}};
+    const UINT w = 77, h = 69;
+    for (const FormatCase& f : formats) {
+        const UINT stride = ((w * f.bits + 31) / 32) * 4;
+        std::vector<BYTE> bits(std::size_t(stride) * h);
+        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<BYTE>(i * 131 + (i >> 7));
+        for (int t = 1; t < 8; ++t) {
+            GpBitmap* original = nullptr;
+            GpBitmap* turned = nullptr;
+            ASSERT_EQ(DllExports::GdipCreateBitmapFromScan0(w, h, stride, f.format, bits.data(), &original), Ok);
+            ASSERT_EQ(DllExports::GdipCreateBitmapFromScan0(w, h, stride, f.format, bits.data(), &turned), Ok);
+            ASSERT_EQ(DllExports::GdipImageRotateFlip(turned, static_cast<RotateFlipType>(t)), Ok);
+            const bool swaps = t & 1;
+            for (UINT y = 0; y < h; ++y)
+                for (UINT x = 0; x < w; ++x) {
+                    UINT tx = 0, ty = 0;
+                    turned_position(t, w, h, x, y, tx, ty);
+                    ARGB want = 0, got = 0;
+                    DllExports::GdipBitmapGetPixel(original, x, y, &want);
+                    DllExports::GdipBitmapGetPixel(turned, tx, ty, &got);
+                    ASSERT_EQ(got, want) << f.bits << " bpp, type " << t << " at " << x << ", " << y;
+                }
+            EXPECT_EQ(width_of(turned), swaps ? h : w);
+            PixelFormat format = 0;
+            DllExports::GdipGetImagePixelFormat(turned, &format);
+            EXPECT_EQ(format, f.format);
+            DllExports::GdipDisposeImage(original);
+            DllExports::GdipDisposeImage(turned);
+        }
+    }
+}
+
+TEST_F(RotateFlip, OwnStorageIsTurnedAgainAndTwoHalfTurnsGiveThePictureBack) {
+    Picture24 picture(3, 2, letters);
+    ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), Rotate180FlipNone), Ok);
+    ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), Rotate180FlipNone), Ok);
+    EXPECT_EQ(picture_letters(picture.bitmap()), "abc def");
+    ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), Rotate90FlipNone), Ok);
+    ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), Rotate270FlipNone), Ok);
+    EXPECT_EQ(picture_letters(picture.bitmap()), "abc def");
+}
+
+TEST_F(RotateFlip, RefusesUnknownTypesAndHandles) {
+    Picture24 picture(3, 2, letters);
+    EXPECT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), static_cast<RotateFlipType>(8)), InvalidParameter);
+    EXPECT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), static_cast<RotateFlipType>(-1)), InvalidParameter);
+    EXPECT_EQ(DllExports::GdipImageRotateFlip(nullptr, Rotate90FlipNone), InvalidParameter);
+    EXPECT_EQ(picture_letters(picture.bitmap()), "abc def");
+}
+
+TEST(RotateFlipStopped, AnswersNotInitializedWhileGdiplusIsStopped) {
+    EXPECT_EQ(DllExports::GdipImageRotateFlip(nullptr, Rotate90FlipNone), GdiplusNotInitialized);
+}
+
+}  // namespace

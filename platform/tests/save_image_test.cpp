@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "independent_decoder.h"
+#include "picture_support.h"
+
+namespace {
+
+using namespace Gdiplus;
+using vcptest::GdiplusRunning;
+using vcptest::Picture24;
+using vcptest::Scratch;
+using vcptest::wide;
+
+CLSID encoder_clsid(std::uint32_t first) {
+    return CLSID{first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+}
+const CLSID bmp = encoder_clsid(0x557cf400), jpeg = encoder_clsid(0x557cf401), gif = encoder_clsid(0x557cf402),
+            tiff = encoder_clsid(0x557cf405), png = encoder_clsid(0x557cf406);
+
+unsigned busy(UINT x, UINT y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
+unsigned smooth(UINT x, UINT y) { return (x * 4u) << 16 | (y * 6u) << 8 | 0x80u; }
+unsigned few(UINT x, UINT y) { return ((x / 3 + y / 2) % 5) * 0x334411u; }
+
+Status save(GpBitmap* bitmap, const std::string& path, const CLSID& encoder) {
+    return DllExports::GdipSaveImageToFile(bitmap, wide(path).c_str(), &encoder, nullptr);
+}
+
+class SaveImage : public GdiplusRunning {
+protected:
+    Scratch scratch;
+};
+
+struct ExactCase {
+    const char* name;
+    CLSID encoder;
+    const char* pillow_format;
+    bool records_resolution;
+};
+
+class ExactFormats : public SaveImage, public ::testing::WithParamInterface<ExactCase> {};
+
+TEST_P(ExactFormats, PillowReadsBackEveryPixelAndTheResolution) {
+    const ExactCase& c = GetParam();
+    for (bool bottom_up : {false, true}) {
+        Picture24 picture(37, 23, c.encoder == gif ? few : busy, bottom_up);
+        ASSERT_EQ(picture.status(), Ok);
+        ASSERT_EQ(DllExports::GdipBitmapSetResolution(picture.bitmap(), 300.0f, 150.0f), Ok);
+        const std::string path = scratch.path(std::string("page.") + c.name);
+        ASSERT_EQ(save(picture.bitmap(), path, c.encoder), Ok);
+
+        vctest::IndependentPicture read;
+        ASSERT_TRUE(vctest::decode_independently(path, read));
+        EXPECT_EQ(read.format, c.pillow_format);
+        ASSERT_EQ(read.width, 37);
+        ASSERT_EQ(read.height, 23);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                ASSERT_EQ(read.rgb(x, y), (c.encoder == gif ? few : busy)(x, y)) << x << ", " << y;
+        if (c.records_resolution) {
+            EXPECT_NEAR(read.dpi_x, 300.0, 0.02);  // pixels per metre are whole numbers
+            EXPECT_NEAR(read.dpi_y, 150.0, 0.02);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExactFormats,
+                         ::testing::Values(ExactCase{"bmp", bmp, "BMP", true}, ExactCase{"png", png, "PNG", true},
+                                           ExactCase{"tif", tiff, "TIFF", true}, ExactCase{"gif", gif, "GIF", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveImage, JpegIsCloseAtQuality75AndRecordsTheDensity) {
+    Picture24 picture(48, 40, smooth);
+    ASSERT_EQ(DllExports::GdipBitmapSetResolution(picture.bitmap(), 300.0f, 150.0f), Ok);
+    const std::string path = scratch.path("page.jpg");
+    ASSERT_EQ(save(picture.bitmap(), path, jpeg), Ok);
+    EXPECT_EQ(vcptest::file_bytes(path).substr(6, 4), "JFIF");
+
+    vctest::IndependentPicture read;
+    ASSERT_TRUE(vctest::decode_independently(path, read));
+    EXPECT_EQ(read.format, "JPEG");
+    ASSERT_EQ(read.width, 48);
+    ASSERT_EQ(read.height, 40);
+    EXPECT_EQ(read.dpi_x, 300.0);
+    EXPECT_EQ(read.dpi_y, 150.0);
+    double total = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const unsigned got = read.rgb(x, y), want = smooth(x, y);
+            for (int shift : {0, 8, 16}) {
+                const int difference =
+                    static_cast<int>((got >> shift) & 0xff) - static_cast<int>((want >> shift) & 0xff);
+                EXPECT_LE(std::abs(difference), 24) << x << ", " << y;
+                total += std::abs(difference);
+            }
+        }
+    EXPECT_LT(total / (48 * 40 * 3), 3.0);
+}
+
+TEST_F(SaveImage, GifOfManyColoursIsMappedOntoTheColourCube) {
+    Picture24 picture(37, 23, busy);
+    const std::string path = scratch.path("many.gif");
+    ASSERT_EQ(save(picture.bitmap(), path, gif), Ok);
+    vctest::IndependentPicture read;
+    ASSERT_TRUE(vctest::decode_independently(path, read));
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            for (int shift : {0, 8, 16}) {
+                const int got = (read.rgb(x, y) >> shift) & 0xff, want = (busy(x, y) >> shift) & 0xff;
+                EXPECT_LE(std::abs(got - want), 26) << x << ", " << y;
+            }
+}
+
+TEST_F(SaveImage, AlphaIsKeptByPngAndTiff) {
+    const UINT w = 5, h = 3;
+    std::vector<BYTE> bits(w * h * 4);
+    for (UINT i = 0; i < w * h; ++i) {
+        bits[4 * i] = static_cast<BYTE>(10 * i);  // blue
+        bits[4 * i + 1] = 200;
+        bits[4 * i + 2] = 30;
+        bits[4 * i + 3] = static_cast<BYTE>(17 * i);  // alpha
+    }
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(DllExports::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppARGB, bits.data(), &bitmap), Ok);
+    for (const CLSID& encoder : {png, tiff}) {
+        const std::string path = scratch.path(encoder == png ? "alpha.png" : "alpha.tif");
+        ASSERT_EQ(save(bitmap, path, encoder), Ok);
+        vctest::IndependentPicture read;
+        ASSERT_TRUE(vctest::decode_independently(path, read));
+        for (UINT i = 0; i < w * h; ++i) {
+            EXPECT_EQ(read.alpha(i % w, i / w), 17 * i);
+            EXPECT_EQ(read.rgb(i % w, i / w), 0x1ec800u + 10 * i);
+        }
+    }
+    DllExports::GdipDisposeImage(bitmap);
+}
+
+TEST_F(SaveImage, IndexedPixelsAreWrittenThroughTheirPalette) {
+    const UINT w = 9, h = 2;
+    std::vector<BYTE> bits(12 * h);
+    for (UINT x = 0; x < w; ++x) bits[x] = bits[12 + x] = static_cast<BYTE>(x * 30);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(DllExports::GdipCreateBitmapFromScan0(w, h, 12, PixelFormat8bppIndexed, bits.data(), &bitmap), Ok);
+    const std::string path = scratch.path("grey.bmp");
+    ASSERT_EQ(save(bitmap, path, bmp), Ok);
+    vctest::IndependentPicture read;
+    ASSERT_TRUE(vctest::decode_independently(path, read));
+    for (UINT x = 0; x < w; ++x) EXPECT_EQ(read.rgb(x, 1), vcptest::pixel_rgb(bitmap, x, 1));
+    DllExports::GdipDisposeImage(bitmap);
+}
+
+TEST_F(SaveImage, BmpIsPlain24BitBottomUpWithZeroFill) {
+    Picture24 picture(5, 2, busy);
+    const std::string path = scratch.path("five.bmp");
+    ASSERT_EQ(save(picture.bitmap(), path, bmp), Ok);
+    const std::string file = vcptest::file_bytes(path);
+    ASSERT_EQ(file.size(), 14u + 40u + 2 * 16u);
+    EXPECT_EQ(file.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<BYTE>(file[28]), 24);                 // biBitCount
+    EXPECT_EQ(static_cast<BYTE>(file[54]), busy(0, 1) & 0xff);  // the first row stored is the bottom one
+    EXPECT_EQ(file[54 + 15], 0);
+}
+
+TEST_F(SaveImage, AnIdentifierOfNoEncoderFailsAndWritesNothing) {
+    Picture24 picture(4, 4, busy);
+    const CLSID none{};
+    EXPECT_EQ(save(picture.bitmap(), scratch.path("none.bmp"), none), UnknownImageFormat);
+    EXPECT_TRUE(scratch.names().empty());
+}
+
+TEST_F(SaveImage, RefusesBadArgumentsAndEncoderParameters) {
+    Picture24 picture(4, 4, busy);
+    const std::u16string name = wide(scratch.path("x.png"));
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(nullptr, name.c_str(), &png, nullptr), InvalidParameter);
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), nullptr, &png, nullptr), InvalidParameter);
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), nullptr, nullptr), InvalidParameter);
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), u"", &png, nullptr), InvalidParameter);
+    EncoderParameters quality{};
+    quality.Count = 1;
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), &jpeg, &quality), NotImplemented);
+    EXPECT_TRUE(scratch.names().empty());
+}
+
+TEST_F(SaveImage, ReplacesAnExistingFileAndKeepsItsPermissions) {
+    Picture24 picture(4, 4, busy);
+    const std::string path = scratch.path("page.png");
+    vcptest::write_file(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(save(picture.bitmap(), path, png), Ok);
+    EXPECT_EQ(vcptest::file_bytes(path).substr(1, 3), "PNG");
+    struct stat facts {};
+    ASSERT_EQ(::stat(path.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777, 0640u);
+    EXPECT_EQ(scratch.names().size(), 1u);
+}
+
+TEST_F(SaveImage, FailedSavesLeaveExistingFilesAsTheyWereAndNoPartialFile) {
+    Picture24 picture(4, 4, busy);
+    const std::string read_only = scratch.path("kept.bmp");
+    vcptest::write_file(read_only, "keep me");
+    ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+    EXPECT_NE(save(picture.bitmap(), read_only, bmp), Ok);
+    EXPECT_EQ(vcptest::file_bytes(read_only), "keep me");
+
+    EXPECT_NE(save(picture.bitmap(), scratch.path("missing/page.bmp"), bmp), Ok);
+    EXPECT_NE(save(picture.bitmap(), scratch.root_folder(), bmp), Ok);
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"kept.bmp"});
+}
+
+TEST_F(SaveImage, AWriteThatFailsHalfwayLeavesTheOldFile) {
+    Picture24 picture(200, 200, busy);
+    const std::string path = scratch.path("page.bmp");
+    vcptest::write_file(path, "old contents");
+    // Files may not grow past 4 KiB for the length of this test: the encoder's writes fail with EFBIG.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string formats[] = {"bmp", "png", "tiff", "jpeg", "gif"};
+    const CLSID encoders[] = {bmp, png, tiff, jpeg, gif};
+    for (int i = 0; i < 5; ++i) EXPECT_NE(save(picture.bitmap(), path, encoders[i]), Ok) << formats[i];
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(vcptest::file_bytes(path), "old contents");
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"page.bmp"});
+}
+
+}  // namespace
