@@ -94,14 +94,14 @@ bool describe_dib(const BITMAPINFO* info, DibDescription& d) {
     // Masks after a 40-byte header take 12 bytes of their own; V4 and V5 headers hold them.
     const bool separate_masks = h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER);
     d.colour_table_offset = h.biSize + (separate_masks ? 3 * sizeof(DWORD) : 0);
+    // A table of biClrUsed entries comes before the bits (on a direct-colour DIB it only advises a display's
+    // palette); an indexed DIB with biClrUsed 0 has the full table. Entries beyond the full table are not read.
     std::size_t table_entries = h.biClrUsed;
     if (h.biBitCount <= 8) {
         const UINT full = 1u << h.biBitCount;
         d.colour_count = h.biClrUsed != 0 && h.biClrUsed < full ? h.biClrUsed : full;
-        table_entries = d.colour_count;
+        if (h.biClrUsed == 0) table_entries = full;
     }
-    // On a direct-colour DIB a table of biClrUsed entries only advises a display's palette, but it still
-    // comes before the bits.
     d.bits_offset = d.colour_table_offset + table_entries * sizeof(RGBQUAD);
     return true;
 }

@@ -1,0 +1,68 @@
+// import_bitmap: the one maker of new DIB blocks. GDI+ renders the decoded bitmap's active frame into a
+// 32-bit DIB section, which is packed into a new 24-bit block that replaces the object's page.
+#include <cstring>
+
+#include "../frame/dib_registry.h"
+#include "../windows_api.h"
+#include "Vellumcraft.h"
+#include "block_rows.h"
+#include "gdi_bitmap_holder.h"
+#include "resolution.h"
+
+namespace Vellumcrafting {
+namespace {
+
+constexpr Gdiplus::ARGB opaque_black = 0xFF000000;
+
+int status_of_decoding(Gdiplus::Status recorded) {
+    return recorded == Gdiplus::UnknownImageFormat ? status_unsupported_format : status_imaging_failed;
+}
+
+// The packing reads h rows of 4 x w bytes: anything else from GDI+ can't be described as that section.
+bool is_packable(const DIBSECTION& section) {
+    return section.dsBm.bmBits && section.dsBmih.biBitCount == 32 && section.dsBmih.biWidth > 0 &&
+           section.dsBmih.biHeight > 0;
+}
+
+}  // namespace
+
+int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded) {
+    const Gdiplus::Status recorded = decoded.GetLastStatus();
+
+    // Rendered before the old page goes: the decoded bitmap may read its pixels from the old block.
+    HBITMAP rendered = nullptr;
+    decoded.GetHBITMAP(Gdiplus::Color(opaque_black), &rendered);
+    const GdiBitmapHolder intermediate(rendered);
+
+    release_page();
+    std::memset(&DIB_header, 0, sizeof DIB_header);
+    if (recorded != Gdiplus::Ok) return status_of_decoding(recorded);
+
+    DIBSECTION section;
+    std::memset(&section, 0, sizeof section);
+    if (!intermediate.get() || GetObjectA(intermediate.get(), sizeof(DIBSECTION), &section) == 0 ||
+        !is_packable(section))
+        return status_bitmap_query_failed;
+
+    count_pages(decoded);
+    image_resolution.x = rounded_dpi(decoded.GetHorizontalResolution());
+    image_resolution.y = rounded_dpi(decoded.GetVerticalResolution());
+    display_zoom = 100;
+    DIB_header = section.dsBmih;
+    DIB_header.biXPelsPerMeter = ppm_from_dpi(image_resolution.x);
+    DIB_header.biYPelsPerMeter = ppm_from_dpi(image_resolution.y);
+
+    // A page whose rows would not fit biSizeImage can't be held in a block.
+    BlockRows rows;
+    if (!block_rows(DIB_header.biWidth, DIB_header.biHeight, rows)) return status_out_of_memory;
+    image_DIB = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(rows.bytes));
+    if (!image_DIB) return status_out_of_memory;
+
+    pack_DIB_rows(rows.stride, static_cast<const BYTE*>(section.dsBm.bmBits));
+    DIB_registry_adjust(image_DIB, true);
+    image_rect = RECT{0, 0, DIB_header.biWidth - 1, DIB_header.biHeight - 1};
+    scroll_pos = POINT{0, 0};
+    return status_ok;
+}
+
+}  // namespace Vellumcrafting

@@ -1,0 +1,17 @@
+// load_file: a page from an image file named in the ANSI code page, decoded by GDI+.
+#include "../frame/wide_path.h"
+#include "../windows_api.h"
+#include "Vellumcraft.h"
+
+namespace Vellumcrafting {
+
+int CVellumcraft::load_file(const char* path, UINT length) {
+    const WidePath name(path, length);
+    if (name.status() != status_ok) return name.status();
+    // The file's embedded colour-management data is not applied. The bitmap, and with it the file, is
+    // released before returning.
+    Gdiplus::Bitmap decoded(name.name(), FALSE);
+    return import_bitmap(decoded);
+}
+
+}  // namespace Vellumcrafting
