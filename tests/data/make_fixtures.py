@@ -193,7 +193,7 @@ def make_bmp():
     tmp_two = save_source(two_colour_image(), "_two.png")
 
     # 1, 4 and 8 bits with a BITMAPINFOHEADER; 24 bits with 300 x 150 dpi.
-    convert(tmp_two, "BMP3:" + path("bmp_1bpp.bmp"), "-type", "Palette", "+dither")
+    convert(tmp_two, "BMP3:" + path("bmp_1bpp.bmp"), "-colors", "2", "+dither")
     convert(tmp_rgb, "BMP3:" + path("bmp_4bpp.bmp"), "-type", "Palette", "+dither", "-colors", "16")
     palette_image(offset=100).save(path("bmp_8bpp.bmp"))
     rgb_image().save(path("bmp_24bpp_300x150dpi.bmp"), dpi=(300, 150))

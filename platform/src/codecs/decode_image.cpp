@@ -1,0 +1,49 @@
+// Choosing the decoder by the file's signature.
+#include <cstring>
+#include <new>
+
+#include "decoders.h"
+
+namespace vcplatform::codecs {
+namespace {
+
+using Decoder = Gdiplus::Status (*)(ImageFile&, BitmapObject&);
+
+bool starts_with(const BYTE* data, std::size_t length, const char* signature, std::size_t signature_length) {
+    return length >= signature_length && std::memcmp(data, signature, signature_length) == 0;
+}
+
+Decoder decoder_for(const BYTE* head, std::size_t length) {
+    if (starts_with(head, length, "BM", 2)) return decode_bmp;
+    return nullptr;
+}
+
+}  // namespace
+
+void set_grey_palette(BitmapObject& bitmap, unsigned levels, bool white_first) {
+    bitmap.palette.resize(levels);
+    for (unsigned i = 0; i < levels; ++i) {
+        unsigned g = levels < 2 ? 0 : i * 255 / (levels - 1);
+        if (white_first) g = 255 - g;
+        bitmap.palette[i] = 0xff000000u | (g << 16) | (g << 8) | g;
+    }
+}
+
+Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap) {
+    try {
+        ImageFile file;
+        Gdiplus::Status opened = file.open(path);
+        if (opened != Gdiplus::Ok) return opened;
+        BYTE head[8] = {};
+        const std::size_t length = file.read(head, sizeof head);
+        if (file.io_failed()) return Gdiplus::Win32Error;
+        Decoder decoder = decoder_for(head, length);
+        if (!decoder) return Gdiplus::UnknownImageFormat;
+        file.seek(0);
+        return decoder(file, bitmap);
+    } catch (const std::bad_alloc&) {
+        return Gdiplus::OutOfMemory;
+    }
+}
+
+}  // namespace vcplatform::codecs

@@ -1,0 +1,121 @@
+#include "image_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace vcplatform::codecs {
+namespace {
+
+Gdiplus::Status status_of_errno(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return Gdiplus::FileNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+            return Gdiplus::AccessDenied;
+        case ENOMEM:
+            return Gdiplus::OutOfMemory;
+        default:
+            return Gdiplus::Win32Error;
+    }
+}
+
+}  // namespace
+
+ImageFile::~ImageFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Gdiplus::Status ImageFile::open(const char* path) {
+    if (!path || !*path) return Gdiplus::FileNotFound;
+    buffer_.reset(new (std::nothrow) BYTE[buffer_size]);
+    if (!buffer_) return Gdiplus::OutOfMemory;
+    // Non-blocking, so that naming a FIFO can't hang the caller; regular files ignore the flag.
+    int fd;
+    do {
+        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return status_of_errno(errno);
+    fd_ = fd;
+    struct stat facts;
+    if (::fstat(fd_, &facts) != 0) return status_of_errno(errno);
+    // Folders, devices and pipes are no image files; Windows denies opening a folder as a file, too.
+    if (!S_ISREG(facts.st_mode)) return Gdiplus::AccessDenied;
+    size_ = facts.st_size > 0 ? static_cast<std::uint64_t>(facts.st_size) : 0;
+    return Gdiplus::Ok;
+}
+
+std::size_t ImageFile::read_at(std::uint64_t offset, BYTE* out, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count && !io_failed_) {
+        std::size_t chunk = std::min<std::size_t>(count - done, std::size_t(1) << 30);
+        ssize_t got = ::pread(fd_, out + done, chunk, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            io_failed_ = true;
+            break;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+bool ImageFile::fill() {
+    buffer_offset_ = position_;
+    buffer_length_ = 0;
+    if (fd_ < 0 || io_failed_) return false;
+    buffer_length_ = read_at(position_, buffer_.get(), buffer_size);
+    return buffer_length_ > 0;
+}
+
+void ImageFile::seek(std::uint64_t offset) { position_ = offset; }
+
+std::size_t ImageFile::next_chunk(const BYTE*& data) {
+    bool buffered = position_ >= buffer_offset_ && position_ < buffer_offset_ + buffer_length_;
+    if (!buffered && !fill()) return 0;
+    std::size_t skip = static_cast<std::size_t>(position_ - buffer_offset_);
+    data = buffer_.get() + skip;
+    std::size_t available = buffer_length_ - skip;
+    position_ += available;
+    return available;
+}
+
+std::size_t ImageFile::read(void* out, std::size_t count) {
+    BYTE* target = static_cast<BYTE*>(out);
+    std::size_t done = 0;
+    while (done < count) {
+        bool buffered = position_ >= buffer_offset_ && position_ < buffer_offset_ + buffer_length_;
+        if (buffered) {
+            std::size_t skip = static_cast<std::size_t>(position_ - buffer_offset_);
+            std::size_t take = std::min(count - done, buffer_length_ - skip);
+            std::memcpy(target + done, buffer_.get() + skip, take);
+            done += take;
+            position_ += take;
+            continue;
+        }
+        if (fd_ < 0 || io_failed_) break;
+        if (count - done >= buffer_size) {
+            // Straight into the caller's memory: one copy, by the system.
+            std::size_t got = read_at(position_, target + done, count - done);
+            done += got;
+            position_ += got;
+            break;
+        }
+        if (!fill()) break;
+    }
+    return done;
+}
+
+}  // namespace vcplatform::codecs

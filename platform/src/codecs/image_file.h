@@ -1,0 +1,60 @@
+// An image file open for decoding: one descriptor, read through one buffer, closed with the object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "vcplatform/gdiplus.h"
+
+namespace vcplatform::codecs {
+
+class ImageFile {
+public:
+    ImageFile() = default;
+    ~ImageFile();
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
+
+    // Opens a regular file for reading. Answers Ok, FileNotFound (no such file or folder), AccessDenied
+    // (permissions, or not a regular file), OutOfMemory or Win32Error (any other failure of the system).
+    Gdiplus::Status open(const char* path);
+
+    // The file's length when it was opened.
+    std::uint64_t size() const { return size_; }
+    std::uint64_t position() const { return position_; }
+
+    // Reads up to `count` bytes at the current position and answers how many it read: fewer only at the end
+    // of the file or after an I/O error (see io_failed). Large reads go straight into `out`.
+    std::size_t read(void* out, std::size_t count);
+    bool read_exact(void* out, std::size_t count) { return read(out, count) == count; }
+
+    // The buffered bytes at the current position (filling the buffer if it is empty), consumed at once.
+    // Answers 0 at the end of the file or after an I/O error.
+    std::size_t next_chunk(const BYTE*& data);
+
+    // Moves the position; reads beyond the end answer nothing.
+    void seek(std::uint64_t offset);
+
+    // Whether a read failed for another reason than the end of the file.
+    bool io_failed() const { return io_failed_; }
+
+    // The status for data that ended before the decoder had what it needed.
+    Gdiplus::Status short_data_status() const { return io_failed_ ? Gdiplus::Win32Error : Gdiplus::GenericError; }
+
+private:
+    std::size_t read_at(std::uint64_t offset, BYTE* out, std::size_t count);
+    bool fill();
+
+    static constexpr std::size_t buffer_size = 64 * 1024;
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
+    std::unique_ptr<BYTE[]> buffer_;
+    std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]
+    std::size_t buffer_length_ = 0;    // valid bytes in buffer_
+    bool io_failed_ = false;
+};
+
+}  // namespace vcplatform::codecs

@@ -1,0 +1,347 @@
+// The stand-in's file decoders, through GdipCreateBitmapFromFile: exact pixels, formats, resolution and frame
+// counts of every fixture (tests/data, made by make_fixtures.py, whose pattern is mirrored here), and clean
+// failures for missing, unreadable, foreign, truncated and corrupt files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vcplatform_seam.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "picture_support.h"
+
+namespace {
+
+using namespace Gdiplus;
+using vcptest::file_bytes;
+using vcptest::wide;
+using vcptest::write_file;
+
+// ------------------------------------------------------------------------------------------ the pattern
+
+constexpr UINT W = 7, H = 5;
+constexpr ARGB PAL16[16] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff, 0x840021, 0x21e784,
+                            0xc6ef42, 0x42f7c6, 0xf7ef63, 0x6bf7f7, 0x6300e7, 0xe7ff63, 0x8ce7ad, 0xade7a5};
+constexpr ARGB PAL2[2] = {0x210084, 0xf7ef63};
+constexpr unsigned ALPHAS[5] = {255, 0, 128, 64, 200};
+constexpr ARGB opaque = 0xff000000u;
+
+unsigned index16(UINT x, UINT y, UINT page = 0) { return (x + 3 * y + 5 * page) % 16; }
+ARGB colour(UINT x, UINT y, UINT page = 0) { return opaque | PAL16[index16(x, y, page)]; }
+bool upper(UINT x, UINT y) { return x > y; }
+unsigned grey(UINT x, UINT y) { return 10 + 35 * x + 3 * y; }
+unsigned alpha(UINT x, UINT y) { return ALPHAS[(2 * x + y) % 5]; }
+ARGB grey_argb(unsigned g, unsigned a = 255) { return (a << 24) | (g << 16) | (g << 8) | g; }
+ARGB with_alpha(ARGB c, unsigned a) { return (c & 0xffffffu) | (a << 24); }
+
+using Pixel = std::function<ARGB(UINT x, UINT y)>;
+
+const Pixel pattern = [](UINT x, UINT y) { return colour(x, y); };
+const Pixel two_colour = [](UINT x, UINT y) { return opaque | PAL2[upper(x, y)]; };
+const Pixel black_white = [](UINT x, UINT y) { return upper(x, y) ? 0xffffffffu : opaque; };
+const Pixel grey_ramp = [](UINT x, UINT y) { return grey_argb(grey(x, y)); };
+const Pixel pattern_alpha = [](UINT x, UINT y) { return with_alpha(colour(x, y), alpha(x, y)); };
+
+// JPEG fixtures: 24 x 16 pixels of flat 8 x 8 blocks.
+const Pixel blocks = [](UINT x, UINT y) { return opaque | PAL16[(x / 8 + 3 * (y / 8)) % 16]; };
+const Pixel grey_blocks = [](UINT x, UINT y) { return grey_argb(20 + 40 * (x / 8) + 100 * (y / 8)); };
+
+std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
+
+// ------------------------------------------------------------------------------------------ helpers
+
+class Decoders : public vcptest::GdiplusRunning {
+protected:
+    static Status load(const std::string& path, GpBitmap** bitmap) {
+        std::u16string name = wide(path);
+        return DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(name.c_str()), bitmap);
+    }
+
+    // Loads a file that must fail: the status, with the result left null and no bitmap alive.
+    static Status load_failing(const std::string& path) {
+        const std::size_t images = vcplatform::seam::handle_record().images;
+        GpBitmap* bitmap = reinterpret_cast<GpBitmap*>(&bitmap);  // not null: the call must clear it
+        Status status = load(path, &bitmap);
+        EXPECT_EQ(bitmap, nullptr) << path;
+        if (bitmap) DllExports::GdipDisposeImage(bitmap);
+        EXPECT_EQ(vcplatform::seam::handle_record().images, images) << path;
+        return status;
+    }
+};
+
+struct Loaded {
+    GpBitmap* bitmap = nullptr;
+    Status status = GenericError;
+    explicit Loaded(const std::string& path) {
+        std::u16string name = wide(path);
+        status = DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(name.c_str()), &bitmap);
+    }
+    ~Loaded() {
+        if (bitmap) DllExports::GdipDisposeImage(bitmap);
+    }
+    Loaded(const Loaded&) = delete;
+    Loaded& operator=(const Loaded&) = delete;
+};
+
+ARGB pixel_at(GpBitmap* bitmap, UINT x, UINT y) {
+    ARGB argb = 0;
+    EXPECT_EQ(DllExports::GdipBitmapGetPixel(bitmap, static_cast<INT>(x), static_cast<INT>(y), &argb), Ok);
+    return argb;
+}
+
+// Whether two pixels agree: channel by channel within `tolerance`; where both are fully transparent the
+// colour does not count.
+bool same_pixel(ARGB got, ARGB want, unsigned tolerance) {
+    if ((got >> 24) == 0 && (want >> 24) == 0) return true;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int a = static_cast<int>((got >> shift) & 255), b = static_cast<int>((want >> shift) & 255);
+        if (static_cast<unsigned>(std::abs(a - b)) > tolerance) return false;
+    }
+    return true;
+}
+
+std::string hex(ARGB v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", v);
+    return text;
+}
+
+// ------------------------------------------------------------------------------------------ fixtures
+
+constexpr float no_resolution = -1.0f;  // the file's resolution is not asserted
+
+struct Expected {
+    const char* file;
+    UINT width, height;
+    PixelFormat format;
+    Pixel pixel;
+    unsigned tolerance;
+    float dpi_x, dpi_y;
+    GUID raw_format;
+};
+
+const Expected bmp_cases[] = {
+    {"bmp_1bpp.bmp", W, H, PixelFormat1bppIndexed, two_colour, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_4bpp.bmp", W, H, PixelFormat4bppIndexed, pattern, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_8bpp.bmp", W, H, PixelFormat8bppIndexed, pattern, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_4bpp_rle.bmp", W, H, PixelFormat4bppIndexed, pattern, 0, 96, 96, ImageFormatBMP},
+    {"bmp_8bpp_rle.bmp", W, H, PixelFormat8bppIndexed, pattern, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_8bpp_rle_delta.bmp", W, H, PixelFormat8bppIndexed,
+     [](UINT x, UINT y) {
+         // Top row first: skipped, all 1, skipped, 1 from x = 5 on, 1 up to x = 2.
+         const bool set[5] = {false, true, false, x >= 5, x <= 2};
+         return opaque | PAL2[set[y] ? 1 : 0];
+     },
+     0, 96, 96, ImageFormatBMP},
+    {"bmp_16bpp_555.bmp", W, H, PixelFormat16bppRGB555, pattern, 0, 96, 96, ImageFormatBMP},
+    {"bmp_16bpp_565_v3.bmp", W, H, PixelFormat16bppRGB565, pattern, 0, 96, 96, ImageFormatBMP},
+    {"bmp_16bpp_565_v5.bmp", W, H, PixelFormat16bppRGB565, pattern, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_16bpp_555_v5.bmp", W, H, PixelFormat16bppRGB555, pattern, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_24bpp_300x150dpi.bmp", W, H, PixelFormat24bppRGB, pattern, 0, 299.9994f, 150.0124f, ImageFormatBMP},
+    {"bmp_24bpp_topdown.bmp", W, H, PixelFormat24bppRGB, pattern, 0, 299.9994f, 150.0124f, ImageFormatBMP},
+    {"bmp_32bpp.bmp", W, H, PixelFormat32bppRGB, pattern, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_32bpp_bitfields_v3.bmp", W, H, PixelFormat32bppRGB, pattern, 0, 96, 96, ImageFormatBMP},
+    {"bmp_32bpp_v5_alpha.bmp", W, H, PixelFormat32bppARGB, pattern_alpha, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_32bpp_v4_alpha.bmp", W, H, PixelFormat32bppARGB, pattern_alpha, 0, no_resolution, 0, ImageFormatBMP},
+    {"bmp_os2_24bpp.bmp", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatBMP},
+    {"bmp_os2_4bpp.bmp", W, H, PixelFormat4bppIndexed, pattern, 0, 96, 96, ImageFormatBMP},
+};
+
+void expect_decoded(const Expected& e, UINT pages = 1, const GUID& dimension = FrameDimensionPage) {
+    SCOPED_TRACE(e.file);
+    Loaded loaded(fixture(e.file));
+    ASSERT_EQ(loaded.status, Ok);
+    ASSERT_NE(loaded.bitmap, nullptr);
+    GpBitmap* bitmap = loaded.bitmap;
+    EXPECT_EQ(vcptest::width_of(bitmap), e.width);
+    EXPECT_EQ(vcptest::height_of(bitmap), e.height);
+    PixelFormat format = 0;
+    EXPECT_EQ(DllExports::GdipGetImagePixelFormat(bitmap, &format), Ok);
+    EXPECT_EQ(format, e.format) << std::hex << format;
+    GUID raw{};
+    EXPECT_EQ(DllExports::GdipGetImageRawFormat(bitmap, &raw), Ok);
+    EXPECT_TRUE(raw == e.raw_format);
+
+    int wrong = 0;
+    for (UINT y = 0; y < e.height; ++y) {
+        for (UINT x = 0; x < e.width; ++x) {
+            const ARGB got = pixel_at(bitmap, x, y), want = e.pixel(x, y);
+            if (!same_pixel(got, want, e.tolerance) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << hex(got) << ", want " << hex(want);
+        }
+    }
+
+    if (e.dpi_x != no_resolution) {
+        REAL dpi_x = 0, dpi_y = 0;
+        EXPECT_EQ(DllExports::GdipGetImageHorizontalResolution(bitmap, &dpi_x), Ok);
+        EXPECT_EQ(DllExports::GdipGetImageVerticalResolution(bitmap, &dpi_y), Ok);
+        EXPECT_NEAR(dpi_x, e.dpi_x, 0.001);
+        EXPECT_NEAR(dpi_y, e.dpi_y, 0.001);
+    }
+
+    UINT count = 0;
+    EXPECT_EQ(DllExports::GdipImageGetFrameDimensionsCount(bitmap, &count), Ok);
+    ASSERT_EQ(count, 1u);
+    GUID id{};
+    EXPECT_EQ(DllExports::GdipImageGetFrameDimensionsList(bitmap, &id, 1), Ok);
+    EXPECT_TRUE(id == dimension);
+    UINT frames = 0;
+    EXPECT_EQ(DllExports::GdipImageGetFrameCount(bitmap, &dimension, &frames), Ok);
+    EXPECT_EQ(frames, pages);
+}
+
+TEST_F(Decoders, BmpVariantsDecodeExactly) {
+    for (const Expected& e : bmp_cases) expect_decoded(e);
+}
+
+TEST_F(Decoders, TheIcmTwinDecodesAlike) {
+    std::u16string name = wide(fixture("bmp_24bpp_300x150dpi.bmp"));
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(DllExports::GdipCreateBitmapFromFileICM(reinterpret_cast<const WCHAR*>(name.c_str()), &bitmap), Ok);
+    EXPECT_EQ(pixel_at(bitmap, 3, 2), colour(3, 2));
+    DllExports::GdipDisposeImage(bitmap);
+}
+
+// ------------------------------------------------------------------------------------------ failures
+
+TEST_F(Decoders, ContentNoDecoderKnowsIsAnUnknownFormat) {
+    vcptest::Scratch scratch;
+    write_file(scratch.path("empty.bmp"), "");
+    write_file(scratch.path("short.png"), "\x89PN");
+    write_file(scratch.path("words.bmp"), "BMW cars are not bitmaps, even in a file named .bmp\n");
+    write_file(scratch.path("random.jpg"), std::string("\x00\x01\x02\x03\xfe\xff\x10\x20", 8));
+    // A BMP whose compression is an embedded PNG: a variant the decoder does not take.
+    std::string embedded = file_bytes(fixture("bmp_24bpp_300x150dpi.bmp"));
+    embedded[30] = 5;
+    write_file(scratch.path("embedded_png.bmp"), embedded);
+    for (const std::string& path :
+         {fixture("not_an_image.txt"), scratch.path("empty.bmp"), scratch.path("short.png"), scratch.path("words.bmp"),
+          scratch.path("random.jpg"), scratch.path("embedded_png.bmp")})
+        EXPECT_EQ(load_failing(path), UnknownImageFormat) << path;
+}
+
+TEST_F(Decoders, MissingAndUnreadableFilesHaveStatusesOfTheirOwn) {
+    vcptest::Scratch scratch;
+    EXPECT_EQ(load_failing(scratch.path("absent.png")), FileNotFound);
+    EXPECT_EQ(load_failing(scratch.path("no_folder/absent.png")), FileNotFound);
+    EXPECT_EQ(load_failing(""), FileNotFound);
+    // A folder is not a file to read, as on Windows.
+    EXPECT_EQ(load_failing(scratch.root_folder()), AccessDenied);
+    if (::geteuid() != 0) {  // permissions don't bind the superuser
+        write_file(scratch.path("locked.bmp"), file_bytes(fixture("bmp_24bpp_300x150dpi.bmp")));
+        ASSERT_EQ(::chmod(scratch.path("locked.bmp").c_str(), 0), 0);
+        EXPECT_EQ(load_failing(scratch.path("locked.bmp")), AccessDenied);
+    }
+}
+
+TEST_F(Decoders, ArgumentsAreChecked) {
+    GpBitmap* bitmap = nullptr;
+    EXPECT_EQ(DllExports::GdipCreateBitmapFromFile(nullptr, &bitmap), InvalidParameter);
+    std::u16string name = wide(fixture("bmp_1bpp.bmp"));
+    EXPECT_EQ(DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(name.c_str()), nullptr),
+              InvalidParameter);
+    // A lone surrogate converts to no file name.
+    const WCHAR broken[] = {u'a', 0xd800, u'b', 0};
+    EXPECT_EQ(DllExports::GdipCreateBitmapFromFile(broken, &bitmap), FileNotFound);
+    EXPECT_EQ(bitmap, nullptr);
+}
+
+TEST(DecodersWithoutGdiplus, AnswerNotInitialized) {
+    std::u16string name = wide(fixture("bmp_1bpp.bmp"));
+    GpBitmap* bitmap = nullptr;
+    EXPECT_EQ(DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(name.c_str()), &bitmap),
+              GdiplusNotInitialized);
+    EXPECT_EQ(bitmap, nullptr);
+}
+
+TEST_F(Decoders, TheFileIsClosedWhenTheCallReturns) {
+    vcptest::Scratch scratch;
+    const std::string path = scratch.path("page.bmp");
+    write_file(path, file_bytes(fixture("bmp_24bpp_300x150dpi.bmp")));
+    Loaded loaded(path);
+    ASSERT_EQ(loaded.status, Ok);
+    // The open descriptors of the process don't name the file.
+    for (int fd = 0; fd < 1024; ++fd) {
+        char link[64], target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        ssize_t n = ::readlink(link, target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = 0;
+        EXPECT_NE(std::string(target), path);
+    }
+    // The host may replace or delete it at once; the bitmap keeps its pixels.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_EQ(pixel_at(loaded.bitmap, 6, 4), colour(6, 4));
+}
+
+// Fixtures whose every proper prefix must fail, but for `optional` bytes at the end that hold nothing the
+// picture needs (the end-of-bitmap code after a run-length picture whose last row is complete).
+struct WholeFile {
+    const char* name;
+    std::size_t optional;
+};
+
+const WholeFile whole_files[] = {
+    {"bmp_1bpp.bmp", 0},     {"bmp_24bpp_300x150dpi.bmp", 0}, {"bmp_24bpp_topdown.bmp", 0},  {"bmp_4bpp_rle.bmp", 2},
+    {"bmp_8bpp_rle.bmp", 2}, {"bmp_os2_4bpp.bmp", 0},         {"bmp_32bpp_v4_alpha.bmp", 0},
+};
+
+TEST_F(Decoders, TruncatedCopiesFailAtEveryLength) {
+    vcptest::Scratch scratch;
+    for (const WholeFile& whole : whole_files) {
+        const std::string bytes = file_bytes(fixture(whole.name));
+        ASSERT_GT(bytes.size(), whole.optional) << whole.name;
+        const std::string path = scratch.path(whole.name);
+        for (std::size_t length = 0; length < bytes.size() - whole.optional; ++length) {
+            write_file(path, bytes.substr(0, length));
+            EXPECT_NE(load_failing(path), Ok) << whole.name << " cut to " << length << " bytes";
+        }
+    }
+}
+
+// A file whose bytes at `offset` are replaced by `patch`, and the status it must give.
+struct Corruption {
+    const char* what;
+    const char* file;
+    std::size_t offset;
+    std::string patch;
+    Status status;
+};
+
+std::string le32(std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+}
+
+const Corruption corruptions[] = {
+    {"BMP width 0", "bmp_24bpp_300x150dpi.bmp", 18, le32(0), GenericError},
+    {"BMP negative width", "bmp_24bpp_300x150dpi.bmp", 18, le32(0xfffffff9u), GenericError},
+    {"BMP height 0", "bmp_24bpp_300x150dpi.bmp", 22, le32(0), GenericError},
+    {"BMP height INT_MIN", "bmp_24bpp_300x150dpi.bmp", 22, le32(0x80000000u), GenericError},
+    {"BMP 7 bits per pixel", "bmp_24bpp_300x150dpi.bmp", 28, std::string("\x07\x00", 2), UnknownImageFormat},
+    {"BMP pixels beyond the end", "bmp_24bpp_300x150dpi.bmp", 10, le32(5000), GenericError},
+    {"BMP pixels inside the header", "bmp_24bpp_300x150dpi.bmp", 10, le32(20), GenericError},
+    {"BMP huge width", "bmp_24bpp_300x150dpi.bmp", 18, le32(0x7fffffffu), GenericError},
+    {"BMP huge both", "bmp_24bpp_300x150dpi.bmp", 18, le32(0x7fffffffu) + le32(0x7fffffffu), GenericError},
+    {"BMP huge top-down", "bmp_24bpp_300x150dpi.bmp", 18, le32(0x10000u) + le32(0x80000001u), GenericError},
+    {"BMP RLE top-down", "bmp_8bpp_rle.bmp", 22, le32(0xfffffffbu), GenericError},
+    {"BMP RLE with 24 bits", "bmp_8bpp_rle.bmp", 28, std::string("\x18\x00", 2), GenericError},
+    {"BMP bit fields with 24 bits", "bmp_16bpp_565_v3.bmp", 28, std::string("\x18\x00", 2), GenericError},
+    {"BMP zero mask", "bmp_16bpp_565_v3.bmp", 54, le32(0), GenericError},
+};
+
+TEST_F(Decoders, CorruptHeadersFailCleanly) {
+    vcptest::Scratch scratch;
+    for (const Corruption& c : corruptions) {
+        std::string bytes = file_bytes(fixture(c.file));
+        ASSERT_LE(c.offset + c.patch.size(), bytes.size()) << c.what;
+        bytes.replace(c.offset, c.patch.size(), c.patch);
+        const std::string path = scratch.path("corrupt");
+        write_file(path, bytes);
+        EXPECT_EQ(load_failing(path), c.status) << c.what;
+    }
+}
+
+}  // namespace
