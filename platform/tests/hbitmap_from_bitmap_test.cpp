@@ -58,6 +58,31 @@ TEST_F(HbitmapFromBitmap, ASectionIsBottomUpWith32BitsAndRowsOfFourBytesAPixel) 
     DllExports::GdipDisposeImage(bitmap);
 }
 
+TEST_F(HbitmapFromBitmap, WideRowsOfEveryFastPathMatchThePixelsRead) {
+    // Widths that take the four-pixel steps and leave a remainder.
+    for (INT width : {4, 7, 9}) {
+        SCOPED_TRACE(width);
+        for (PixelFormat format : {PixelFormat24bppRGB, PixelFormat32bppRGB, PixelFormat32bppARGB}) {
+            SCOPED_TRACE(format);
+            const INT stride = ((width * static_cast<INT>(GetPixelFormatSize(format)) + 31) / 32) * 4;
+            std::vector<BYTE> rows(static_cast<std::size_t>(stride) * 2);
+            for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<BYTE>(i * 37 + 11);
+            if (format == PixelFormat32bppARGB)
+                for (std::size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;  // opaque: no composition
+            GpBitmap* bitmap = from_scan0(width, 2, stride, format, rows.data());
+            const Section s = render(bitmap, 0xff000000);
+            for (INT y = 0; y < 2; ++y) {
+                for (INT x = 0; x < width; ++x) {
+                    ARGB expected = 0;
+                    ASSERT_EQ(DllExports::GdipBitmapGetPixel(bitmap, x, y, &expected), Ok);
+                    EXPECT_EQ(s.pixels[static_cast<std::size_t>((1 - y) * width + x)], expected) << x << ", " << y;
+                }
+            }
+            DllExports::GdipDisposeImage(bitmap);
+        }
+    }
+}
+
 TEST_F(HbitmapFromBitmap, OpaqueSourcesIgnoreTheBackground) {
     ARGB rgb32[2] = {0x00102030, 0x7f405060};
     BYTE indexed[4] = {0x40, 0, 0, 0};

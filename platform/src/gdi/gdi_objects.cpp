@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "../large_buffers.h"
 #include "../seam_state.h"
 
 namespace vcplatform {
@@ -124,7 +125,7 @@ DibSection* create_dib_section(const BITMAPINFO* info) {
         std::memcpy(section->colours, info->bmiColors, used * sizeof(RGBQUAD));
         section->colour_count = used;
     }
-    section->bits = static_cast<BYTE*>(std::calloc(section->size ? section->size : 1, 1));
+    section->bits = static_cast<BYTE*>(allocate_large(section->size ? section->size : 1, true));
     if (!section->bits) return nullptr;
     return section.release();
 }

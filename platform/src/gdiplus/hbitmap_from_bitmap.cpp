@@ -2,6 +2,7 @@
 // background colour (source over, premultiplied, as GDI's alpha-aware calls read a 32-bit section).
 // Opaque pixels come out as they are with a fourth byte of 255; a transparent pixel over an opaque
 // background comes out opaque.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -25,8 +26,29 @@ inline unsigned divide_255(unsigned x) {
 // Rounds x / (255 * 255) to the nearest integer.
 inline unsigned divide_65025(unsigned x) { return (x + 32512) / 65025; }
 
-void copy_rgb24_row(const BYTE* __restrict src, BYTE* __restrict dst, UINT width) {
-    for (std::size_t x = 0; x < width; ++x) {
+inline std::uint32_t load_word(const BYTE* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+inline void store_word(BYTE* p, std::uint32_t word) { std::memcpy(p, &word, sizeof word); }
+
+constexpr std::uint32_t opaque = 0xff000000u;
+
+// Four pixels at a time: three source words make four target words (little-endian, as on every target).
+void copy_rgb24_row(const BYTE* __restrict src, BYTE* __restrict dst, std::size_t width) {
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const BYTE* in = src + 3 * x;
+        BYTE* out = dst + 4 * x;
+        const std::uint32_t a = load_word(in), b = load_word(in + 4), c = load_word(in + 8);
+        store_word(out, a | opaque);
+        store_word(out + 4, (a >> 24) | (b << 8) | opaque);
+        store_word(out + 8, (b >> 16) | (c << 16) | opaque);
+        store_word(out + 12, (c >> 8) | opaque);
+    }
+    for (; x < width; ++x) {
         dst[4 * x] = src[3 * x];
         dst[4 * x + 1] = src[3 * x + 1];
         dst[4 * x + 2] = src[3 * x + 2];
@@ -34,17 +56,12 @@ void copy_rgb24_row(const BYTE* __restrict src, BYTE* __restrict dst, UINT width
     }
 }
 
-void copy_rgb32_row(const BYTE* __restrict src, BYTE* __restrict dst, UINT width) {
-    for (std::size_t x = 0; x < width; ++x) {
-        dst[4 * x] = src[4 * x];
-        dst[4 * x + 1] = src[4 * x + 1];
-        dst[4 * x + 2] = src[4 * x + 2];
-        dst[4 * x + 3] = 255;
-    }
+void copy_rgb32_row(const BYTE* __restrict src, BYTE* __restrict dst, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) store_word(dst + 4 * x, load_word(src + 4 * x) | opaque);
 }
 
 // Straight ARGB pixels (blue, green, red, alpha in memory) over an opaque background.
-void compose_row_over_opaque(const BYTE* __restrict src, BYTE* __restrict dst, UINT width, ARGB background) {
+void compose_row_over_opaque(const BYTE* __restrict src, BYTE* __restrict dst, std::size_t width, ARGB background) {
     const unsigned back_r = (background >> 16) & 255, back_g = (background >> 8) & 255, back_b = background & 255;
     for (std::size_t x = 0; x < width; ++x) {
         const unsigned a = src[4 * x + 3], rest = 255 - a;
@@ -56,7 +73,8 @@ void compose_row_over_opaque(const BYTE* __restrict src, BYTE* __restrict dst, U
 }
 
 // Straight ARGB pixels over a background that is itself translucent: the result is premultiplied.
-void compose_row_over_translucent(const BYTE* __restrict src, BYTE* __restrict dst, UINT width, ARGB background) {
+void compose_row_over_translucent(const BYTE* __restrict src, BYTE* __restrict dst, std::size_t width,
+                                  ARGB background) {
     const unsigned back_a = background >> 24;
     const unsigned back_r = (background >> 16) & 255, back_g = (background >> 8) & 255, back_b = background & 255;
     for (std::size_t x = 0; x < width; ++x) {
@@ -69,7 +87,7 @@ void compose_row_over_translucent(const BYTE* __restrict src, BYTE* __restrict d
     }
 }
 
-void compose_row(const BYTE* __restrict src, BYTE* __restrict dst, UINT width, ARGB background) {
+void compose_row(const BYTE* __restrict src, BYTE* __restrict dst, std::size_t width, ARGB background) {
     if ((background >> 24) == 255)
         compose_row_over_opaque(src, dst, width, background);
     else

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "../../testing/vcplatform_seam.h"
+#include "../large_buffers.h"
 #include "vcplatform/kernel.h"
 
 namespace {
@@ -65,7 +66,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     Block* block = new (std::nothrow) Block();
     if (!block) return nullptr;
     // One spare byte keeps zero-size blocks distinct and their handles non-null.
-    block->data = (flags & GMEM_ZEROINIT) ? std::calloc(1, bytes + 1) : std::malloc(bytes + 1);
+    block->data = vcplatform::allocate_large(bytes + 1, (flags & GMEM_ZEROINIT) != 0);
     if (!block->data) {
         delete block;
         last_error = ERROR_NOT_ENOUGH_MEMORY;
