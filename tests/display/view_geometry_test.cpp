@@ -2,6 +2,7 @@
 
 #include "Vellumcraft.h"
 #include "display/view_arithmetic.h"
+#include "display_support.h"
 
 using Vellumcrafting::CVellumcraft;
 namespace view = Vellumcrafting::view;
@@ -152,6 +153,103 @@ TEST(ViewGeometry, ZoomDescriptionUsesTheDeviceRectAndTheCurrentZoom) {
     EXPECT_EQ(zoom, 225u);
     EXPECT_EQ(image.display_zoom_describe({300, 0, 0, 0}, zoom), Vellumcrafting::status_ok);
     EXPECT_EQ(zoom, static_cast<UINT>(-299));
+}
+
+}  // namespace
+
+namespace {
+
+unsigned white(LONG, LONG) { return 0xffffff; }
+
+// The numeric cases again, through the image object holding a 400 x 300 page.
+TEST(ViewGeometryOfAPage, LayoutZoomTemplateAndMappingThroughTheObject) {
+    CVellumcraft image;
+    vcdisplay::take_page(image, 400, 300, white);
+    RECT rect{};
+    image.device_rect_set({0, 0, 600, 500});
+    image.device_rect_get(rect);
+    expect_rect(rect, 100, 100, 499, 399);
+    image.display_zoom_set(150);
+    image.device_rect_get(rect);
+    expect_rect(rect, 1, 26, 599, 474);
+    image.display_zoom_set(151);
+    image.device_rect_get(rect);
+    expect_rect(rect, 0, 24, 602, 475);
+    image.display_zoom_set(0);
+    image.device_rect_get(rect);
+    expect_rect(rect, 0, 24, 602, 475);
+    image.display_zoom_set(100);
+    image.device_rect_set({20, 10, 620, 510});
+    image.device_rect_get(rect);
+    expect_rect(rect, 100, 100, 499, 399);
+
+    image.device_rect_set({0, 0, 600, 500});
+    image.set_template_rect({0, 0, 399, 299});
+    POINT corner{399, 299};
+    image.display_image_to_device(corner);
+    EXPECT_EQ(corner.x, 499);
+    EXPECT_EQ(corner.y, 399);
+    image.display_device_to_image(corner);
+    EXPECT_EQ(corner.x, 399);
+    EXPECT_EQ(corner.y, 299);
+
+    image.display_zoom_set(200);  // 798 wide in 998: display_rect.left is 100
+    image.device_rect_set({0, 0, 998, 1000});
+    image.device_rect_get(rect);
+    ASSERT_EQ(rect.left, 100);
+    for (LONG device : {99, 100, 101}) {
+        POINT p{device, 500};
+        image.display_device_to_image(p);
+        EXPECT_EQ(p.x, 0);
+    }
+    POINT p{102, 0};
+    image.display_device_to_image(p);
+    EXPECT_EQ(p.x, 1);
+}
+
+TEST(ViewGeometryOfAPage, ATemplateFollowsTheScrollAtTheTimeItIsSet) {
+    CVellumcraft image;
+    vcdisplay::take_page(image, 400, 300, white);
+    image.device_rect_set({0, 0, 600, 500});
+    UINT position = 30;
+    image.display_scroll_image(SB_HORZ, SB_THUMBTRACK, position, 1000);
+    image.set_template_rect({10, 20, 110, 120});
+    POINT top_left{10, 20};
+    image.display_image_to_device(top_left);
+    EXPECT_EQ(top_left.x, 80);
+    EXPECT_EQ(top_left.y, 120);
+    image.display_zoom_set(3);
+    POINT distant{500, 0};
+    image.display_image_to_device(distant);
+    RECT rect{};
+    image.device_rect_get(rect);
+    EXPECT_EQ(distant.x, rect.left + 14 - 30);
+}
+
+TEST(ViewGeometryOfAPage, ANewPageKeepsThePreviousLayoutUntilTheNextOne) {
+    CVellumcraft image;
+    vcdisplay::take_page(image, 400, 300, white);
+    image.device_rect_set({0, 0, 600, 500});
+    vcdisplay::take_page(image, 100, 50, white);
+    RECT rect{};
+    image.device_rect_get(rect);
+    expect_rect(rect, 100, 100, 499, 399);
+    image.device_rect_set({0, 0, 600, 500});
+    image.device_rect_get(rect);
+    expect_rect(rect, 250, 225, 349, 274);
+}
+
+TEST(ViewGeometryOfAPage, ScrollAreaSetCentresTheViewOnAPointOfThePage) {
+    CVellumcraft image;
+    vcdisplay::take_page(image, 500, 400, white);
+    image.device_rect_set({0, 0, 400, 300});  // too big: placed at (0, 0)
+    UINT first = 0, second = 0;
+    image.display_scroll_area_set({10, 20}, first, second);
+    EXPECT_EQ(first, static_cast<UINT>(-130));
+    EXPECT_EQ(second, static_cast<UINT>(-190));
+    INT x = 0;
+    image.get_scroll_pos(SB_HORZ, x);
+    EXPECT_EQ(x, -190);
 }
 
 }  // namespace
