@@ -1,0 +1,119 @@
+#include "view_frame.h"
+
+#include <cstring>
+#include <vector>
+
+namespace vctool {
+namespace {
+
+// The file name's extension, upper case, as the library compares it.
+std::vector<WCHAR> extension_of(const std::string& path) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of("/\\");
+    std::vector<WCHAR> wide;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        for (char c : path.substr(dot + 1))
+            wide.push_back(static_cast<WCHAR>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    }
+    wide.push_back(0);
+    return wide;
+}
+
+// The memory DC the view is drawn into: a bottom-up 32-bit DIB section of the drawing area's size.
+class FrameDC {
+public:
+    FrameDC(int width, int height) {
+        dc_ = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        section_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bits_ = static_cast<const BYTE*>(bits);
+        if (dc_ && section_) previous_ = SelectObject(dc_, section_);
+        header_ = info.bmiHeader;
+    }
+    ~FrameDC() {
+        if (previous_) SelectObject(dc_, previous_);
+        if (section_) DeleteObject(section_);
+        if (dc_) DeleteDC(dc_);
+    }
+    FrameDC(const FrameDC&) = delete;
+    FrameDC& operator=(const FrameDC&) = delete;
+
+    bool ready() const { return dc_ && section_ && bits_; }
+    HDC dc() const { return dc_; }
+
+    // The frame as a host DIB: its header and rows in a movable global block. Null when memory is short.
+    HGLOBAL to_host_DIB() const {
+        const std::size_t rows = static_cast<std::size_t>(header_.biWidth) * 4 * header_.biHeight;
+        HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rows);
+        auto* p = dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
+        if (!p) {
+            if (dib) GlobalFree(dib);
+            return nullptr;
+        }
+        std::memcpy(p, &header_, sizeof header_);
+        std::memcpy(p + sizeof header_, bits_, rows);
+        GlobalUnlock(dib);
+        return dib;
+    }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP section_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    const BYTE* bits_ = nullptr;
+    BITMAPINFOHEADER header_{};
+};
+
+}  // namespace
+
+int save_as(const Vellumcrafting::CVellumcraft& page, const std::string& path) {
+    Vellumcrafting::CVellumcraft::save_mode mode = Vellumcrafting::CVellumcraft::save_mode_none;
+    const std::vector<WCHAR> extension = extension_of(path);
+    const int known = page.get_save_mode(extension.data(), mode);
+    if (known != Vellumcrafting::status_ok) return known;
+    return page.save_file(path.c_str(), static_cast<UINT>(path.size()), mode);
+}
+
+UINT fit_zoom(const Vellumcrafting::CVellumcraft& page, int width, int height) {
+    LONG w = 0, h = 0;
+    WORD bits = 0;
+    page.image_dimensions_get(w, h, bits);
+    if (w <= 1 || h <= 1) return 100;
+    // The zoomed extent spans w - 1 and h - 1; keep it inside the area.
+    const unsigned long long by_width = (static_cast<unsigned long long>(width) - 1) * 100 / (w - 1);
+    const unsigned long long by_height = (static_cast<unsigned long long>(height) - 1) * 100 / (h - 1);
+    const unsigned long long zoom = by_width < by_height ? by_width : by_height;
+    return zoom == 0 ? 1u : static_cast<UINT>(zoom > 100000 ? 100000 : zoom);
+}
+
+int render_view(Vellumcrafting::CVellumcraft& page, const ViewOptions& options, const std::string& path) {
+    page.device_rect_set({0, 0, options.width, options.height});
+    page.display_zoom_set(options.zoom ? options.zoom : fit_zoom(page, options.width, options.height));
+    UINT position = static_cast<UINT>(options.scroll_x);
+    page.display_scroll_image(SB_HORZ, SB_THUMBTRACK, position, 0x7fffffff);
+    position = static_cast<UINT>(options.scroll_y);
+    page.display_scroll_image(SB_VERT, SB_THUMBTRACK, position, 0x7fffffff);
+    if (options.has_template) page.set_template_rect(options.template_rect);
+
+    FrameDC frame(options.width, options.height);
+    if (!frame.ready()) return Vellumcrafting::status_out_of_memory;
+    const int drawn = page.display_image(frame.dc(), options.background, Gdiplus::Color(options.shade));
+    if (drawn != Vellumcrafting::status_ok) return drawn;
+
+    HGLOBAL dib = frame.to_host_DIB();
+    if (!dib) return Vellumcrafting::status_out_of_memory;
+    Vellumcrafting::CVellumcraft picture;
+    const int taken = picture.image_import_DIB(dib);
+    GlobalFree(dib);  // the copying import leaves the host's block in the host's hands
+    if (taken != Vellumcrafting::status_ok) return taken;
+    return save_as(picture, path);
+}
+
+}  // namespace vctool
