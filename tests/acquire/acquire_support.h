@@ -9,6 +9,13 @@
 
 namespace vctest {
 
+// The stand-in answers every failure with its documented status; other GDI+ builds may pick others.
+#ifdef _WIN32
+constexpr bool exact_statuses = false;
+#else
+constexpr bool exact_statuses = true;
+#endif
+
 // A host's global memory block, freed when the test is done with it.
 class HostBlock {
 public:

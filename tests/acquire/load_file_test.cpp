@@ -1,0 +1,167 @@
+// Loading pages from files: the path's conversion, the decoded first frame and the page state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "acquire_support.h"
+#include "test_support.h"
+
+#ifndef _WIN32
+#include <dirent.h>
+#endif
+
+namespace {
+
+using Vellumcrafting::CVellumcraft;
+using namespace vctest;
+namespace vc = Vellumcrafting;
+
+// The fixtures' pattern: pixel (x, y) of page p is PAL16[(x + 3y + 5p) % 16].
+constexpr unsigned pal16[16] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff, 0x840021, 0x21e784,
+                                0xc6ef42, 0x42f7c6, 0xf7ef63, 0x6bf7f7, 0x6300e7, 0xe7ff63, 0x8ce7ad, 0xade7a5};
+
+void expect_pattern(const CVellumcraft& image, int page = 0) {
+    const PageFacts facts = facts_of(image);
+    ASSERT_EQ(facts.width, 7);
+    ASSERT_EQ(facts.height, 5);
+    for (LONG y = 0; y < 5; ++y)
+        for (LONG x = 0; x < 7; ++x)
+            ASSERT_EQ(page_pixel(image, x, y), pal16[(x + 3 * y + 5 * page) % 16]) << x << ", " << y;
+}
+
+class LoadFile : public GdiplusTest {};
+
+TEST_F(LoadFile, AFileLoadsItsPageInANewBlock) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
+    expect_pattern(image);
+    const PageFacts facts = facts_of(image);
+    EXPECT_EQ(facts.bits, 24);
+    EXPECT_EQ(facts.pages, 1u);
+    EXPECT_EQ(facts.dpi_x, 300);
+    EXPECT_EQ(facts.dpi_y, 150);
+    EXPECT_EQ(header_of(image).biXPelsPerMeter, 11811);
+    EXPECT_EQ(header_of(image).biYPelsPerMeter, 5906);
+    EXPECT_EQ(facts.area, 5u * 24);
+    EXPECT_EQ(holders(facts.block), 1u);
+}
+
+TEST_F(LoadFile, TheLengthWithOrWithoutTheTerminatingNulLoadsTheSamePage) {
+    const std::string path = fixture("bmp_24bpp_topdown.bmp");
+    CVellumcraft without, with;
+    ASSERT_EQ(without.load_file(path.c_str(), static_cast<UINT>(path.size())), vc::status_ok);
+    ASSERT_EQ(with.load_file(path.c_str(), static_cast<UINT>(path.size() + 1)), vc::status_ok);
+    EXPECT_EQ(page_rows(with), page_rows(without));
+    expect_pattern(with);
+    // Only the counted bytes are read: a longer buffer whose first bytes are the path loads it too.
+    const std::string longer = path + "-not-part-of-it";
+    CVellumcraft counted;
+    ASSERT_EQ(counted.load_file(longer.c_str(), static_cast<UINT>(path.size())), vc::status_ok);
+    EXPECT_EQ(page_rows(counted), page_rows(without));
+}
+
+TEST_F(LoadFile, ALengthOfZeroFailsAndKeepsThePage) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("bmp_8bpp.bmp")), vc::status_ok);
+    move_view(image);
+    const PageFacts facts = facts_of(image);
+    const View view = view_of(image);
+    const std::string path = fixture("bmp_4bpp.bmp");
+    EXPECT_EQ(image.load_file(path.c_str(), 0), vc::status_path_conversion_failed);
+    EXPECT_TRUE(facts_of(image) == facts);
+    EXPECT_TRUE(view_of(image) == view);
+}
+
+TEST_F(LoadFile, AMissingFileAfterALoadLeavesNoImage) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("bmp_8bpp.bmp")), vc::status_ok);
+    CVellumcraft copy(image);
+    const int status = load(image, fixture("no_such_file.bmp"));
+    EXPECT_NE(status, vc::status_ok);
+    EXPECT_EQ(status, exact_statuses ? vc::status_imaging_failed : status);
+    EXPECT_FALSE(image.image_is_valid());
+    EXPECT_TRUE(copy.image_is_valid()) << "a copy keeps the old page";
+    EXPECT_EQ(holders(block_of(copy)), 1u);
+}
+
+TEST_F(LoadFile, AFileNoDecoderKnowsLeavesNoImage) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("bmp_8bpp.bmp")), vc::status_ok);
+    const int status = load(image, fixture("not_an_image.txt"));
+    EXPECT_TRUE(status == vc::status_unsupported_format || status == vc::status_imaging_failed) << status;
+    EXPECT_EQ(status, exact_statuses ? vc::status_unsupported_format : status);
+    EXPECT_FALSE(image.image_is_valid());
+    LONG width = -1, height = -1;
+    WORD bits = 1;
+    image.image_dimensions_get(width, height, bits);
+    EXPECT_EQ(width | height | bits, 0);
+}
+
+TEST_F(LoadFile, LoadingResetsZoomAndScrollingButMakesNoLayout) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("bmp_4bpp.bmp")), vc::status_ok);
+    move_view(image);
+    const View before = view_of(image);
+    ASSERT_EQ(load(image, fixture("bmp_8bpp.bmp")), vc::status_ok);
+    const View after = view_of(image);
+    EXPECT_EQ(after.zoom, 100u);
+    EXPECT_EQ(after.scroll_x, 0);
+    EXPECT_EQ(after.scroll_y, 0);
+    EXPECT_EQ(std::memcmp(&after.display, &before.display, sizeof(RECT)), 0);
+    RECT rect{};
+    image.image_rect_get(rect);
+    EXPECT_EQ(rect.right, 6);
+    EXPECT_EQ(rect.bottom, 4);
+}
+
+#ifndef _WIN32
+std::size_t open_descriptors() {
+    std::size_t count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder)) ++count;
+        closedir(folder);
+    }
+    return count;
+}
+#endif
+
+TEST_F(LoadFile, NoFileStaysOpenAfterwards) {
+    ScratchFolder scratch;
+    const std::string page = scratch.path("page.bmp"), text = scratch.path("text.bmp");
+    std::filesystem::copy_file(fixture("bmp_8bpp.bmp"), page);
+    std::filesystem::copy_file(fixture("not_an_image.txt"), text);
+#ifndef _WIN32
+    const std::size_t descriptors = open_descriptors();
+#endif
+    CVellumcraft image;
+    ASSERT_EQ(load(image, page), vc::status_ok);
+    EXPECT_NE(load(image, text), vc::status_ok);
+#ifndef _WIN32
+    EXPECT_EQ(open_descriptors(), descriptors);
+#endif
+    // The host can overwrite and delete the files at once, whether they loaded or not.
+    for (const std::string& path : {page, text}) {
+        SCOPED_TRACE(path);
+        {
+            std::ofstream overwrite(path, std::ios::binary | std::ios::trunc);
+            ASSERT_TRUE(overwrite.good());
+            overwrite << "replaced";
+        }
+        std::error_code error;
+        EXPECT_TRUE(std::filesystem::remove(path, error)) << error.message();
+    }
+}
+
+#ifndef _WIN32
+TEST_F(LoadFile, APathThatIsNotValidInTheCodePageFailsAndKeepsThePage) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("bmp_8bpp.bmp")), vc::status_ok);
+    const PageFacts facts = facts_of(image);
+    const char bad[] = "/tmp/\xff\xfe.bmp";
+    EXPECT_EQ(image.load_file(bad, sizeof bad - 1), vc::status_path_conversion_failed);
+    EXPECT_TRUE(facts_of(image) == facts);
+}
+#endif
+
+}  // namespace

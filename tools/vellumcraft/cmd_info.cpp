@@ -1,0 +1,44 @@
+// vellumcraft info FILE...: loads each file and tells its size, bit depth, resolution and page count, or
+// why it could not be loaded. Exits with 1 when any file failed.
+#include <cstdio>
+
+#include "Vellumcraft.h"
+#include "commands.h"
+
+namespace {
+
+// Answers whether the file loaded.
+bool describe(const std::string& file) {
+    Vellumcrafting::CVellumcraft image;
+    const int status = image.load_file(file.c_str(), static_cast<UINT>(file.size()));
+    if (status != Vellumcrafting::status_ok) {
+        std::printf("%s: %s: %s\n", file.c_str(), vctool::status_name(status), vctool::status_sentence(status));
+        return false;
+    }
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    image.image_dimensions_get(width, height, bits);
+    LONG dpi_x = 0, dpi_y = 0;
+    image.image_resolution_get(dpi_x, dpi_y);
+    UINT pages = 0;
+    image.page_count_get(pages);
+    std::printf("%s: %ld x %ld pixels, %u bits per pixel, %ld x %ld dpi, %u page%s\n", file.c_str(),
+                static_cast<long>(width), static_cast<long>(height), static_cast<unsigned>(bits),
+                static_cast<long>(dpi_x), static_cast<long>(dpi_y), pages, pages == 1 ? "" : "s");
+    return true;
+}
+
+int run(const vctool::Arguments& files) {
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: vellumcraft info FILE...\n");
+        return 2;
+    }
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    bool all_loaded = true;
+    for (const auto& file : files) all_loaded = describe(file) && all_loaded;
+    return all_loaded ? 0 : 1;
+}
+
+const vctool::Registration registration({"info", "info FILE...", run});
+
+}  // namespace
