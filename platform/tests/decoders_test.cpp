@@ -6,6 +6,7 @@
 #include <vcplatform_seam.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,27 @@ const Pixel blocks = [](UINT x, UINT y) { return opaque | PAL16[(x / 8 + 3 * (y 
 const Pixel grey_blocks = [](UINT x, UINT y) { return grey_argb(20 + 40 * (x / 8) + 100 * (y / 8)); };
 
 std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
+
+// A scratch folder in memory where the system has one: the sweeps below write thousands of short files.
+class MemoryScratch {
+public:
+    MemoryScratch() {
+        std::string pattern = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm")
+                                                             : std::filesystem::temp_directory_path().string()) +
+                              "/vcplatform-decode-XXXXXX";
+        root_ = ::mkdtemp(&pattern[0]) ? pattern : std::string();
+    }
+    ~MemoryScratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    MemoryScratch(const MemoryScratch&) = delete;
+    MemoryScratch& operator=(const MemoryScratch&) = delete;
+    std::string path(const std::string& name) const { return root_ + "/" + name; }
+
+private:
+    std::string root_;
+};
 
 // ------------------------------------------------------------------------------------------ helpers
 
@@ -120,6 +142,9 @@ struct Expected {
     unsigned tolerance;
     float dpi_x, dpi_y;
     GUID raw_format;
+    UINT frames = 1;
+    GUID dimension = FrameDimensionPage;
+    bool block_interiors = false;  // JPEG: only pixels two or more away from a block's edge are compared
 };
 
 const Expected bmp_cases[] = {
@@ -149,7 +174,78 @@ const Expected bmp_cases[] = {
     {"bmp_os2_4bpp.bmp", W, H, PixelFormat4bppIndexed, pattern, 0, 96, 96, ImageFormatBMP},
 };
 
-void expect_decoded(const Expected& e, UINT pages = 1, const GUID& dimension = FrameDimensionPage) {
+const Pixel rgb_trns = [](UINT x, UINT y) {
+    return colour(x, y) == colour(2, 2) ? with_alpha(colour(x, y), 0) : colour(x, y);
+};
+const Pixel grey_trns = [](UINT x, UINT y) { return grey_argb(grey(x, y), grey(x, y) == grey(3, 1) ? 0 : 255); };
+const Pixel grey_alpha = [](UINT x, UINT y) { return grey_argb(grey(x, y), alpha(x, y)); };
+const Pixel palette_trns = [](UINT x, UINT y) { return with_alpha(colour(x, y), ALPHAS[index16(x, y) % 5]); };
+
+const Expected png_cases[] = {
+    {"png_rgb_300x150dpi.png", W, H, PixelFormat24bppRGB, pattern, 0, 299.9994f, 150.0124f, ImageFormatPNG},
+    {"png_rgb_nophys.png", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatPNG},
+    {"png_rgb_phys_aspect.png", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatPNG},
+    {"png_rgb_3760x3756ppm.png", W, H, PixelFormat24bppRGB, pattern, 0, 95.504f, 95.4024f, ImageFormatPNG},
+    {"png_rgb_interlaced.png", W, H, PixelFormat24bppRGB, pattern, 0, no_resolution, 0, ImageFormatPNG},
+    {"png_rgb_trns.png", W, H, PixelFormat32bppARGB, rgb_trns, 0, 96, 96, ImageFormatPNG},
+    {"png_rgb16.png", W, H, PixelFormat24bppRGB, pattern, 0, no_resolution, 0, ImageFormatPNG},
+    {"png_rgba16.png", W, H, PixelFormat32bppARGB, pattern_alpha, 0, no_resolution, 0, ImageFormatPNG},
+    {"png_rgba.png", W, H, PixelFormat32bppARGB, pattern_alpha, 0, 96, 96, ImageFormatPNG},
+    {"png_grey.png", W, H, PixelFormat8bppIndexed, grey_ramp, 0, 96, 96, ImageFormatPNG},
+    {"png_grey16.png", W, H, PixelFormat8bppIndexed, grey_ramp, 0, 96, 96, ImageFormatPNG},
+    {"png_grey1.png", W, H, PixelFormat1bppIndexed, black_white, 0, 96, 96, ImageFormatPNG},
+    {"png_grey_alpha.png", W, H, PixelFormat32bppARGB, grey_alpha, 0, 96, 96, ImageFormatPNG},
+    {"png_grey_trns.png", W, H, PixelFormat8bppIndexed, grey_trns, 0, 96, 96, ImageFormatPNG},
+    {"png_palette8.png", W, H, PixelFormat8bppIndexed, pattern, 0, 96, 96, ImageFormatPNG},
+    {"png_palette4.png", W, H, PixelFormat4bppIndexed, pattern, 0, 96, 96, ImageFormatPNG},
+    {"png_palette_trns.png", W, H, PixelFormat8bppIndexed, palette_trns, 0, 96, 96, ImageFormatPNG},
+};
+
+constexpr UINT JW = 24, JH = 16;
+const Expected jpeg_cases[] = {
+    {"jpeg_rgb_300x150dpi.jpg", JW, JH, PixelFormat24bppRGB, blocks, 8, 300, 150, ImageFormatJPEG, 1,
+     FrameDimensionPage, true},
+    {"jpeg_rgb_420_progressive.jpg", JW, JH, PixelFormat24bppRGB, blocks, 12, 96, 96, ImageFormatJPEG, 1,
+     FrameDimensionPage, true},
+    {"jpeg_rgb_dpcm.jpg", JW, JH, PixelFormat24bppRGB, blocks, 8, 299.72f, 299.72f, ImageFormatJPEG, 1,
+     FrameDimensionPage, true},
+    {"jpeg_grey.jpg", JW, JH, PixelFormat8bppIndexed, grey_blocks, 4, 96, 96, ImageFormatJPEG, 1, FrameDimensionPage,
+     true},
+    {"jpeg_cmyk.jpg", JW, JH, PixelFormat24bppRGB, blocks, 12, 96, 96, ImageFormatJPEG, 1, FrameDimensionPage, true},
+    {"jpeg_ycck.jpg", JW, JH, PixelFormat24bppRGB, blocks, 12, no_resolution, 0, ImageFormatJPEG, 1, FrameDimensionPage,
+     true},
+};
+
+const Expected tiff_cases[] = {
+    {"tiff_3pages_strips.tif", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatTIFF, 3},
+    {"tiff_3pages_tiles.tif", W, H, PixelFormat32bppRGB, pattern, 0, 96, 96, ImageFormatTIFF, 3},
+    {"tiff_3pages_bigtiff.tif", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatTIFF, 3},
+    {"tiff_rgb_300x150dpi.tif", W, H, PixelFormat24bppRGB, pattern, 0, 300, 150, ImageFormatTIFF},
+    {"tiff_rgb_95_5x95_4dpi.tif", W, H, PixelFormat24bppRGB, pattern, 0, 95.5f, 95.4f, ImageFormatTIFF},
+    {"tiff_rgb_cm.tif", W, H, PixelFormat24bppRGB, pattern, 0, 299.9994f, 149.9997f, ImageFormatTIFF},
+    {"tiff_rgb_nores.tif", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatTIFF},
+    {"tiff_rgb_deflate.tif", W, H, PixelFormat24bppRGB, pattern, 0, no_resolution, 0, ImageFormatTIFF},
+    // libtiff's RGBA interface rounds 16-bit samples to 8 bits.
+    {"tiff_rgb16.tif", W, H, PixelFormat32bppRGB, pattern, 1, no_resolution, 0, ImageFormatTIFF},
+    {"tiff_rgba.tif", W, H, PixelFormat32bppARGB, pattern_alpha, 0, no_resolution, 0, ImageFormatTIFF},
+    {"tiff_grey.tif", W, H, PixelFormat8bppIndexed, grey_ramp, 0, no_resolution, 0, ImageFormatTIFF},
+    {"tiff_palette.tif", W, H, PixelFormat8bppIndexed, pattern, 0, no_resolution, 0, ImageFormatTIFF},
+    {"tiff_bilevel_g4.tif", W, H, PixelFormat1bppIndexed, black_white, 0, no_resolution, 0, ImageFormatTIFF},
+    {"tiff_cmyk.tif", JW, JH, PixelFormat32bppRGB, blocks, 1, no_resolution, 0, ImageFormatTIFF},
+};
+
+const Pixel gif_frame = [](UINT x, UINT y) { return (x + y) % 4 == 3 ? 0u : colour(x, y); };
+const Pixel gif_offset = [](UINT x, UINT y) {
+    return x >= 2 && x < 2 + W && y >= 1 && y < 1 + H ? colour(x - 2, y - 1) : 0u;
+};
+const Expected gif_cases[] = {
+    {"gif_animated.gif", W, H, PixelFormat32bppARGB, gif_frame, 0, 96, 96, ImageFormatGIF, 3, FrameDimensionTime},
+    {"gif_single.gif", W, H, PixelFormat32bppARGB, pattern, 0, 96, 96, ImageFormatGIF, 1, FrameDimensionTime},
+    {"gif_interlaced.gif", W, H, PixelFormat32bppARGB, pattern, 0, 96, 96, ImageFormatGIF, 1, FrameDimensionTime},
+    {"gif_offset.gif", 10, 8, PixelFormat32bppARGB, gif_offset, 0, 96, 96, ImageFormatGIF, 1, FrameDimensionTime},
+};
+
+void expect_decoded(const Expected& e) {
     SCOPED_TRACE(e.file);
     Loaded loaded(fixture(e.file));
     ASSERT_EQ(loaded.status, Ok);
@@ -167,6 +263,7 @@ void expect_decoded(const Expected& e, UINT pages = 1, const GUID& dimension = F
     int wrong = 0;
     for (UINT y = 0; y < e.height; ++y) {
         for (UINT x = 0; x < e.width; ++x) {
+            if (e.block_interiors && (x % 8 < 2 || x % 8 > 5 || y % 8 < 2 || y % 8 > 5)) continue;
             const ARGB got = pixel_at(bitmap, x, y), want = e.pixel(x, y);
             if (!same_pixel(got, want, e.tolerance) && ++wrong <= 5)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << hex(got) << ", want " << hex(want);
@@ -186,14 +283,30 @@ void expect_decoded(const Expected& e, UINT pages = 1, const GUID& dimension = F
     ASSERT_EQ(count, 1u);
     GUID id{};
     EXPECT_EQ(DllExports::GdipImageGetFrameDimensionsList(bitmap, &id, 1), Ok);
-    EXPECT_TRUE(id == dimension);
+    EXPECT_TRUE(id == e.dimension);
     UINT frames = 0;
-    EXPECT_EQ(DllExports::GdipImageGetFrameCount(bitmap, &dimension, &frames), Ok);
-    EXPECT_EQ(frames, pages);
+    EXPECT_EQ(DllExports::GdipImageGetFrameCount(bitmap, &e.dimension, &frames), Ok);
+    EXPECT_EQ(frames, e.frames);
 }
 
 TEST_F(Decoders, BmpVariantsDecodeExactly) {
     for (const Expected& e : bmp_cases) expect_decoded(e);
+}
+
+TEST_F(Decoders, PngVariantsDecodeExactly) {
+    for (const Expected& e : png_cases) expect_decoded(e);
+}
+
+TEST_F(Decoders, JpegVariantsDecodeToTheirBlocks) {
+    for (const Expected& e : jpeg_cases) expect_decoded(e);
+}
+
+TEST_F(Decoders, TiffVariantsDecodeExactlyWithEveryPageCounted) {
+    for (const Expected& e : tiff_cases) expect_decoded(e);
+}
+
+TEST_F(Decoders, GifFirstFramesAreComposedAndFramesCounted) {
+    for (const Expected& e : gif_cases) expect_decoded(e);
 }
 
 TEST_F(Decoders, TheIcmTwinDecodesAlike) {
@@ -284,12 +397,29 @@ struct WholeFile {
 };
 
 const WholeFile whole_files[] = {
-    {"bmp_1bpp.bmp", 0},     {"bmp_24bpp_300x150dpi.bmp", 0}, {"bmp_24bpp_topdown.bmp", 0},  {"bmp_4bpp_rle.bmp", 2},
-    {"bmp_8bpp_rle.bmp", 2}, {"bmp_os2_4bpp.bmp", 0},         {"bmp_32bpp_v4_alpha.bmp", 0},
+    {"bmp_1bpp.bmp", 0},
+    {"bmp_24bpp_300x150dpi.bmp", 0},
+    {"bmp_24bpp_topdown.bmp", 0},
+    {"bmp_4bpp_rle.bmp", 2},
+    {"bmp_8bpp_rle.bmp", 2},
+    {"bmp_os2_4bpp.bmp", 0},
+    {"bmp_32bpp_v4_alpha.bmp", 0},
+    {"png_rgb_300x150dpi.png", 0},
+    {"png_rgb_interlaced.png", 0},
+    {"png_palette_trns.png", 0},
+    {"png_grey16.png", 0},
+    {"jpeg_rgb_300x150dpi.jpg", 0},
+    {"jpeg_rgb_420_progressive.jpg", 0},
+    {"jpeg_cmyk.jpg", 0},
+    {"tiff_rgb_300x150dpi.tif", 0},
+    {"tiff_rgba.tif", 0},
+    {"tiff_bilevel_g4.tif", 0},
+    {"gif_animated.gif", 0},
+    {"gif_interlaced.gif", 0},
 };
 
 TEST_F(Decoders, TruncatedCopiesFailAtEveryLength) {
-    vcptest::Scratch scratch;
+    MemoryScratch scratch;
     for (const WholeFile& whole : whole_files) {
         const std::string bytes = file_bytes(fixture(whole.name));
         ASSERT_GT(bytes.size(), whole.optional) << whole.name;
@@ -301,13 +431,42 @@ TEST_F(Decoders, TruncatedCopiesFailAtEveryLength) {
     }
 }
 
-// A file whose bytes at `offset` are replaced by `patch`, and the status it must give.
+// Every fixture cut at every length: no crash, no read past the data (the sanitizers watch), no bitmap
+// leaked; a cut that still decodes (a later TIFF page's data, say) gives a whole bitmap.
+TEST_F(Decoders, EveryFixtureCutAnywhereFailsCleanlyOrDecodes) {
+    MemoryScratch scratch;
+    const std::string path = scratch.path("cut");
+    for (const auto& entry : std::filesystem::directory_iterator(VC_TEST_DATA)) {
+        const std::string name = entry.path().filename();
+        if (name.find('.') == std::string::npos || name.rfind(".py") == name.size() - 3 ||
+            name.rfind(".md") == name.size() - 3)
+            continue;
+        const std::string bytes = file_bytes(entry.path());
+        for (std::size_t length = 0; length < bytes.size(); ++length) {
+            write_file(path, bytes.substr(0, length));
+            const std::size_t images = vcplatform::seam::handle_record().images;
+            GpBitmap* bitmap = nullptr;
+            if (load(path, &bitmap) == Ok) {
+                ASSERT_NE(bitmap, nullptr);
+                EXPECT_GT(vcptest::width_of(bitmap), 0u);
+                DllExports::GdipDisposeImage(bitmap);
+            } else {
+                EXPECT_EQ(bitmap, nullptr) << name << " cut to " << length;
+            }
+            EXPECT_EQ(vcplatform::seam::handle_record().images, images);
+        }
+    }
+}
+
+// A file whose bytes at `offset` (counted from the first `anchor` in it, if one is given) are replaced by
+// `patch`, and the status it must give.
 struct Corruption {
     const char* what;
     const char* file;
     std::size_t offset;
     std::string patch;
     Status status;
+    std::string anchor = "";
 };
 
 std::string le32(std::uint32_t v) {
@@ -330,18 +489,99 @@ const Corruption corruptions[] = {
     {"BMP RLE with 24 bits", "bmp_8bpp_rle.bmp", 28, std::string("\x18\x00", 2), GenericError},
     {"BMP bit fields with 24 bits", "bmp_16bpp_565_v3.bmp", 28, std::string("\x18\x00", 2), GenericError},
     {"BMP zero mask", "bmp_16bpp_565_v3.bmp", 54, le32(0), GenericError},
+    {"PNG IHDR checksum", "png_rgb_300x150dpi.png", 29, "\x5a", GenericError},
+    {"PNG width 0", "png_rgb_300x150dpi.png", 16, le32(0), GenericError},
+    {"PNG image data", "png_rgb_300x150dpi.png", 8, "\x5a\x5a\x5a", GenericError, "IDAT"},
+    {"PNG colour type 5", "png_rgb_300x150dpi.png", 25, "\x05", GenericError},
+    {"JPEG height 0", "jpeg_rgb_300x150dpi.jpg", 5, std::string("\0\0", 2), GenericError, "\xff\xc0"},
+    {"JPEG lossless frame", "jpeg_rgb_300x150dpi.jpg", 1, "\xc3", GenericError, "\xff\xc0"},
+    {"JPEG 5 components", "jpeg_rgb_300x150dpi.jpg", 9, "\x05", GenericError, "\xff\xc0"},
+    {"JPEG huge claim", "jpeg_rgb_300x150dpi.jpg", 5, "\xff\xdc\xff\xdc", GenericError, "\xff\xc0"},
+    {"TIFF first page beyond the end", "tiff_rgb_300x150dpi.tif", 4, le32(0xffffff00u), GenericError},
+    {"TIFF first page 0", "tiff_rgb_300x150dpi.tif", 4, le32(0), GenericError},
+    {"TIFF page inside the header", "tiff_rgb_300x150dpi.tif", 4, le32(2), GenericError},
+    {"GIF screen width 0", "gif_single.gif", 6, std::string("\0\0", 2), GenericError},
+    {"GIF no image", "gif_single.gif", 0, ";", GenericError, ","},
+    {"GIF unknown record", "gif_single.gif", 0, "\x7f", GenericError, ","},
 };
 
 TEST_F(Decoders, CorruptHeadersFailCleanly) {
     vcptest::Scratch scratch;
     for (const Corruption& c : corruptions) {
         std::string bytes = file_bytes(fixture(c.file));
-        ASSERT_LE(c.offset + c.patch.size(), bytes.size()) << c.what;
-        bytes.replace(c.offset, c.patch.size(), c.patch);
+        const std::size_t base = c.anchor.empty() ? 0 : bytes.find(c.anchor);
+        ASSERT_NE(base, std::string::npos) << c.what;
+        ASSERT_LE(base + c.offset + c.patch.size(), bytes.size()) << c.what;
+        bytes.replace(base + c.offset, c.patch.size(), c.patch);
         const std::string path = scratch.path("corrupt");
         write_file(path, bytes);
         EXPECT_EQ(load_failing(path), c.status) << c.what;
     }
+}
+
+TEST_F(Decoders, APngClaimingMorePixelsThanItsFileCanHoldFailsBeforeAllocating) {
+    // 65535 x 65535 RGBA in 69 bytes: deflate can't expand that far, so the claim is refused at the header.
+    EXPECT_EQ(load_failing(fixture("png_huge_claim.png")), GenericError);
+}
+
+// A classic little-endian TIFF of `pages` 1 x 1 grey pages sharing one strip; the last page's next-IFD
+// offset points back to page `loop_to` when that is given.
+std::string tiff_chain(std::uint32_t pages, std::uint32_t loop_to = 0) {
+    auto short_entry = [](std::uint16_t tag, std::uint16_t value) {
+        return std::string{static_cast<char>(tag), static_cast<char>(tag >> 8), 3, 0} + le32(1) +
+               std::string{static_cast<char>(value), static_cast<char>(value >> 8), 0, 0};
+    };
+    auto long_entry = [](std::uint16_t tag, std::uint32_t value) {
+        return std::string{static_cast<char>(tag), static_cast<char>(tag >> 8), 4, 0} + le32(1) + le32(value);
+    };
+    const std::uint32_t strip = 8, first = 10, ifd_bytes = 2 + 9 * 12 + 4;
+    std::string out = std::string("II*\0", 4) + le32(first) + std::string("\x80\0", 2);
+    out.reserve(first + std::size_t(pages) * ifd_bytes);
+    for (std::uint32_t page = 0; page < pages; ++page) {
+        const std::uint32_t next = page + 1 < pages ? first + (page + 1) * ifd_bytes
+                                   : loop_to        ? first + (loop_to - 1) * ifd_bytes
+                                                    : 0;
+        out += std::string("\x09\0", 2) + short_entry(256, 1) + short_entry(257, 1) + short_entry(258, 8) +
+               short_entry(259, 1) + short_entry(262, 1) + long_entry(273, strip) + short_entry(277, 1) +
+               short_entry(278, 1) + long_entry(279, 1) + le32(next);
+    }
+    return out;
+}
+
+UINT page_count(GpBitmap* bitmap) {
+    UINT pages = 0;
+    EXPECT_EQ(DllExports::GdipImageGetFrameCount(bitmap, &FrameDimensionPage, &pages), Ok);
+    return pages;
+}
+
+TEST_F(Decoders, AHundredThousandPagesAreCounted) {
+    MemoryScratch scratch;
+    write_file(scratch.path("pages.tif"), tiff_chain(100000));
+    Loaded loaded(scratch.path("pages.tif"));
+    ASSERT_EQ(loaded.status, Ok);
+    EXPECT_EQ(page_count(loaded.bitmap), 100000u);
+    EXPECT_EQ(pixel_at(loaded.bitmap, 0, 0), grey_argb(0x80));
+}
+
+TEST_F(Decoders, PagesOnALoopingChainAreCountedOnce) {
+    MemoryScratch scratch;
+    struct Case {
+        std::uint32_t pages, loop_to;
+    } cases[] = {{1, 1}, {2, 1}, {5, 3}, {7, 7}, {64, 2}};
+    for (const Case& c : cases) {
+        write_file(scratch.path("loop.tif"), tiff_chain(c.pages, c.loop_to));
+        Loaded loaded(scratch.path("loop.tif"));
+        ASSERT_EQ(loaded.status, Ok) << c.pages << " looping to " << c.loop_to;
+        EXPECT_EQ(page_count(loaded.bitmap), c.pages) << c.pages << " looping to " << c.loop_to;
+    }
+}
+
+TEST_F(Decoders, APageChainLeavingTheFileIsCorrupt) {
+    MemoryScratch scratch;
+    std::string bytes = tiff_chain(3);
+    bytes.replace(bytes.size() - 4, 4, le32(0x7ffffff0u));  // the last page's next offset
+    write_file(scratch.path("broken.tif"), bytes);
+    EXPECT_EQ(load_failing(scratch.path("broken.tif")), GenericError);
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ bool starts_with(const BYTE* data, std::size_t length, const char* signature, st
 }
 
 Decoder decoder_for(const BYTE* head, std::size_t length) {
+    if (starts_with(head, length, "\x89PNG\r\n\x1a\n", 8)) return decode_png;
+    if (starts_with(head, length, "\xff\xd8\xff", 3)) return decode_jpeg;
+    if (starts_with(head, length, "GIF87a", 6) || starts_with(head, length, "GIF89a", 6)) return decode_gif;
+    if (starts_with(head, length, "II*\0", 4) || starts_with(head, length, "MM\0*", 4) ||
+        starts_with(head, length, "II+\0", 4) || starts_with(head, length, "MM\0+", 4))
+        return decode_tiff;
     if (starts_with(head, length, "BM", 2)) return decode_bmp;
     return nullptr;
 }

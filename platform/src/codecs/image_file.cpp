@@ -82,6 +82,16 @@ bool ImageFile::fill() {
 
 void ImageFile::seek(std::uint64_t offset) { position_ = offset; }
 
+bool ImageFile::read_exact_at(std::uint64_t offset, void* out, std::size_t count) {
+    if (offset >= buffer_offset_ && offset - buffer_offset_ <= buffer_length_ &&
+        count <= buffer_length_ - (offset - buffer_offset_)) {
+        std::memcpy(out, buffer_.get() + (offset - buffer_offset_), count);
+        return true;
+    }
+    if (fd_ < 0 || io_failed_) return false;
+    return read_at(offset, static_cast<BYTE*>(out), count) == count;
+}
+
 std::size_t ImageFile::next_chunk(const BYTE*& data) {
     bool buffered = position_ >= buffer_offset_ && position_ < buffer_offset_ + buffer_length_;
     if (!buffered && !fill()) return 0;

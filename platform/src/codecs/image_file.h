@@ -33,6 +33,10 @@ public:
     // Answers 0 at the end of the file or after an I/O error.
     std::size_t next_chunk(const BYTE*& data);
 
+    // Reads `count` bytes at `offset` without moving the position or refilling the buffer, for small reads
+    // scattered over a file. Answers whether it got them all.
+    bool read_exact_at(std::uint64_t offset, void* out, std::size_t count);
+
     // Moves the position; reads beyond the end answer nothing.
     void seek(std::uint64_t offset);
 

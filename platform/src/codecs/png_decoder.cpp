@@ -1,0 +1,153 @@
+// PNG through libpng, streamed from the file. Rows are decoded straight into the bitmap's storage in the
+// form the next step reads fastest: opaque colour as 24bppRGB (libpng's bgr transform), colour with alpha
+// as 32bppARGB, palettes and greys as indexed bitmaps with their colour table (tRNS becomes the table's
+// alpha). 16-bit samples keep their high byte. Errors leave libpng by longjmp into decode_png.
+#include <png.h>
+
+#include <csetjmp>
+
+#include "decoders.h"
+
+namespace vcplatform::codecs {
+namespace {
+
+using Gdiplus::Status;
+
+// Deflate expands at most 1032-fold (258 bytes from two bits), so an image whose rows need more than that
+// many times the file's size can't be in the file.
+constexpr std::uint64_t deflate_max_ratio = 1032;
+
+struct PngContext {
+    ImageFile* file = nullptr;
+    Status failure = Gdiplus::GenericError;  // the status a longjmp out of libpng stands for
+};
+
+// Nothing in these callbacks has a destructor: libpng's longjmp passes over them.
+void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_warning(png_structp, png_const_charp) {}
+
+void read_data(png_structp png, png_bytep out, png_size_t length) {
+    auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+    if (!context->file->read_exact(out, length)) {
+        context->failure = context->file->short_data_status();
+        png_error(png, "file ended");
+    }
+}
+
+struct PngReader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+// The transforms that bring the file's pixels into the bitmap's format, and that format.
+Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, BitmapObject& bitmap) {
+    const int depth = png_get_bit_depth(png, info);
+    const int type = png_get_color_type(png, info);
+    const bool has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (depth == 16) png_set_strip_16(png);
+
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        png_colorp colours = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colours, &count);
+        png_bytep alphas = nullptr;
+        int alpha_count = 0;
+        if (has_trns) png_get_tRNS(png, info, &alphas, &alpha_count, nullptr);
+        bitmap.palette.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const unsigned a = i < alpha_count ? alphas[i] : 255u;
+            bitmap.palette[i] =
+                (a << 24) | (unsigned(colours[i].red) << 16) | (unsigned(colours[i].green) << 8) | colours[i].blue;
+        }
+        if (depth == 1) return PixelFormat1bppIndexed;
+        if (depth == 4) return PixelFormat4bppIndexed;
+        if (depth == 2) png_set_packing(png);
+        return PixelFormat8bppIndexed;
+    }
+
+    if (type == PNG_COLOR_TYPE_GRAY && depth <= 8) {
+        // Grey samples index a ramp of 2^depth levels; a tRNS grey is the one transparent entry.
+        const unsigned levels = 1u << depth;
+        set_grey_palette(bitmap, levels);
+        if (has_trns) {
+            png_color_16p trans = nullptr;
+            png_get_tRNS(png, info, nullptr, nullptr, &trans);
+            if (trans && trans->gray < levels) bitmap.palette[trans->gray] &= 0x00ffffffu;
+        }
+        if (depth == 1) return PixelFormat1bppIndexed;
+        if (depth == 4) return PixelFormat4bppIndexed;
+        if (depth == 2) png_set_packing(png);
+        return PixelFormat8bppIndexed;
+    }
+    if (type == PNG_COLOR_TYPE_GRAY && !has_trns) {
+        set_grey_palette(bitmap, 256);
+        return PixelFormat8bppIndexed;
+    }
+
+    // Colour (and 16-bit grey with tRNS): blue, green, red in memory, alpha last where there is any.
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    if (has_trns) {
+        png_set_tRNS_to_alpha(png);
+        return PixelFormat32bppARGB;
+    }
+    if (type & PNG_COLOR_MASK_ALPHA) return PixelFormat32bppARGB;
+    return PixelFormat24bppRGB;
+}
+
+void read_resolution(png_structp png, png_infop info, BitmapObject& bitmap) {
+    png_uint_32 x = 0, y = 0;
+    int unit = PNG_RESOLUTION_UNKNOWN;
+    if (!png_get_pHYs(png, info, &x, &y, &unit) || unit != PNG_RESOLUTION_METER) return;
+    if (x > 0) bitmap.dpi_x = static_cast<Gdiplus::REAL>(x * 0.0254);
+    if (y > 0) bitmap.dpi_y = static_cast<Gdiplus::REAL>(y * 0.0254);
+}
+
+// The decoding proper. It holds nothing with a destructor: a libpng error comes back here by longjmp.
+Status read_png(PngReader& reader, PngContext& context, BitmapObject& bitmap) {
+    png_structp png = reader.png;
+    png_infop info = reader.info;
+    if (setjmp(png_jmpbuf(png))) return context.failure;
+
+    png_set_read_fn(png, &context, read_data);
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    const unsigned file_bits = png_get_bit_depth(png, info) * png_get_channels(png, info);
+    const std::uint64_t file_row_bytes = (std::uint64_t(width) * file_bits + 7) / 8;
+    if (height == 0 || file_row_bytes > deflate_max_ratio * context.file->size() / height) return Gdiplus::GenericError;
+
+    const Gdiplus::PixelFormat format = choose_format(png, info, bitmap);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    Status allocated = bitmap.allocate(width, height, format);
+    if (allocated != Gdiplus::Ok) return allocated;
+    if (png_get_rowbytes(png, info) > static_cast<std::size_t>(bitmap.stride)) return Gdiplus::GenericError;
+
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, bitmap.row(y), nullptr);
+    // Reading on to IEND checks the last chunks and finds a file cut short.
+    png_read_end(png, nullptr);
+    read_resolution(png, info, bitmap);
+    return Gdiplus::Ok;
+}
+
+}  // namespace
+
+Status decode_png(ImageFile& file, BitmapObject& bitmap) {
+    PngContext context;
+    context.file = &file;
+    PngReader reader;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
+    if (!reader.png) return Gdiplus::OutOfMemory;
+    reader.info = png_create_info_struct(reader.png);
+    if (!reader.info) return Gdiplus::OutOfMemory;
+    Status status = read_png(reader, context, bitmap);
+    if (status != Gdiplus::Ok) return status;
+    bitmap.raw_format = Gdiplus::ImageFormatPNG;
+    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, 1}};
+    return Gdiplus::Ok;
+}
+
+}  // namespace vcplatform::codecs

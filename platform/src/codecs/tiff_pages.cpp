@@ -1,0 +1,85 @@
+// Counting the pages of a TIFF: the IFDs on the main chain, walked with Brent's cycle finder so that a
+// chain of any length, or one that loops back on itself, is counted in constant memory and linear time.
+// Only each IFD's entry count and next-IFD offset are read.
+#include "decoders.h"
+
+namespace vcplatform::codecs {
+namespace {
+
+struct ChainReader {
+    ImageFile& file;
+    bool big_endian = false;
+    bool big_tiff = false;  // 8-byte counts and offsets, 20-byte entries
+
+    std::uint64_t number(const BYTE* p, unsigned bytes) const {
+        std::uint64_t v = 0;
+        for (unsigned i = 0; i < bytes; ++i) v |= std::uint64_t(p[big_endian ? bytes - 1 - i : i]) << (8 * i);
+        return v;
+    }
+
+    // The offset of the IFD after the one at `offset` (0 at the end of the chain); false when either is
+    // not in the file.
+    bool next(std::uint64_t offset, std::uint64_t& following) const {
+        const unsigned count_bytes = big_tiff ? 8 : 2, offset_bytes = big_tiff ? 8 : 4;
+        const unsigned entry_bytes = big_tiff ? 20 : 12;
+        BYTE buffer[8];
+        if (offset > file.size() || !file.read_exact_at(offset, buffer, count_bytes)) return false;
+        const std::uint64_t entries = number(buffer, count_bytes);
+        // Entries beyond the file can't be there; this also keeps the sum below from wrapping.
+        if (entries > file.size() / entry_bytes) return false;
+        const std::uint64_t at = offset + count_bytes + entries * entry_bytes;
+        if (!file.read_exact_at(at, buffer, offset_bytes)) return false;
+        following = number(buffer, offset_bytes);
+        return true;
+    }
+};
+
+}  // namespace
+
+Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages) {
+    BYTE header[16];
+    if (!file.read_exact_at(0, header, 8)) return file.short_data_status();
+    ChainReader chain{file};
+    chain.big_endian = header[0] == 'M';
+    chain.big_tiff = chain.number(header + 2, 2) == 43;
+    std::uint64_t first = 0;
+    if (chain.big_tiff) {
+        if (!file.read_exact_at(0, header, 16)) return file.short_data_status();
+        first = chain.number(header + 8, 8);
+    } else {
+        first = chain.number(header + 4, 4);
+    }
+    if (first == 0) return Gdiplus::GenericError;
+
+    // Brent: the hare walks the chain; the tortoise waits at the last power-of-two step. Meeting it
+    // means a loop of `loop` IFDs.
+    std::uint64_t tortoise = first, hare = 0, power = 1, loop = 1, walked = 1;
+    if (!chain.next(first, hare)) return file.short_data_status();
+    while (hare != tortoise) {
+        if (hare == 0) {
+            pages = walked > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(walked);
+            return Gdiplus::Ok;
+        }
+        if (power == loop) {
+            tortoise = hare;
+            power *= 2;
+            loop = 0;
+        }
+        if (!chain.next(hare, hare)) return file.short_data_status();
+        ++loop;
+        ++walked;
+    }
+    // A loop: the IFDs before it plus those on it, each once.
+    std::uint64_t slow = first, fast = first, lead_in = 0;
+    for (std::uint64_t i = 0; i < loop; ++i) chain.next(fast, fast);
+    while (slow != fast) {
+        chain.next(slow, slow);
+        chain.next(fast, fast);
+        ++lead_in;
+    }
+    const std::uint64_t distinct = lead_in + loop;
+    pages = distinct > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(distinct);
+    return Gdiplus::Ok;
+}
+
+}  // namespace vcplatform::codecs
