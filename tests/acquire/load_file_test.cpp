@@ -47,6 +47,46 @@ TEST_F(LoadFile, AFileLoadsItsPageInANewBlock) {
     EXPECT_EQ(holders(facts.block), 1u);
 }
 
+TEST_F(LoadFile, AThreePageTiffLoadsItsFirstPageAndCountsThree) {
+    for (const char* name : {"tiff_3pages_strips.tif", "tiff_3pages_tiles.tif"}) {
+        SCOPED_TRACE(name);
+        CVellumcraft image;
+        ASSERT_EQ(load(image, fixture(name)), vc::status_ok);
+        UINT pages = 0;
+        image.page_count_get(pages);
+        EXPECT_EQ(pages, 3u);
+        expect_pattern(image, 0);
+        // A sharer of the page has one page: the block carries no frame count.
+        CVellumcraft sharer;
+        ASSERT_EQ(sharer.image_import_DIB(block_of(image)), vc::status_ok);
+        sharer.page_count_get(pages);
+        EXPECT_EQ(pages, 1u);
+    }
+}
+
+TEST_F(LoadFile, TheFramesOfAnAnimatedGifAreCounted) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("gif_animated.gif")), vc::status_ok);
+    UINT pages = 0;
+    image.page_count_get(pages);
+    EXPECT_EQ(pages, 3u);
+}
+
+TEST_F(LoadFile, AFilesResolutionIsRoundedToWholeDotsPerInch) {
+    // 95.5 x 95.4 dpi in the file: halves round up.
+    for (const char* name : {"tiff_rgb_95_5x95_4dpi.tif", "png_rgb_3760x3756ppm.png"}) {
+        SCOPED_TRACE(name);
+        CVellumcraft image;
+        ASSERT_EQ(load(image, fixture(name)), vc::status_ok);
+        LONG x = 0, y = 0;
+        image.image_resolution_get(x, y);
+        EXPECT_EQ(x, 96);
+        EXPECT_EQ(y, 95);
+        EXPECT_EQ(header_of(image).biXPelsPerMeter, 3780);
+        EXPECT_EQ(header_of(image).biYPelsPerMeter, 3740);
+    }
+}
+
 TEST_F(LoadFile, TheLengthWithOrWithoutTheTerminatingNulLoadsTheSamePage) {
     const std::string path = fixture("bmp_24bpp_topdown.bmp");
     CVellumcraft without, with;
