@@ -52,4 +52,7 @@ VCPLATFORM_SEAM_API HandleRecord handle_record();
 // answers `status` without drawing. A negative value clears it.
 VCPLATFORM_SEAM_API void fail_image_draw_after(long successes, Gdiplus::Status status);
 
+// The next GdipImageRotateFlip answers `status` and leaves the bitmap as it was.
+VCPLATFORM_SEAM_API void fail_next_rotate_flip(Gdiplus::Status status);
+
 }  // namespace vcplatform::seam

@@ -1,5 +1,5 @@
-// PNG through libpng: 8 bits a channel, RGB (RGBA for bitmaps with alpha), libpng's default filtering
-// and compression, and a pHYs chunk in pixels per metre.
+// PNG through libpng: 8 bits a channel, RGB (RGBA for bitmaps with alpha), libpng's adaptive filtering,
+// zlib level 3, and a pHYs chunk in pixels per metre.
 #include <csetjmp>
 
 #include <png.h>
@@ -9,6 +9,9 @@
 
 namespace vcplatform {
 namespace {
+
+// On photographs zlib's level 6 takes three times as long as level 3 for a file no smaller.
+constexpr int compression_level = 3;
 
 [[noreturn]] void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void on_warning(png_structp, png_const_charp) {}
@@ -35,6 +38,7 @@ bool compress(const BitmapObject& bitmap, EncoderRows& rows, bool alpha, FdWrite
     png_set_write_fn(png, &out, write_data, flush_data);
     png_set_IHDR(png, info, bitmap.width, bitmap.height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, compression_level);
     png_set_pHYs(png, info, static_cast<png_uint_32>(pixels_per_metre(bitmap.dpi_x)),
                  static_cast<png_uint_32>(pixels_per_metre(bitmap.dpi_y)), PNG_RESOLUTION_METER);
     png_write_info(png, info);

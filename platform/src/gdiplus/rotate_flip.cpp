@@ -1,12 +1,42 @@
 // GdipImageRotateFlip: the bitmap is turned in place into storage of its own. A bitmap that wraps a
 // caller's bits never writes into them; they may belong to a DIB that others still read.
-#include <cstdlib>
+#include <atomic>
+#include <cstring>
 #include <limits>
 #include <utility>
 
+#include "../../testing/vcplatform_seam.h"
+
+#include "../large_buffers.h"
 #include "bitmap_object.h"
 #include "runtime.h"
 #include "turn_pixels.h"
+
+namespace vcplatform {
+namespace {
+
+// A failure the test seam asked for; Ok when none is pending.
+std::atomic<Gdiplus::Status> injected_failure{Gdiplus::Ok};
+
+// The turn writes every pixel byte; only the bytes that pad rows to 4 bytes, or every byte where
+// pixels share bytes, need clearing first.
+void clear_unwritten(BYTE* pixels, std::size_t stride, UINT width, UINT height, UINT bits_per_pixel) {
+    if (bits_per_pixel < 8) {
+        std::memset(pixels, 0, stride * height);
+        return;
+    }
+    const std::size_t used = static_cast<std::size_t>(width) * (bits_per_pixel / 8);
+    if (used == stride) return;
+    for (UINT y = 0; y < height; ++y) std::memset(pixels + y * stride + used, 0, stride - used);
+}
+
+}  // namespace
+
+namespace seam {
+void fail_next_rotate_flip(Gdiplus::Status status) { injected_failure.store(status); }
+}  // namespace seam
+
+}  // namespace vcplatform
 
 namespace Gdiplus::DllExports {
 
@@ -14,15 +44,19 @@ GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(image);
     if (!bitmap || static_cast<int>(type) < 0 || static_cast<int>(type) > 7) return InvalidParameter;
+    const Status injected = vcplatform::injected_failure.exchange(Ok);
+    if (injected != Ok) return injected;
     if (type == RotateNoneFlipNone) return Ok;
 
     const bool swaps = vcplatform::turn_swaps_axes(type);
     const UINT width = swaps ? bitmap->height : bitmap->width;
     const UINT height = swaps ? bitmap->width : bitmap->height;
-    const std::size_t stride = vcplatform::padded_stride(width, bitmap->bits_per_pixel());
+    const UINT bits = bitmap->bits_per_pixel();
+    const std::size_t stride = vcplatform::padded_stride(width, bits);
     if (stride == 0 || stride > std::numeric_limits<std::size_t>::max() / height) return OutOfMemory;
-    vcplatform::PixelStorage turned(static_cast<BYTE*>(std::calloc(stride * height, 1)));
+    vcplatform::PixelStorage turned(static_cast<BYTE*>(vcplatform::allocate_large(stride * height, false)));
     if (!turned) return OutOfMemory;
+    vcplatform::clear_unwritten(turned.get(), stride, width, height, bits);
 
     vcplatform::turn_pixels(*bitmap, type, turned.get(), stride);
 

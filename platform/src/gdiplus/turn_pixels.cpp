@@ -1,9 +1,11 @@
 // Rotation first, then the horizontal flip, as GDI+ defines its rotate-flip types. Byte-aligned pixels
-// go through one kernel per pixel size; turns that exchange the axes walk the source in square tiles so
-// that both source and target stay in the cache.
+// go through one kernel per pixel size. Turns that exchange the axes are cache-blocked: the source is
+// taken in strips of columns, and each strip in bands of rows, so that the target rows a strip fills
+// stay in the cache (and their pages in the TLB) until their lines are complete.
 #include "turn_pixels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vcplatform {
@@ -39,17 +41,35 @@ Placement placement_for(RotateFlipType type, std::ptrdiff_t w, std::ptrdiff_t h)
     }
 }
 
-constexpr std::ptrdiff_t tile = 64;
+// Columns per strip and the side of a block: a strip's target rows (a few hundred kilobytes of lines
+// in flight) fit the second-level cache, and a block's source rows and target rows fit the first.
+constexpr std::ptrdiff_t strip_columns = 1024;
+constexpr std::ptrdiff_t block = 16;
 
+// One pixel of B bytes. For 3-byte pixels `window` moves 4 bytes at once, starting `window_start`
+// bytes before the pixel; the spare byte lands on a pixel that is written after it.
 template <std::size_t B>
-inline void copy_pixel(BYTE* to, const BYTE* from) {
-    std::memcpy(to, from, B);
-}
+struct PixelMove {
+    static void exact(BYTE* to, const BYTE* from) { std::memcpy(to, from, B); }
+    static void window(BYTE* to, const BYTE* from, std::ptrdiff_t) { exact(to, from); }
+};
+template <>
+struct PixelMove<3> {
+    static void exact(BYTE* to, const BYTE* from) { std::memcpy(to, from, 3); }
+    static void window(BYTE* to, const BYTE* from, std::ptrdiff_t window_start) {
+        std::uint32_t four;
+        std::memcpy(&four, from + window_start, 4);
+        std::memcpy(to + window_start, &four, 4);
+    }
+};
 
-// Types that keep the axes: rows go to rows, in order or mirrored.
+// Types that keep the axes: rows go to rows, in order or mirrored. A mirrored row is written from its
+// start; its first and last pixels move exactly so that no byte outside either row is touched.
 template <std::size_t B>
 void turn_keeping_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y) {
-    const std::size_t row_bytes = static_cast<std::size_t>(source.width) * B;
+    const std::ptrdiff_t w = source.width;
+    const std::size_t row_bytes = static_cast<std::size_t>(w) * B;
+    constexpr auto pixel = static_cast<std::ptrdiff_t>(B);
     for (UINT y = 0; y < source.height; ++y) {
         const BYTE* from = source.row(y);
         BYTE* to = origin + static_cast<std::ptrdiff_t>(y) * step_y;
@@ -57,25 +77,46 @@ void turn_keeping_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t 
             std::memcpy(to, from, row_bytes);
             continue;
         }
-        for (UINT x = 0; x < source.width; ++x, from += B, to -= B) copy_pixel<B>(to, from);
+        BYTE* row_start = to - (w - 1) * pixel;
+        const BYTE* last = from + (w - 1) * pixel;
+        PixelMove<B>::exact(row_start, last);
+        for (std::ptrdiff_t i = 1; i < w - 1; ++i) PixelMove<B>::window(row_start + i * pixel, last - i * pixel, 0);
+        if (w > 1) PixelMove<B>::exact(to, from);
     }
 }
 
-// Types that exchange the axes: each source column becomes a target row. Within a tile the target is
-// written in runs along its rows while the source rows of the tile stay cached.
+// Types that exchange the axes: each source column becomes a target row, written along the row.
 template <std::size_t B>
 void turn_exchanging_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y) {
     const std::ptrdiff_t w = source.width, h = source.height, source_stride = source.stride;
-    for (std::ptrdiff_t y0 = 0; y0 < h; y0 += tile) {
-        const std::ptrdiff_t y_end = std::min(y0 + tile, h);
-        const BYTE* tile_rows = source.row(static_cast<UINT>(y0));
-        for (std::ptrdiff_t x0 = 0; x0 < w; x0 += tile) {
-            const std::ptrdiff_t x_end = std::min(x0 + tile, w);
-            for (std::ptrdiff_t x = x0; x < x_end; ++x) {
-                const BYTE* from = tile_rows + x * static_cast<std::ptrdiff_t>(B);
-                BYTE* to = origin + x * step_x + y0 * step_y;
-                for (std::ptrdiff_t y = y0; y < y_end; ++y, from += source_stride, to += step_y)
-                    copy_pixel<B>(to, from);
+    constexpr auto pixel = static_cast<std::ptrdiff_t>(B);
+    // Walking a target row downwards in memory the spare byte goes before the pixel, upwards after it.
+    const std::ptrdiff_t window_start = step_y < 0 ? -1 : 0;
+    // The source column whose window would reach outside the source's memory moves exactly.
+    const std::ptrdiff_t exact_column = window_start < 0 ? 0 : w - 1;
+    for (std::ptrdiff_t strip = 0; strip < w; strip += strip_columns) {
+        const std::ptrdiff_t strip_end = std::min(strip + strip_columns, w);
+        for (std::ptrdiff_t y0 = 0; y0 < h; y0 += block) {
+            const std::ptrdiff_t y_end = std::min(y0 + block, h);
+            // The last band ends the target rows: there the spare byte would land outside them.
+            const bool last_band = y_end == h;
+            const BYTE* band = source.row(static_cast<UINT>(y0));
+            for (std::ptrdiff_t x0 = strip; x0 < strip_end; x0 += block) {
+                const std::ptrdiff_t x_end = std::min(x0 + block, strip_end);
+                // The band's rows are read in short pieces; asking for the next piece early hides the wait.
+                for (std::ptrdiff_t y = y0; y < y_end; ++y)
+                    __builtin_prefetch(band + (y - y0) * source_stride + (x0 + 2 * block) * pixel - 1);
+                for (std::ptrdiff_t x = x0; x < x_end; ++x) {
+                    const BYTE* from = band + x * pixel;
+                    BYTE* to = origin + x * step_x + y0 * step_y;
+                    if (last_band || x == exact_column) {
+                        for (std::ptrdiff_t y = y0; y < y_end; ++y, from += source_stride, to += step_y)
+                            PixelMove<B>::exact(to, from);
+                    } else {
+                        for (std::ptrdiff_t y = y0; y < y_end; ++y, from += source_stride, to += step_y)
+                            PixelMove<B>::window(to, from, window_start);
+                    }
+                }
             }
         }
     }
@@ -101,15 +142,13 @@ void turn_packed(const BitmapObject& source, const Placement& p, BYTE* target, s
     for (UINT y = 0; y < source.height; ++y) {
         const BYTE* from = source.row(y);
         for (UINT x = 0; x < source.width; ++x) {
-            const unsigned shift_in = (per_byte - 1 - x % per_byte) * bits;
-            const unsigned value = (from[x / per_byte] >> shift_in) & mask;
-            const std::ptrdiff_t tx =
-                p.ox + p.xx * static_cast<std::ptrdiff_t>(x) + p.xy * static_cast<std::ptrdiff_t>(y);
-            const std::ptrdiff_t ty =
-                p.oy + p.yx * static_cast<std::ptrdiff_t>(x) + p.yy * static_cast<std::ptrdiff_t>(y);
-            const unsigned shift_out = (per_byte - 1 - static_cast<unsigned>(tx) % per_byte) * bits;
+            const unsigned value = (from[x / per_byte] >> ((per_byte - 1 - x % per_byte) * bits)) & mask;
+            const auto sx = static_cast<std::ptrdiff_t>(x), sy = static_cast<std::ptrdiff_t>(y);
+            const std::ptrdiff_t tx = p.ox + p.xx * sx + p.xy * sy;
+            const std::ptrdiff_t ty = p.oy + p.yx * sx + p.yy * sy;
+            const unsigned shift = (per_byte - 1 - static_cast<unsigned>(tx) % per_byte) * bits;
             target[ty * target_stride + tx / static_cast<std::ptrdiff_t>(per_byte)] |=
-                static_cast<BYTE>(value << shift_out);
+                static_cast<BYTE>(value << shift);
         }
     }
 }

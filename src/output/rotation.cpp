@@ -1,0 +1,41 @@
+// Rotation by quarter turns: GDI+ turns a short-lived bitmap over the DIB block, and import_bitmap makes
+// the turned page a new block of the object's own.
+#include "../frame/page_bitmap_info.h"
+#include "../windows_api.h"
+#include "Vellumcraft.h"
+
+namespace Vellumcrafting {
+namespace {
+
+// A bitmap over a DIB starts at GDI+'s default resolution; without the page's own, every turn would
+// reset the page to it. A refusal leaves the default and is not kept as the bitmap's failure.
+void carry_resolution_onto(Gdiplus::Bitmap& bitmap, const POINT& resolution) {
+    if (resolution.x <= 0 || resolution.y <= 0) return;
+    bitmap.SetResolution(static_cast<Gdiplus::REAL>(resolution.x), static_cast<Gdiplus::REAL>(resolution.y));
+    bitmap.GetLastStatus();
+}
+
+}  // namespace
+
+int CVellumcraft::rotate_multiple_90(UINT quarter_turns) {
+    const UINT turns = quarter_turns % 4;
+    if (turns == 0) return status_ok;
+    if (!image_DIB) return status_imaging_failed;
+    const PageBitmapInfo info(DIB_header);
+    Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
+    // Reading the creation status also resets the kept one, so import_bitmap finds Ok.
+    if (bitmap.GetLastStatus() != Gdiplus::Ok) return status_imaging_failed;
+    carry_resolution_onto(bitmap, image_resolution);
+    const int turned = rotate_bitmap(bitmap, turns);
+    if (turned != status_ok) return turned;
+    return import_bitmap(bitmap);
+}
+
+int CVellumcraft::rotate_bitmap(Gdiplus::Bitmap& bitmap, UINT quarter_turns) {
+    static const Gdiplus::RotateFlipType clockwise[] = {Gdiplus::RotateNoneFlipNone, Gdiplus::Rotate90FlipNone,
+                                                        Gdiplus::Rotate180FlipNone, Gdiplus::Rotate270FlipNone};
+    if (bitmap.RotateFlip(clockwise[quarter_turns % 4]) != Gdiplus::Ok) return status_rotate_failed;
+    return status_ok;
+}
+
+}  // namespace Vellumcrafting

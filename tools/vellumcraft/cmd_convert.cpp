@@ -1,0 +1,129 @@
+// vellumcraft convert IN OUT [--rotate N] [--invert]: loads IN, turns it N quarter turns clockwise,
+// inverts it if asked, and saves it as OUT in the format that OUT's extension names. The extension is
+// upper-cased here, by the host: the library matches extensions exactly.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Vellumcraft.h"
+#include "commands.h"
+
+namespace {
+
+using Vellumcrafting::CVellumcraft;
+
+constexpr const char* usage_line = "convert IN OUT [--rotate N] [--invert]";
+
+struct Request {
+    std::string in, out;
+    UINT quarter_turns = 0;
+    bool invert = false;
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: vellumcraft %s\n", usage_line);
+    return 2;
+}
+
+bool parse_count(const std::string& text, UINT& count) {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value > 0xffffffffull) return false;
+    count = static_cast<UINT>(value);
+    return true;
+}
+
+bool parse(const vctool::Arguments& arguments, Request& request) {
+    std::size_t files = 0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--invert") {
+            request.invert = true;
+        } else if (a == "--rotate") {
+            if (++i == arguments.size() || !parse_count(arguments[i], request.quarter_turns)) return false;
+        } else if (files < 2) {
+            (files++ == 0 ? request.in : request.out) = a;
+        } else {
+            return false;
+        }
+    }
+    return files == 2;
+}
+
+// The extension of the path's last component, upper-cased, without the dot; empty when there is none.
+std::basic_string<WCHAR> upper_extension(const std::string& path) {
+    const std::size_t name = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    std::basic_string<WCHAR> extension;
+    if (dot == std::string::npos || (name != std::string::npos && dot < name)) return extension;
+    for (std::size_t i = dot + 1; i < path.size(); ++i)
+        extension += static_cast<WCHAR>(std::toupper(static_cast<unsigned char>(path[i])));
+    return extension;
+}
+
+const char* format_name(CVellumcraft::save_mode mode) {
+    switch (mode) {
+        case CVellumcraft::save_mode_bmp:
+            return "BMP";
+        case CVellumcraft::save_mode_tiff:
+            return "TIFF";
+        case CVellumcraft::save_mode_jpeg:
+            return "JPEG";
+        case CVellumcraft::save_mode_png:
+            return "PNG";
+        default:
+            return "none";
+    }
+}
+
+int failed(const char* step, const std::string& file, int status) {
+    std::fprintf(stderr, "vellumcraft convert: %s %s: %s: %s\n", step, file.c_str(), vctool::status_name(status),
+                 vctool::status_sentence(status));
+    return 1;
+}
+
+int run(const vctool::Arguments& arguments) {
+    Request request;
+    if (!parse(arguments, request)) return usage();
+
+    CVellumcraft image;
+    CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
+    if (image.get_save_mode(upper_extension(request.out).c_str(), mode) != Vellumcrafting::status_ok) {
+        std::fprintf(stderr,
+                     "vellumcraft convert: %s: the extension does not name an output format; use .bmp, .dib, .rle, "
+                     ".jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png\n",
+                     request.out.c_str());
+        return 2;
+    }
+
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    int status = image.load_file(request.in.c_str(), static_cast<UINT>(request.in.size()));
+    if (status != Vellumcrafting::status_ok) return failed("loading", request.in, status);
+    status = image.rotate_multiple_90(request.quarter_turns);
+    if (status != Vellumcrafting::status_ok) return failed("turning", request.in, status);
+    if (request.invert) {
+        status = image.IP_contrast_invert();
+        if (status != Vellumcrafting::status_ok) return failed("inverting", request.in, status);
+    }
+    status = image.save_file(request.out.c_str(), static_cast<UINT>(request.out.size()), mode);
+    if (status != Vellumcrafting::status_ok) return failed("saving", request.out, status);
+
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    image.image_dimensions_get(width, height, bits);
+    LONG dpi_x = 0, dpi_y = 0;
+    image.image_resolution_get(dpi_x, dpi_y);
+    std::printf("%s -> %s: %s, %ld x %ld pixels, %ld x %ld dpi%s%s\n", request.in.c_str(), request.out.c_str(),
+                format_name(mode), static_cast<long>(width), static_cast<long>(height), static_cast<long>(dpi_x),
+                static_cast<long>(dpi_y), request.quarter_turns % 4 ? ", turned" : "",
+                request.invert ? ", inverted" : "");
+    return 0;
+}
+
+const vctool::Registration registration({"convert", usage_line, run});
+
+}  // namespace
