@@ -51,26 +51,10 @@ const Pixel grey_blocks = [](UINT x, UINT y) { return grey_argb(20 + 40 * (x / 8
 
 std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
 
-// A scratch folder in memory where the system has one: the sweeps below write thousands of short files.
-class MemoryScratch {
-public:
-    MemoryScratch() {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm")
-                                                             : std::filesystem::temp_directory_path().string()) +
-                              "/vcplatform-decode-XXXXXX";
-        root_ = ::mkdtemp(&pattern[0]) ? pattern : std::string();
-    }
-    ~MemoryScratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    MemoryScratch(const MemoryScratch&) = delete;
-    MemoryScratch& operator=(const MemoryScratch&) = delete;
-    std::string path(const std::string& name) const { return root_ + "/" + name; }
-
-private:
-    std::string root_;
-};
+// Where the sweeps below write their thousands of short files: in memory where the system has a folder there.
+std::filesystem::path memory_folder() {
+    return ::access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+}
 
 // ------------------------------------------------------------------------------------------ helpers
 
@@ -419,7 +403,7 @@ const WholeFile whole_files[] = {
 };
 
 TEST_F(Decoders, TruncatedCopiesFailAtEveryLength) {
-    MemoryScratch scratch;
+    vcptest::Scratch scratch(memory_folder());
     for (const WholeFile& whole : whole_files) {
         const std::string bytes = file_bytes(fixture(whole.name));
         ASSERT_GT(bytes.size(), whole.optional) << whole.name;
@@ -434,7 +418,7 @@ TEST_F(Decoders, TruncatedCopiesFailAtEveryLength) {
 // Every fixture cut at every length: no crash, no read past the data (the sanitizers watch), no bitmap
 // leaked; a cut that still decodes (a later TIFF page's data, say) gives a whole bitmap.
 TEST_F(Decoders, EveryFixtureCutAnywhereFailsCleanlyOrDecodes) {
-    MemoryScratch scratch;
+    vcptest::Scratch scratch(memory_folder());
     const std::string path = scratch.path("cut");
     for (const auto& entry : std::filesystem::directory_iterator(VC_TEST_DATA)) {
         const std::string name = entry.path().filename();
@@ -555,7 +539,7 @@ UINT page_count(GpBitmap* bitmap) {
 }
 
 TEST_F(Decoders, AHundredThousandPagesAreCounted) {
-    MemoryScratch scratch;
+    vcptest::Scratch scratch(memory_folder());
     write_file(scratch.path("pages.tif"), tiff_chain(100000));
     Loaded loaded(scratch.path("pages.tif"));
     ASSERT_EQ(loaded.status, Ok);
@@ -564,7 +548,7 @@ TEST_F(Decoders, AHundredThousandPagesAreCounted) {
 }
 
 TEST_F(Decoders, PagesOnALoopingChainAreCountedOnce) {
-    MemoryScratch scratch;
+    vcptest::Scratch scratch(memory_folder());
     struct Case {
         std::uint32_t pages, loop_to;
     } cases[] = {{1, 1}, {2, 1}, {5, 3}, {7, 7}, {64, 2}};
@@ -577,7 +561,7 @@ TEST_F(Decoders, PagesOnALoopingChainAreCountedOnce) {
 }
 
 TEST_F(Decoders, APageChainLeavingTheFileIsCorrupt) {
-    MemoryScratch scratch;
+    vcptest::Scratch scratch(memory_folder());
     std::string bytes = tiff_chain(3);
     bytes.replace(bytes.size() - 4, 4, le32(0x7ffffff0u));  // the last page's next offset
     write_file(scratch.path("broken.tif"), bytes);

@@ -32,8 +32,9 @@ private:
 
 class Scratch {
 public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vcplatform-test-XXXXXX").string();
+    Scratch() : Scratch(std::filesystem::temp_directory_path()) {}
+    explicit Scratch(const std::filesystem::path& base) {
+        std::string pattern = (base / "vcplatform-test-XXXXXX").string();
         root_ = ::mkdtemp(&pattern[0]) ? pattern : std::string();
     }
     ~Scratch() {

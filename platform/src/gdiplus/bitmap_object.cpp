@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "../large_buffers.h"
 #include "../seam_state.h"
 #include "pixel_access.h"
 #include "runtime.h"
@@ -63,7 +64,7 @@ Gdiplus::Status BitmapObject::allocate(UINT new_width, UINT new_height, Gdiplus:
     if (row_bytes > std::numeric_limits<std::size_t>::max() / new_height) return Gdiplus::OutOfMemory;
     std::size_t total = row_bytes * new_height;
     if (total > (std::size_t(1) << 36)) return Gdiplus::OutOfMemory;
-    PixelStorage fresh(static_cast<BYTE*>(std::calloc(total, 1)));
+    PixelStorage fresh(static_cast<BYTE*>(allocate_large(total, true)));
     if (!fresh) return Gdiplus::OutOfMemory;
     storage = std::move(fresh);
     width = new_width;
