@@ -6,4 +6,4 @@ source scripts/deps.sh
 vellumcraft_install_deps
 cmake --preset native >/dev/null
 cmake --build --preset native --target vellumcraft >/dev/null
-exec build/native/bin/vellumcraft "${@:-share}"
+exec build/native/bin/vellumcraft "${@:-demo}"

@@ -1,0 +1,93 @@
+// vellumcraft demo [FOLDER] [--page IMAGE]: the main job on the bundled sample page. Runs the sample
+// host's own commands one after another (info, convert to each format, a turn, an inversion, two rendered
+// views), writing everything into one folder, and shows each command line as it goes.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "commands.h"
+
+#ifndef VELLUMCRAFT_SAMPLE_PAGE
+#define VELLUMCRAFT_SAMPLE_PAGE "samples/sample_page.png"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A new folder under the system's temporary folder; empty when none can be made.
+fs::path fresh_folder() {
+    std::mt19937_64 random(
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = fs::temp_directory_path() / ("vellumcraft-demo-" + std::to_string(random() % 1000000));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) return candidate;
+        if (error) break;
+    }
+    return {};
+}
+
+// Runs one of the sample host's commands as `vellumcraft NAME ARGS...` would, after showing that line.
+bool run_command(const char* name, const vctool::Arguments& arguments) {
+    std::printf("\n$ vellumcraft %s", name);
+    for (const auto& argument : arguments) std::printf(" %s", argument.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    for (const auto& command : vctool::commands()) {
+        if (std::strcmp(command.name, name) != 0) continue;
+        const int status = command.run(arguments);
+        std::fflush(stdout);
+        return status == 0;
+    }
+    std::printf("(this build has no %s command)\n", name);
+    return false;
+}
+
+int run(const vctool::Arguments& args) {
+    std::string sample = VELLUMCRAFT_SAMPLE_PAGE;
+    fs::path folder;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--page" && i + 1 < args.size())
+            sample = args[++i];
+        else
+            folder = args[i];
+    }
+    std::error_code error;
+    if (folder.empty())
+        folder = fresh_folder();
+    else
+        fs::create_directories(folder, error);
+    if (folder.empty() || !fs::is_directory(folder, error)) {
+        std::fprintf(stderr, "demo: can't make a folder for the results\n");
+        return 1;
+    }
+    const auto out = [&folder](const char* name) { return (folder / name).string(); };
+    std::printf("Vellumcraft demo on %s; everything goes into %s\n", sample.c_str(), folder.string().c_str());
+
+    bool all_well = run_command("info", {sample});
+    for (const char* name : {"page.bmp", "page.tif", "page.jpg", "page.png"})
+        all_well &= run_command("convert", {sample, out(name)});
+    all_well &= run_command("convert", {sample, out("rotated_90.png"), "--rotate", "1"});
+    all_well &= run_command("convert", {sample, out("inverted.png"), "--invert"});
+    // The whole page at the zoom that fits, with everything but the chart shaded.
+    all_well &= run_command("render", {sample, out("view.png"), "--device", "960x640", "--template", "60,680,580,860",
+                                       "--background", "30343c", "--shade", "a0182030"});
+    // The photo's corner at 200%, scrolled into view.
+    all_well &= run_command(
+        "render", {sample, out("view_zoomed.png"), "--device", "960x640", "--zoom", "200", "--scroll", "1260,1180"});
+    all_well &=
+        run_command("info", {out("page.bmp"), out("page.tif"), out("page.jpg"), out("page.png"), out("rotated_90.png"),
+                             out("inverted.png"), out("view.png"), out("view_zoomed.png")});
+
+    std::printf(all_well ? "\nDone: the results are in %s\n" : "\nSome steps failed (see above); results in %s\n",
+                folder.string().c_str());
+    return all_well ? 0 : 1;
+}
+
+const vctool::Registration registration({"demo", "demo [FOLDER] [--page IMAGE]", run});
+
+}  // namespace
