@@ -61,10 +61,11 @@ void CVellumcraft::find_encoder(const WCHAR* description, CLSID& identifier) {
     std::unique_ptr<Gdiplus::ImageCodecInfo[]> encoders(new (std::nothrow) Gdiplus::ImageCodecInfo[records]);
     if (!encoders) return;
     if (Gdiplus::GetImageEncoders(count, size, encoders.get()) != Gdiplus::Ok) return;
+    // Only records that lie wholly in the buffer are read.
     const std::size_t listed =
         count < size / sizeof(Gdiplus::ImageCodecInfo) ? count : size / sizeof(Gdiplus::ImageCodecInfo);
     for (std::size_t i = 0; i < listed; ++i) {
-        if (encoders[i].FormatDescription && wide_equal(encoders[i].FormatDescription, description)) {
+        if (wide_equal(encoders[i].FormatDescription, description)) {
             identifier = encoders[i].Clsid;
             return;
         }
