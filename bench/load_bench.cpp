@@ -4,6 +4,7 @@
 //
 // References: "Fresh" decodes into a buffer newly allocated for each decode, as any loader's result is;
 // "Reused" decodes into one buffer kept across iterations, the codec's bare speed.
+// StandInDecode is the first step of load_file alone: GdipCreateBitmapFromFile and GdipDisposeImage.
 // Counters: peak_B_per_px is the growth of the process's peak resident memory during one load_file (or one
 // reference decode) divided by the pixel count, measured once before timing by resetting the peak through
 // /proc/self/clear_refs and reading VmHWM.
@@ -236,6 +237,23 @@ void BM_LoadFile(benchmark::State& state, const std::string Inputs::*file) {
         benchmark::Counter(static_cast<double>(pixels) / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// The stand-in's decoding alone (GdipCreateBitmapFromFile), the first of load_file's steps.
+void BM_StandInDecode(benchmark::State& state, const std::string Inputs::*file) {
+    const std::string& path = inputs().*file;
+    const std::u16string name(path.begin(), path.end());
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    for (auto _ : state) {
+        Gdiplus::GpBitmap* bitmap = nullptr;
+        if (Gdiplus::DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(name.c_str()), &bitmap) !=
+            Gdiplus::Ok)
+            state.SkipWithError("decoding failed");
+        benchmark::ClobberMemory();
+        Gdiplus::DllExports::GdipDisposeImage(bitmap);
+    }
+    state.counters["Mpx_per_s"] =
+        benchmark::Counter(static_cast<double>(pixels) / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 void BM_CodecFresh(benchmark::State& state, const std::string Inputs::*file, Decode decode) {
     const std::string& path = inputs().*file;
     state.counters["peak_B_per_px"] = peak_bytes_per_pixel([&] {
@@ -266,6 +284,7 @@ void BM_CodecReused(benchmark::State& state, const std::string Inputs::*file, De
 
 #define LOAD_BENCH(name, file, decode)                                                                           \
     BENCHMARK_CAPTURE(BM_LoadFile, name, &Inputs::file)->Unit(benchmark::kMillisecond)->UseRealTime();           \
+    BENCHMARK_CAPTURE(BM_StandInDecode, name, &Inputs::file)->Unit(benchmark::kMillisecond)->UseRealTime();      \
     BENCHMARK_CAPTURE(BM_CodecFresh, name, &Inputs::file, decode)->Unit(benchmark::kMillisecond)->UseRealTime(); \
     BENCHMARK_CAPTURE(BM_CodecReused, name, &Inputs::file, decode)->Unit(benchmark::kMillisecond)->UseRealTime()
 

@@ -560,6 +560,28 @@ TEST_F(Decoders, PagesOnALoopingChainAreCountedOnce) {
     }
 }
 
+// A GIF89a of `frames` 1 x 1 frames of index 1 on a 1 x 1 screen with a two-colour table.
+std::string gif_frames(std::uint32_t frames) {
+    std::string out("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    out += std::string("\x00\x00\x00\xff\x80\x00", 6);  // black, orange
+    // Image descriptor at (0, 0), 1 x 1, no local table; LZW with 2-bit codes: clear, 1, end.
+    const std::string frame("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00", 15);
+    out.reserve(out.size() + std::size_t(frames) * frame.size() + 1);
+    for (std::uint32_t i = 0; i < frames; ++i) out += frame;
+    return out + ";";
+}
+
+TEST_F(Decoders, AGifOfManyFramesCountsThemAll) {
+    vcptest::Scratch scratch(memory_folder());
+    write_file(scratch.path("frames.gif"), gif_frames(100000));
+    Loaded loaded(scratch.path("frames.gif"));
+    ASSERT_EQ(loaded.status, Ok);
+    UINT frames = 0;
+    EXPECT_EQ(DllExports::GdipImageGetFrameCount(loaded.bitmap, &FrameDimensionTime, &frames), Ok);
+    EXPECT_EQ(frames, 100000u);
+    EXPECT_EQ(pixel_at(loaded.bitmap, 0, 0), 0xffff8000u);
+}
+
 TEST_F(Decoders, APageChainLeavingTheFileIsCorrupt) {
     vcptest::Scratch scratch(memory_folder());
     std::string bytes = tiff_chain(3);
