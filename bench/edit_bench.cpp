@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/page_bitmap_info.h"
 #include "output_page.h"
 
 namespace {
@@ -37,6 +38,20 @@ void BM_rotate_multiple_90(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * vcbench::page_bytes);
 }
 
+// The turn alone, as rotate_multiple_90 asks GDI+ for it: a bitmap over the DIB block turned into storage
+// of its own. The rest of a rotation is import_bitmap making the turned page a new block.
+void BM_gdiplus_turn(benchmark::State& state) {
+    Fixture& f = fixture();
+    HGLOBAL block = nullptr;
+    f.image.image_DIB_pntr_get(block);
+    const Vellumcrafting::PageBitmapInfo info(*static_cast<const BITMAPINFOHEADER*>(block));
+    for (auto _ : state) {
+        Gdiplus::Bitmap bitmap(info.info(), Vellumcrafting::page_pixels(block));
+        if (bitmap.RotateFlip(Gdiplus::Rotate90FlipNone) != Gdiplus::Ok) state.SkipWithError("turn failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * vcbench::page_bytes);
+}
+
 void BM_IP_contrast_invert(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -61,6 +76,7 @@ BENCHMARK(BM_rotate_multiple_90)
     ->UseRealTime()
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_gdiplus_turn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IP_contrast_invert)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
