@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "seam_state.h"
+
 namespace vcplatform {
 namespace {
 
@@ -24,6 +26,7 @@ void advise_huge_pages(void* block, std::size_t bytes) {
 }  // namespace
 
 void* allocate_large(std::size_t bytes, bool zeroed) {
+    if (state::picture_over_limit(bytes)) return nullptr;
     void* block = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (block && bytes >= huge_page_threshold) advise_huge_pages(block, bytes);
     return block;

@@ -9,6 +9,13 @@ HandleCounters& handles() {
     return *counters;
 }
 
+std::atomic<std::size_t> picture_byte_limit{0};
+
+bool picture_over_limit(std::size_t bytes) {
+    const std::size_t limit = picture_byte_limit.load(std::memory_order_relaxed);
+    return limit != 0 && bytes > limit;
+}
+
 DrawFaults& draw_faults() {
     static DrawFaults* faults = new DrawFaults();
     return *faults;
@@ -28,6 +35,8 @@ HandleRecord handle_record() {
     record.gdi_bitmaps = static_cast<std::size_t>(h.gdi_bitmaps.load());
     return record;
 }
+
+void limit_picture_bytes(std::size_t bytes) { state::picture_byte_limit.store(bytes); }
 
 void fail_image_draw_after(long successes, Gdiplus::Status status) {
     state::DrawFaults& faults = state::draw_faults();

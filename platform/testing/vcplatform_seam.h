@@ -35,7 +35,8 @@ struct MemoryRecord {
 VCPLATFORM_SEAM_API MemoryRecord memory_record();
 // After `successes` more successful GlobalAlloc calls, the next one answers null. A negative value clears it.
 VCPLATFORM_SEAM_API void fail_global_alloc_after(long successes);
-// Answers the number of times this block has been freed (0 while live; 1 after GlobalFree).
+// Answers the number of times this block has been freed: 0 while live, 1 after GlobalFree (remembered for
+// the 65,536 most recent frees).
 VCPLATFORM_SEAM_API int times_freed(HGLOBAL block);
 
 // Live handles of each kind, for leak checks across a library call.
@@ -47,6 +48,10 @@ struct HandleRecord {
     std::size_t gdi_bitmaps = 0;
 };
 VCPLATFORM_SEAM_API HandleRecord handle_record();
+
+// From now on, picture buffers (decoded bitmaps, DIB sections, global blocks) larger than bytes are refused as
+// if memory had run out; 0 lifts the limit. Lets fuzzing skip pictures too big to decode quickly.
+VCPLATFORM_SEAM_API void limit_picture_bytes(std::size_t bytes);
 
 // Image draws (GdipDrawImageI, GdipDrawImageRectI): after `successes` more successful draws, the next one
 // answers `status` without drawing. A negative value clears it.

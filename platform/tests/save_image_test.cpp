@@ -43,6 +43,9 @@ struct ExactCase {
     bool records_resolution;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding and all, which are not initialised.
+void PrintTo(const ExactCase& c, std::ostream* out) { *out << c.name; }
+
 class ExactFormats : public SaveImage, public ::testing::WithParamInterface<ExactCase> {};
 
 TEST_P(ExactFormats, PillowReadsBackEveryPixelAndTheResolution) {

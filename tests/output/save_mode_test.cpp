@@ -12,6 +12,9 @@ struct ExtensionCase {
     CVellumcraft::save_mode mode;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding and all, which are not initialised.
+void PrintTo(const ExtensionCase& c, std::ostream* out) { *out << "save_mode " << static_cast<int>(c.mode); }
+
 class SaveMode : public ::testing::TestWithParam<ExtensionCase> {};
 
 TEST_P(SaveMode, TheTableMapsEachExtensionAndRefusesEverythingElse) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "../../testing/vcplatform_seam.h"
 #include "../large_buffers.h"
@@ -25,7 +26,10 @@ struct GlobalHeap {
     std::mutex mutex;
     // Keyed by handle: the data address for fixed blocks, the Block's own address for moveable ones.
     std::unordered_map<HGLOBAL, Block*> blocks;
-    std::unordered_map<HGLOBAL, int> free_counts;
+    // The most recent frees, for the seam's times_freed: a ring of fixed size, allocated once, so that this
+    // record neither grows with every block ever made nor allocates on each call.
+    std::vector<HGLOBAL> recent_frees = std::vector<HGLOBAL>(std::size_t(1) << 16);
+    std::size_t next_free = 0;
     vcplatform::seam::MemoryRecord record;
     long failures_after = -1;
 };
@@ -65,8 +69,9 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     }
     Block* block = new (std::nothrow) Block();
     if (!block) return nullptr;
-    // One spare byte keeps zero-size blocks distinct and their handles non-null.
-    block->data = vcplatform::allocate_large(bytes + 1, (flags & GMEM_ZEROINIT) != 0);
+    // A zero-size block takes one byte, so that its handle is distinct and non-null. Every other block is
+    // exactly its size, so that the sanitizers catch a read or write past its end.
+    block->data = vcplatform::allocate_large(bytes ? bytes : 1, (flags & GMEM_ZEROINIT) != 0);
     if (!block->data) {
         delete block;
         last_error = ERROR_NOT_ENOUGH_MEMORY;
@@ -77,7 +82,6 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     HGLOBAL handle = block->moveable ? static_cast<HGLOBAL>(block) : block->data;
     try {
         h.blocks[handle] = block;
-        h.free_counts[handle] = 0;
     } catch (...) {
         h.blocks.erase(handle);
         std::free(block->data);
@@ -100,7 +104,8 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
         return memory;
     }
     h.blocks.erase(memory);
-    ++h.free_counts[memory];
+    h.recent_frees[h.next_free] = memory;
+    h.next_free = (h.next_free + 1) % h.recent_frees.size();
     std::free(block->data);
     delete block;
     ++h.record.frees;
@@ -187,8 +192,13 @@ void fail_global_alloc_after(long successes) {
 int times_freed(HGLOBAL block) {
     GlobalHeap& h = heap();
     std::lock_guard<std::mutex> guard(h.mutex);
-    auto found = h.free_counts.find(block);
-    return found == h.free_counts.end() ? 0 : found->second;
+    if (!block || find_block(h, block)) return 0;
+    // Newest first: a handle freed, reallocated and freed again counts its latest life only. GlobalFree of
+    // a handle that is no live block frees nothing (it counts as a failed free), so the answer is 0 or 1.
+    const std::size_t n = h.recent_frees.size();
+    for (std::size_t i = 1; i <= n; ++i)
+        if (h.recent_frees[(h.next_free + n - i) % n] == block) return 1;
+    return 0;
 }
 
 }  // namespace vcplatform::seam
