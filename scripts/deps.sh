@@ -7,7 +7,7 @@ VELLUMCRAFT_PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpixman-1-dev
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev valgrind
   imagemagick python3 python3-pil
 )
 

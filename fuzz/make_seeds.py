@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the import_dib and op_sequence fuzz targets into fuzz/corpus/<target>/.
+
+Each seed is a short program in the byte format the target reads (see import_dib_fuzz.cpp and
+op_sequence_fuzz.cpp); the fuzzer starts from these and mutates them. Run from anywhere:
+    python3 fuzz/make_seeds.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def in_range(value, lowest, highest):
+    """The bytes that ByteReader::in_range(lowest, highest) reads as value."""
+    span = highest - lowest
+    count = 0
+    while span >> (8 * count):
+        count += 1
+    offset = value - lowest
+    return bytes((offset >> (8 * (count - 1 - i))) & 0xFF for i in range(count))
+
+
+def u16(value):
+    return struct.pack("<H", value)
+
+
+def u32(value):
+    return struct.pack("<I", value & 0xFFFFFFFF)
+
+
+# import_dib: control byte (bit 0 moveable, bit 1 plausible header, bits 2-3 block size: honest, as given, short,
+# long), the header, a slack byte, then the bytes of the colour table and pixels.
+DEPTHS = [1, 4, 8, 16, 24, 32]
+
+
+def plausible_dib(width, height, bits, bitfields=False, size_mode=0, moveable=False, slack=0, body=b""):
+    control = 2 | (1 if moveable else 0) | (size_mode << 2)
+    out = bytes([control]) + in_range(width, 1, 96) + in_range(height, -96, 96)
+    out += bytes([DEPTHS.index(bits), 0 if bitfields else 1])
+    out += in_range(3780, 0, 40000) + in_range(3780, 0, 40000)
+    return out + bytes([slack]) + body
+
+
+def raw_dib(header, size_mode=1, moveable=False, slack=0, body=b""):
+    control = (1 if moveable else 0) | (size_mode << 2)
+    return bytes([control]) + header[:40] + bytes([slack]) + header[40:] + body
+
+
+def header(width, height, bits, compression=0, size_image=0, colours_used=0, size=40, planes=1):
+    return struct.pack("<IiiHHIIiiII", size, width, height, planes, bits, compression, size_image, 3780, 3780,
+                       colours_used, 0)
+
+
+def gradient(count):
+    return bytes((i * 37 + 11) & 0xFF for i in range(count))
+
+
+def import_dib_seeds():
+    seeds = {}
+    for bits in DEPTHS:
+        seeds[f"plain_{bits}bpp"] = plausible_dib(7, 5, bits, body=gradient(1024 + 7 * 5 * 4))
+    seeds["top_down_24bpp"] = plausible_dib(6, -4, 24, body=gradient(96))
+    seeds["moveable_8bpp"] = plausible_dib(9, 3, 8, moveable=True, body=gradient(1024 + 36))
+    seeds["bitfields_16bpp"] = plausible_dib(5, 5, 16, bitfields=True,
+                                             body=u32(0xF800) + u32(0x07E0) + u32(0x001F) + gradient(60))
+    seeds["bitfields_32bpp"] = plausible_dib(4, 4, 32, bitfields=True,
+                                             body=u32(0xFF0000) + u32(0xFF00) + u32(0xFF) + gradient(64))
+    seeds["short_block_24bpp"] = plausible_dib(16, 16, 24, size_mode=2, slack=100, body=gradient(768))
+    seeds["long_block_4bpp"] = plausible_dib(3, 3, 4, size_mode=3, slack=200, body=gradient(64 + 12))
+    seeds["raw_24bpp"] = raw_dib(header(4, 4, 24), body=gradient(48))
+    seeds["raw_short_table"] = raw_dib(header(4, 4, 8, colours_used=2), body=gradient(8 + 16))
+    seeds["raw_rle8"] = raw_dib(header(4, 2, 8, compression=1), body=gradient(1024) + bytes([4, 1, 0, 0, 4, 2, 0, 1]))
+    seeds["raw_v5_header"] = raw_dib(header(2, 2, 24, size=124) + bytes(84), body=gradient(16))
+    seeds["raw_huge_promise"] = raw_dib(header(0x7FFFFFFF, 0x7FFFFFFF, 32), body=gradient(64))
+    return seeds
+
+
+# op_sequence: a list of steps, each a slot byte and (once the slot exists) an operation byte and its arguments.
+class Program:
+    def __init__(self):
+        self.out = b""
+        self.live = set()
+
+    def _on(self, slot, op, args=b""):
+        if slot not in self.live:  # a step on a slot that does not exist constructs it and does nothing else
+            self.out += bytes([slot])
+            self.live.add(slot)
+        self.out += bytes([slot, op]) + args
+        return self
+
+    def construct(self, slot):
+        if slot not in self.live:
+            self.out += bytes([slot])
+            self.live.add(slot)
+        return self
+
+    def destroy(self, slot):
+        self._on(slot, 0)
+        self.live.discard(slot)
+        return self
+
+    def copy(self, slot, source):
+        return self._on(slot, 1, bytes([source]))
+
+    def assign(self, slot, source):
+        return self._on(slot, 2, bytes([source]))
+
+    def load(self, slot, file, how=0):
+        return self._on(slot, 3, bytes([file, how]))
+
+    def share(self, slot, other, mode=0):  # mode 0: other's block, 1: a freed block, 2: null
+        return self._on(slot, 4, bytes([other | (mode << 2)]))
+
+    @staticmethod
+    def small_page(width, height, seed):
+        return in_range(width, 1, 48) + in_range(height, 1, 48) + in_range(len(seed), 1, 64) + seed
+
+    def import_copy(self, slot, width, height, seed, top_down=False, indexed=False, moveable=False):
+        how = (1 if top_down else 0) | (2 if indexed else 0) | (4 if moveable else 0)
+        return self._on(slot, 5, self.small_page(width, height, seed) + bytes([how]))
+
+    def rotate(self, slot, index):  # index into {0, 1, 2, 3, 4, 5, 2^32 - 1, 2^31 + 2}
+        return self._on(slot, 6, bytes([index]))
+
+    def invert(self, slot):
+        return self._on(slot, 7)
+
+    def save(self, slot, file, mode):
+        return self._on(slot, 8, bytes([file, mode]))
+
+    def write_bmp(self, slot, file, width, height, seed, top_down=False):
+        return self._on(slot, 9, bytes([file, 1 if top_down else 0]) + self.small_page(width, height, seed))
+
+    def write_raw(self, slot, file, data):
+        return self._on(slot, 10, bytes([file]) + struct.pack("<H", len(data)) + data)
+
+    def device_rect(self, slot, left, top, right, bottom):
+        return self._on(slot, 11, bytes([0]) + in_range(left, -64, 64) + in_range(top, -64, 64) +
+                        in_range(right, -64, 600) + in_range(bottom, -64, 600))
+
+    def zoom(self, slot, zoom):
+        return self._on(slot, 11, bytes([1]) + in_range(zoom, 0, 800))
+
+    def template(self, slot, left, top, right, bottom):
+        return self._on(slot, 11, bytes([2]) + in_range(left, -100, 100) + in_range(top, -100, 100) +
+                        in_range(right, -100, 200) + in_range(bottom, -100, 200))
+
+    def scroll(self, slot, bar, request, position, limit):
+        return self._on(slot, 12, bytes([1, bar, request]) + in_range(position, -50, 400) + in_range(limit, 0, 400))
+
+    def centre(self, slot, x, y):
+        return self._on(slot, 12, bytes([0]) + in_range(x, -200, 200) + in_range(y, -200, 200))
+
+    def draw(self, slot, background, shade):
+        return self._on(slot, 13, u32(background) + u32(shade))
+
+    def truncate(self, slot, file, keep):
+        return self._on(slot, 14, bytes([file]) + u16(keep))
+
+    def query(self, slot, x_dpi, y_dpi):
+        return self._on(slot, 15, in_range(x_dpi, -10, 1000) + in_range(y_dpi, -10, 1000))
+
+
+BMP, TIFF, JPEG, PNG = 1, 2, 3, 4
+
+
+def op_sequence_seeds():
+    seeds = {}
+    seed = gradient(23)
+    seeds["share_invert_destroy"] = (Program().write_bmp(0, 0, 5, 3, seed).load(0, 0).copy(1, 0).invert(1)
+                                     .share(2, 0).invert(2).destroy(0).destroy(1).query(2, 300, 150)
+                                     .destroy(2).out)
+    seeds["rotate_save_load"] = (Program().import_copy(0, 3, 2, seed).rotate(0, 1).save(0, 0, PNG).load(1, 0)
+                                 .rotate(1, 6).save(1, 1, TIFF).load(2, 1).rotate(2, 2).save(2, 2, BMP)
+                                 .load(3, 2, how=1).save(3, 0, JPEG).load(0, 0).out)
+    seeds["assign_chain"] = (Program().import_copy(0, 4, 4, seed, indexed=True).assign(1, 0).assign(0, 0)
+                             .assign(2, 1).assign(1, 3).copy(3, 2).share(3, 3).share(0, 1, mode=2)
+                             .rotate(0, 3).share(1, 0, mode=1).destroy(2).destroy(3).out)
+    seeds["display"] = (Program().import_copy(0, 40, 30, seed, top_down=True).device_rect(0, 0, 0, 300, 200)
+                        .zoom(0, 150).template(0, 5, 5, 30, 20).scroll(0, 0, 3, 0, 100).centre(0, 10, 20)
+                        .draw(0, 0x00204080, 0x80000000).share(1, 0).draw(1, 0x00FFFFFF, 0xFF102030)
+                        .share(2, 3, mode=2).draw(2, 0, 0).out)
+    seeds["truncated_files"] = (Program().write_bmp(0, 0, 9, 9, seed).save(0, 1, 0).load(0, 0).save(0, 1, PNG)
+                                .truncate(0, 1, 60).load(1, 1).save(0, 2, TIFF).truncate(0, 2, 100).load(2, 2)
+                                .write_raw(0, 2, b"GIF89a" + gradient(40)).load(3, 2).load(3, 2).out)
+    seeds["failed_paths"] = (Program().import_copy(0, 2, 2, seed, moveable=True).load(0, 1, how=2).load(0, 1, how=3)
+                             .load(0, 1).rotate(0, 1).invert(0).save(0, 0, 5).share(0, 0, mode=2).rotate(0, 1)
+                             .save(0, 0, BMP).draw(0, 0, 0).invert(0).out)
+    return seeds
+
+
+def write(target, seeds):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    write("import_dib", import_dib_seeds())
+    write("op_sequence", op_sequence_seeds())
