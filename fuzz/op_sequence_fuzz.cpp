@@ -1,0 +1,761 @@
+// Drives several image objects through construction, copying, assignment, destruction, loading, both paths of
+// the DIB import, rotation, inversion, saving, layout, scrolling and drawing, in the order the input chooses.
+// After every step it compares the objects with a small model of who holds which page:
+//   - each object's block handle, dimensions and page count are what the model says;
+//   - each live block's pixels are the model's (inversion shows through every holder, rotation and loading
+//     leave other holders their old page), and the registry counts exactly its holders;
+//   - no block is freed while held, and a block is freed exactly once, in the step its last holder lets go;
+//   - no GDI+ or GDI object made during the step outlives it.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+
+using namespace Vellumcrafting;
+using vcfuzz::ByteReader;
+
+namespace {
+
+constexpr int slot_count = 4;
+constexpr int file_count = 3;
+constexpr int max_steps = 64;
+constexpr int no_block = -1;
+
+// A page as the model keeps it: the pixel bytes of each row without the fill, bottom row first.
+struct Page {
+    LONG width = 0;
+    LONG height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    bool operator==(const Page& other) const {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+    std::size_t at(LONG x, LONG y_from_top) const {
+        return (static_cast<std::size_t>(height - 1 - y_from_top) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x)) *
+               3;
+    }
+};
+
+std::size_t stride_of(LONG width) { return (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t(3); }
+
+// The page in a block, and the value every fill byte of its rows holds (or -1 when they differ).
+Page read_page(HGLOBAL block, int& fill) {
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, block, sizeof header);
+    Page page{header.biWidth, header.biHeight, {}};
+    const std::size_t stride = stride_of(header.biWidth), used = 3 * static_cast<std::size_t>(header.biWidth);
+    const auto* rows = static_cast<const std::uint8_t*>(block) + 40;
+    fill = stride > used ? rows[used] : 0;
+    page.pixels.reserve(used * static_cast<std::size_t>(header.biHeight));
+    for (LONG r = 0; r < header.biHeight; ++r) {
+        const std::uint8_t* row = rows + static_cast<std::size_t>(r) * stride;
+        page.pixels.insert(page.pixels.end(), row, row + used);
+        for (std::size_t i = used; i < stride; ++i)
+            if (row[i] != fill) fill = -1;
+    }
+    return page;
+}
+
+// The page turned clockwise by q quarter turns.
+Page rotated(const Page& page, unsigned q) {
+    Page turned;
+    turned.width = q % 2 ? page.height : page.width;
+    turned.height = q % 2 ? page.width : page.height;
+    turned.pixels.resize(page.pixels.size());
+    for (LONG y = 0; y < turned.height; ++y) {
+        for (LONG x = 0; x < turned.width; ++x) {
+            LONG sx = x, sy = y;
+            if (q == 1) sx = y, sy = page.height - 1 - x;
+            if (q == 2) sx = page.width - 1 - x, sy = page.height - 1 - y;
+            if (q == 3) sx = page.width - 1 - y, sy = x;
+            std::memcpy(&turned.pixels[turned.at(x, y)], &page.pixels[page.at(sx, sy)], 3);
+        }
+    }
+    return turned;
+}
+
+// A small page made of input bytes, 1 to 48 pixels a side.
+Page read_small_page(ByteReader& in) {
+    Page page;
+    page.width = static_cast<LONG>(in.in_range(1, 48));
+    page.height = static_cast<LONG>(in.in_range(1, 48));
+    const std::vector<std::uint8_t> seed = in.bytes(in.in_range(1, 64));
+    page.pixels.resize(3 * static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
+    for (std::size_t i = 0; i < page.pixels.size(); ++i)
+        page.pixels[i] = seed.empty() ? static_cast<std::uint8_t>(i)
+                                      : static_cast<std::uint8_t>(seed[i % seed.size()] + i / seed.size());
+    return page;
+}
+
+// The rows of a page as a 24-bit DIB stores them: bottom-up (or top-down), each row padded to 4 bytes.
+std::vector<std::uint8_t> dib_rows(const Page& page, bool top_down) {
+    const std::size_t stride = stride_of(page.width), used = 3 * static_cast<std::size_t>(page.width);
+    std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(page.height), 0);
+    for (LONG r = 0; r < page.height; ++r) {
+        const std::size_t from = static_cast<std::size_t>(top_down ? page.height - 1 - r : r) * used;
+        std::memcpy(&rows[static_cast<std::size_t>(r) * stride], &page.pixels[from], used);
+    }
+    return rows;
+}
+
+BITMAPINFOHEADER dib_header(const Page& page, bool top_down) {
+    BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = page.width;
+    header.biHeight = top_down ? -page.height : page.height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biXPelsPerMeter = 3780;
+    header.biYPelsPerMeter = 3780;
+    return header;
+}
+
+// A 24-bit BMP file of the page, written out by hand.
+std::vector<std::uint8_t> bmp_file(const Page& page, bool top_down) {
+    const std::vector<std::uint8_t> rows = dib_rows(page, top_down);
+    const BITMAPINFOHEADER header = dib_header(page, top_down);
+    const std::uint32_t offset = 14 + 40, size = offset + static_cast<std::uint32_t>(rows.size());
+    std::vector<std::uint8_t> file(size, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    std::memcpy(&file[2], &size, 4);
+    std::memcpy(&file[10], &offset, 4);
+    std::memcpy(&file[14], &header, 40);
+    std::memcpy(&file[offset], rows.data(), rows.size());
+    return file;
+}
+
+// What the model knows of one scratch file.
+struct FileState {
+    enum Kind { missing, exact, lossy, unknown } kind = missing;
+    Page page;  // exact: the page that loads; lossy: its size only
+    // unknown: the outcome of its first load, which every later load must repeat
+    bool seen = false;
+    int status = status_ok;
+    Page outcome;
+    UINT pages = 0;
+};
+
+struct ModelBlock {
+    HGLOBAL handle = nullptr;
+    Page page;
+    int fill = 0;
+    unsigned holders = 0;
+};
+
+struct ModelSlot {
+    bool exists = false;
+    int block = no_block;
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    UINT pages = 0;
+};
+
+class Model {
+public:
+    std::map<int, ModelBlock> blocks;
+    std::array<ModelSlot, slot_count> slots;
+    std::array<FileState, file_count> files;
+    std::vector<HGLOBAL> freed;  // blocks let go by their last holder in this step
+
+    void release(int s) {
+        ModelSlot& slot = slots[s];
+        if (slot.block == no_block) return;
+        auto found = blocks.find(slot.block);
+        if (--found->second.holders == 0) {
+            freed.push_back(found->second.handle);
+            blocks.erase(found);
+        }
+        slot.block = no_block;
+    }
+
+    void hold(int s, int block) {
+        ++blocks.at(block).holders;
+        slots[s].block = block;
+    }
+
+    // A take-in that failed inside the normalisation: the old page is let go, nothing replaces it.
+    void take_in_failed(int s) {
+        release(s);
+        slots[s].width = slots[s].height = 0;
+        slots[s].bits = 0;
+    }
+
+    // A take-in that made a new block.
+    void take_in(int s, HGLOBAL handle, const Page& page, UINT pages) {
+        release(s);
+        const int id = next_id++;
+        blocks[id] = ModelBlock{handle, page, 0, 0};
+        hold(s, id);
+        ModelSlot& slot = slots[s];
+        slot.width = page.width;
+        slot.height = page.height;
+        slot.bits = 24;
+        slot.pages = pages;
+    }
+
+    int block_with_handle(HGLOBAL handle) const {
+        for (const auto& [id, block] : blocks)
+            if (block.handle == handle) return id;
+        return no_block;
+    }
+
+private:
+    int next_id = 0;
+};
+
+class Run {
+public:
+    explicit Run(const std::string& folder) {
+        for (int k = 0; k < file_count; ++k) paths_[k] = folder + "/file" + std::to_string(k);
+        for (const auto& path : paths_) std::remove(path.c_str());
+        device_context();
+        baseline_ = vcfuzz::snapshot();
+    }
+
+    ~Run() {
+        for (auto& object : objects_) object.reset();
+        for (const auto& path : paths_) std::remove(path.c_str());
+    }
+
+    void step(ByteReader& in) {
+        before_ = vcfuzz::snapshot();
+        model_.freed.clear();
+        host_frees_ = 0;
+        const int s = in.byte() % slot_count;
+        if (!objects_[s]) {
+            construct(s);
+        } else {
+            switch (in.byte() % 16) {
+                case 0:
+                    destroy(s);
+                    break;
+                case 1:
+                    copy_construct(s, in.byte() % slot_count);
+                    break;
+                case 2:
+                    assign(s, in.byte() % slot_count);
+                    break;
+                case 3:
+                    load(s, in);
+                    break;
+                case 4:
+                    import_shared(s, in);
+                    break;
+                case 5:
+                    import_copied(s, in);
+                    break;
+                case 6:
+                    rotate(s, in);
+                    break;
+                case 7:
+                    invert(s);
+                    break;
+                case 8:
+                    save(s, in);
+                    break;
+                case 9:
+                    write_bmp(in);
+                    break;
+                case 10:
+                    write_raw(in);
+                    break;
+                case 11:
+                    lay_out(s, in);
+                    break;
+                case 12:
+                    scroll(s, in);
+                    break;
+                case 13:
+                    draw(s, in);
+                    break;
+                case 14:
+                    truncate_file(in);
+                    break;
+                default:
+                    query(s, in);
+                    break;
+            }
+        }
+        check();
+    }
+
+    void finish() {
+        before_ = vcfuzz::snapshot();
+        model_.freed.clear();
+        host_frees_ = 0;
+        for (int s = 0; s < slot_count; ++s)
+            if (objects_[s]) destroy(s);
+        check();
+        VCFUZZ_CHECK_EQ(vcfuzz::snapshot().memory.live_blocks, baseline_.memory.live_blocks);
+    }
+
+private:
+    CVellumcraft& object(int s) { return *objects_[s]; }
+
+    void construct(int s) {
+        objects_[s].emplace();
+        model_.slots[s] = ModelSlot{};
+        model_.slots[s].exists = true;
+    }
+
+    void destroy(int s) {
+        objects_[s].reset();
+        model_.release(s);
+        model_.slots[s] = ModelSlot{};
+    }
+
+    void copy_construct(int s, int from) {
+        if (from == s) from = (s + 1) % slot_count;
+        objects_[s].reset();
+        model_.release(s);
+        if (!objects_[from]) {
+            const CVellumcraft empty;
+            objects_[s].emplace(empty);
+            model_.slots[s] = ModelSlot{};
+            model_.slots[s].exists = true;
+            return;
+        }
+        objects_[s].emplace(*objects_[from]);
+        model_.slots[s] = model_.slots[from];
+        if (model_.slots[s].block != no_block) ++model_.blocks.at(model_.slots[s].block).holders;
+    }
+
+    void assign(int s, int from) {
+        if (!objects_[from]) {
+            // Assigning an empty object lets the page go.
+            object(s) = CVellumcraft();
+            model_.release(s);
+            model_.slots[s] = ModelSlot{};
+            model_.slots[s].exists = true;
+            return;
+        }
+        object(s) = object(from);
+        if (from == s) return;
+        const int block = model_.slots[from].block;
+        if (block != no_block) ++model_.blocks.at(block).holders;  // taken before the old one is let go
+        model_.release(s);
+        model_.slots[s] = model_.slots[from];
+    }
+
+    void load(int s, ByteReader& in) {
+        const int k = in.byte() % file_count;
+        const std::uint8_t how = in.byte() % 4;
+        const std::string& path = paths_[k];
+        int status;
+        if (how == 2) {
+            status = object(s).load_file(path.c_str(), 0);
+        } else if (how == 3) {
+            const char not_utf8[] = "\xff\xfe/file";
+            status = object(s).load_file(not_utf8, sizeof not_utf8 - 1);
+        } else {
+            status = object(s).load_file(path.c_str(), static_cast<UINT>(path.size() + how));
+        }
+        if (how >= 2) {
+            VCFUZZ_CHECK_EQ(status, status_path_conversion_failed);
+            return;
+        }
+        FileState& file = model_.files[k];
+        switch (file.kind) {
+            case FileState::missing:
+                VCFUZZ_CHECK(status == status_unsupported_format || status == status_imaging_failed);
+                model_.take_in_failed(s);
+                break;
+            case FileState::exact:
+                VCFUZZ_CHECK_EQ(status, status_ok);
+                model_.take_in(s, handle_of(s), file.page, 1);
+                break;
+            case FileState::lossy: {
+                VCFUZZ_CHECK_EQ(status, status_ok);
+                int fill = 0;
+                const Page page = read_page(handle_of(s), fill);
+                VCFUZZ_CHECK_EQ(page.width, file.page.width);
+                VCFUZZ_CHECK_EQ(page.height, file.page.height);
+                model_.take_in(s, handle_of(s), page, 1);
+                break;
+            }
+            case FileState::unknown:
+                load_unknown(s, file, status);
+                break;
+        }
+    }
+
+    // A file of input bytes: whatever its first load gave, every later load gives again.
+    void load_unknown(int s, FileState& file, int status) {
+        VCFUZZ_CHECK(vcfuzz::is_take_in_status(status));
+        Page page;
+        UINT pages = 0;
+        if (status == status_ok) {
+            vcfuzz::check_page(object(s), true);
+            int fill = 0;
+            page = read_page(handle_of(s), fill);
+            object(s).page_count_get(pages);
+        }
+        if (file.seen) {
+            VCFUZZ_CHECK_EQ(status, file.status);
+            VCFUZZ_CHECK(page == file.outcome);
+            VCFUZZ_CHECK_EQ(pages, file.pages);
+        } else {
+            file.seen = true;
+            file.status = status;
+            file.outcome = page;
+            file.pages = pages;
+        }
+        if (status == status_ok) {
+            model_.take_in(s, handle_of(s), page, pages);
+        } else {
+            model_.take_in_failed(s);
+            if (status == status_out_of_memory) {
+                // The block could not be had: the header still describes the intermediate bitmap.
+                ModelSlot& slot = model_.slots[s];
+                object(s).image_dimensions_get(slot.width, slot.height, slot.bits);
+                object(s).page_count_get(slot.pages);
+            }
+        }
+    }
+
+    void import_shared(int s, ByteReader& in) {
+        // Another object's block (or its own), a block freed earlier, or null.
+        HGLOBAL handle = nullptr;
+        const std::uint8_t which = in.byte();
+        const int other = which % slot_count;
+        if ((which >> 2) % 3 == 0 && objects_[other]) object(other).image_DIB_pntr_get(handle);
+        if ((which >> 2) % 3 == 1) handle = stale_;
+        const int status = object(s).image_import_DIB(handle);
+        const int shared = handle ? model_.block_with_handle(handle) : no_block;
+        if (shared == no_block) {
+            // A null handle, or one that is no live block, can't be locked: the object is left as it was.
+            VCFUZZ_CHECK_EQ(status, status_out_of_memory);
+            return;
+        }
+        VCFUZZ_CHECK_EQ(status, status_ok);
+        ++model_.blocks.at(shared).holders;  // the import's reference comes before the old page is let go
+        model_.release(s);
+        model_.slots[s].block = shared;
+        const Page& page = model_.blocks.at(shared).page;
+        model_.slots[s].width = page.width;
+        model_.slots[s].height = page.height;
+        model_.slots[s].bits = 24;
+        model_.slots[s].pages = 1;
+    }
+
+    void import_copied(int s, ByteReader& in) {
+        const Page page = read_small_page(in);
+        const std::uint8_t how = in.byte();
+        const bool top_down = how & 1, indexed = how & 2, moveable = how & 4;
+        std::vector<std::uint8_t> dib;
+        Page expected = page;
+        BITMAPINFOHEADER header = dib_header(page, top_down);
+        if (indexed) {
+            // An 8-bit DIB: the table takes its colours from the page's bytes, pixel (x, y) uses entry 7y + x.
+            header.biBitCount = 8;
+            const std::size_t stride = (static_cast<std::size_t>(page.width) + 3) & ~std::size_t(3);
+            dib.assign(40 + 1024 + stride * static_cast<std::size_t>(page.height), 0);
+            for (std::size_t i = 0; i < 256; ++i)
+                std::memcpy(&dib[40 + 4 * i], &page.pixels[(3 * i) % page.pixels.size()], 3);
+            for (LONG y = 0; y < page.height; ++y) {
+                const LONG row = top_down ? y : page.height - 1 - y;
+                for (LONG x = 0; x < page.width; ++x) {
+                    const std::size_t index = (7 * static_cast<std::size_t>(y) + static_cast<std::size_t>(x)) % 256;
+                    dib[40 + 1024 + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(x)] =
+                        static_cast<std::uint8_t>(index);
+                    std::memcpy(&expected.pixels[expected.at(x, y)], &dib[40 + 4 * index], 3);
+                }
+            }
+        } else {
+            const std::vector<std::uint8_t> rows = dib_rows(page, top_down);
+            dib.assign(40, 0);
+            dib.insert(dib.end(), rows.begin(), rows.end());
+        }
+        std::memcpy(dib.data(), &header, sizeof header);
+
+        HGLOBAL host = GlobalAlloc(moveable ? GMEM_MOVEABLE : GMEM_FIXED, dib.size());
+        VCFUZZ_CHECK(host != nullptr);
+        std::memcpy(GlobalLock(host), dib.data(), dib.size());
+        GlobalUnlock(host);
+        const int status = object(s).image_import_DIB(host);
+        VCFUZZ_CHECK_EQ(status, status_ok);
+        VCFUZZ_CHECK_EQ(vcfuzz::registry_count(host), 0);
+        VCFUZZ_CHECK_EQ(GlobalFlags(host) & 0xffu, 0);
+        VCFUZZ_CHECK(std::memcmp(GlobalLock(host), dib.data(), dib.size()) == 0);
+        GlobalUnlock(host);
+        GlobalFree(host);
+        ++host_frees_;
+        model_.take_in(s, handle_of(s), expected, 1);
+    }
+
+    void rotate(int s, ByteReader& in) {
+        static const UINT counts[] = {0, 1, 2, 3, 4, 5, 0xffffffffu, 0x80000002u};
+        const UINT count = counts[in.byte() % 8];
+        const int status = object(s).rotate_multiple_90(count);
+        ModelSlot& slot = model_.slots[s];
+        if (count % 4 == 0) {
+            VCFUZZ_CHECK_EQ(status, status_ok);
+            return;
+        }
+        if (slot.block == no_block) {
+            VCFUZZ_CHECK_EQ(status, status_imaging_failed);
+            return;
+        }
+        VCFUZZ_CHECK_EQ(status, status_ok);
+        const Page turned = rotated(model_.blocks.at(slot.block).page, count % 4);
+        model_.take_in(s, handle_of(s), turned, 1);
+    }
+
+    void invert(int s) {
+        const int status = object(s).IP_contrast_invert();
+        ModelSlot& slot = model_.slots[s];
+        if (slot.block == no_block) {
+            VCFUZZ_CHECK_EQ(status, status_no_image);
+            return;
+        }
+        VCFUZZ_CHECK_EQ(status, status_ok);
+        ModelBlock& block = model_.blocks.at(slot.block);
+        for (auto& byte : block.page.pixels) byte = static_cast<std::uint8_t>(~byte);
+        if (stride_of(block.page.width) > 3 * static_cast<std::size_t>(block.page.width))
+            block.fill = 0xff - block.fill;
+    }
+
+    void save(int s, ByteReader& in) {
+        const int k = in.byte() % file_count;
+        const auto mode = static_cast<CVellumcraft::save_mode>(in.byte() % 6);
+        const std::string& path = paths_[k];
+        const int status = object(s).save_file(path.c_str(), static_cast<UINT>(path.size()), mode);
+        const ModelSlot& slot = model_.slots[s];
+        if (mode < CVellumcraft::save_mode_bmp || mode > CVellumcraft::save_mode_png) {
+            VCFUZZ_CHECK_EQ(status, status_unsupported_save_mode);
+        } else if (slot.block == no_block) {
+            VCFUZZ_CHECK_EQ(status, status_null_pointer);
+        } else {
+            VCFUZZ_CHECK_EQ(status, status_ok);
+            FileState& file = model_.files[k];
+            file = FileState{};
+            file.kind = mode == CVellumcraft::save_mode_jpeg ? FileState::lossy : FileState::exact;
+            file.page = model_.blocks.at(slot.block).page;
+        }
+    }
+
+    void write_bmp(ByteReader& in) {
+        const int k = in.byte() % file_count;
+        const bool top_down = in.byte() & 1;
+        const Page page = read_small_page(in);
+        const std::vector<std::uint8_t> bytes = bmp_file(page, top_down);
+        write_file(k, bytes);
+        model_.files[k] = FileState{};
+        model_.files[k].kind = FileState::exact;
+        model_.files[k].page = page;
+    }
+
+    void write_raw(ByteReader& in) {
+        const int k = in.byte() % file_count;
+        const std::vector<std::uint8_t> bytes = in.bytes(in.u16() % 4096);
+        write_file(k, bytes);
+        model_.files[k] = FileState{};
+        model_.files[k].kind = FileState::unknown;
+    }
+
+    // Cuts a file short (or removes it), leaving a prefix of a real image for the decoders.
+    void truncate_file(ByteReader& in) {
+        const int k = in.byte() % file_count;
+        std::FILE* file = std::fopen(paths_[k].c_str(), "rb");
+        std::vector<std::uint8_t> bytes;
+        if (file) {
+            for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+            std::fclose(file);
+        }
+        const std::size_t keep = bytes.empty() ? 0 : in.u16() % bytes.size();
+        if (keep == 0) {
+            std::remove(paths_[k].c_str());
+            model_.files[k] = FileState{};
+            return;
+        }
+        bytes.resize(keep);
+        write_file(k, bytes);
+        model_.files[k] = FileState{};
+        model_.files[k].kind = FileState::unknown;
+    }
+
+    void lay_out(int s, ByteReader& in) {
+        CVellumcraft& image = object(s);
+        switch (in.byte() % 4) {
+            case 0: {
+                RECT area{static_cast<LONG>(in.in_range(-64, 64)), static_cast<LONG>(in.in_range(-64, 64)),
+                          static_cast<LONG>(in.in_range(-64, 600)), static_cast<LONG>(in.in_range(-64, 600))};
+                image.device_rect_set(area);
+                break;
+            }
+            case 1:
+                image.display_zoom_set(static_cast<UINT>(in.in_range(0, 800)));
+                break;
+            case 2: {
+                RECT rect{static_cast<LONG>(in.in_range(-100, 100)), static_cast<LONG>(in.in_range(-100, 100)),
+                          static_cast<LONG>(in.in_range(-100, 200)), static_cast<LONG>(in.in_range(-100, 200))};
+                image.set_template_rect(rect);
+                break;
+            }
+            default: {
+                RECT rect{static_cast<LONG>(in.in_range(-100, 100)), 0, static_cast<LONG>(in.in_range(-100, 300)), 0};
+                UINT zoom = 0;
+                const int status = image.display_zoom_describe(rect, zoom);
+                VCFUZZ_CHECK(status == status_ok || status == status_zoom_undefined);
+                break;
+            }
+        }
+    }
+
+    void scroll(int s, ByteReader& in) {
+        CVellumcraft& image = object(s);
+        if (in.byte() % 4 == 0) {
+            POINT point{static_cast<LONG>(in.in_range(-200, 200)), static_cast<LONG>(in.in_range(-200, 200))};
+            UINT vertical = 0, horizontal = 0;
+            image.display_scroll_area_set(point, vertical, horizontal);
+            return;
+        }
+        const INT bar = static_cast<INT>(in.byte() % 3);
+        const UINT request = in.byte() % 10;
+        UINT position = static_cast<UINT>(in.in_range(-50, 400));
+        const UINT limit = static_cast<UINT>(in.in_range(0, 400));
+        const int status = image.display_scroll_image(bar, request, position, limit);
+        INT now = 0;
+        VCFUZZ_CHECK_EQ(status, bar == 2 ? status_bad_scroll_bar : status_ok);
+        VCFUZZ_CHECK_EQ(image.get_scroll_pos(bar, now), bar == 2 ? status_bad_scroll_bar : status_ok);
+    }
+
+    // The queries and setters that change no page: the rows handed out are the block's own.
+    void query(int s, ByteReader& in) {
+        CVellumcraft& image = object(s);
+        image.image_resolution_set(static_cast<LONG>(in.in_range(-10, 1000)),
+                                   static_cast<LONG>(in.in_range(-10, 1000)));
+        DWORD size = 0;
+        image.DIB_area_size_get(size);
+        std::vector<std::uint8_t> rows(size + 1);
+        const int status = image.DIB_area_get(rows.data());
+        const ModelSlot& slot = model_.slots[s];
+        if (slot.block == no_block) {
+            VCFUZZ_CHECK_EQ(status, status_no_image);
+            return;
+        }
+        VCFUZZ_CHECK_EQ(status, status_ok);
+        HGLOBAL handle = model_.blocks.at(slot.block).handle;
+        VCFUZZ_CHECK(std::memcmp(rows.data(), static_cast<const std::uint8_t*>(handle) + 40, size) == 0);
+        VCFUZZ_CHECK_EQ(image.DIB_area_get(nullptr), status_null_pointer);
+    }
+
+    void draw(int s, ByteReader& in) {
+        const DWORD background = in.u32();
+        const Gdiplus::Color shade(in.u32());
+        const int status = object(s).display_image(device_context(), background, shade);
+        const ModelSlot& slot = model_.slots[s];
+        if (slot.block == no_block) {
+            VCFUZZ_CHECK_EQ(status, status_null_pointer);
+        } else {
+            VCFUZZ_CHECK(status == status_ok || status == status_draw_failed);
+        }
+    }
+
+    // A memory DC with a 32-bit section selected, made once and kept, as a window's DC would be.
+    static HDC device_context() {
+        static HDC dc = [] {
+            HDC memory = CreateCompatibleDC(nullptr);
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info.bmiHeader.biWidth = 640;
+            info.bmiHeader.biHeight = 640;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            void* bits = nullptr;
+            SelectObject(memory, CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+            return memory;
+        }();
+        return dc;
+    }
+
+    void write_file(int k, const std::vector<std::uint8_t>& bytes) {
+        std::FILE* file = std::fopen(paths_[k].c_str(), "wb");
+        VCFUZZ_CHECK(file != nullptr);
+        if (!bytes.empty()) VCFUZZ_CHECK_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+    }
+
+    HGLOBAL handle_of(int s) {
+        HGLOBAL handle = nullptr;
+        object(s).image_DIB_pntr_get(handle);
+        VCFUZZ_CHECK(handle != nullptr);
+        return handle;
+    }
+
+    void check() {
+        vcfuzz::check_no_handle_outlives(before_);
+        for (int s = 0; s < slot_count; ++s) check_slot(s);
+        for (const auto& [id, block] : model_.blocks) check_block(block);
+
+        // Every block whose last holder let go in this step was freed once, and no other block was.
+        const auto memory = vcfuzz::snapshot().memory;
+        VCFUZZ_CHECK_EQ(memory.frees - before_.memory.frees, model_.freed.size() + host_frees_);
+        VCFUZZ_CHECK_EQ(memory.failed_frees, before_.memory.failed_frees);
+        VCFUZZ_CHECK_EQ(memory.live_blocks, baseline_.memory.live_blocks + model_.blocks.size());
+        if (!model_.freed.empty()) stale_ = model_.freed.back();
+        for (HGLOBAL handle : model_.freed) {
+            if (model_.block_with_handle(handle) != no_block) continue;  // its address went to a new block
+            VCFUZZ_CHECK_EQ(vcplatform::seam::times_freed(handle), 1);
+        }
+    }
+
+    void check_slot(int s) {
+        const ModelSlot& slot = model_.slots[s];
+        VCFUZZ_CHECK_EQ(objects_[s].has_value(), slot.exists);
+        if (!slot.exists) return;
+        const CVellumcraft& image = *objects_[s];
+        HGLOBAL handle = nullptr;
+        image.image_DIB_pntr_get(handle);
+        VCFUZZ_CHECK(handle == (slot.block == no_block ? nullptr : model_.blocks.at(slot.block).handle));
+        VCFUZZ_CHECK_EQ(image.image_is_valid(), slot.block != no_block);
+        LONG width = 0, height = 0;
+        WORD bits = 0;
+        image.image_dimensions_get(width, height, bits);
+        VCFUZZ_CHECK_EQ(width, slot.width);
+        VCFUZZ_CHECK_EQ(height, slot.height);
+        VCFUZZ_CHECK_EQ(bits, slot.bits);
+        if (slot.block != no_block) VCFUZZ_CHECK_EQ(bits, 24);
+        UINT pages = 0;
+        image.page_count_get(pages);
+        VCFUZZ_CHECK_EQ(pages, slot.pages);
+    }
+
+    static void check_block(const ModelBlock& block) {
+        VCFUZZ_CHECK_EQ(vcplatform::seam::times_freed(block.handle), 0);
+        VCFUZZ_CHECK_EQ(vcfuzz::registry_count(block.handle), block.holders);
+        VCFUZZ_CHECK_EQ(GlobalSize(block.handle),
+                        40 + stride_of(block.page.width) * static_cast<std::size_t>(block.page.height));
+        int fill = 0;
+        const Page page = read_page(block.handle, fill);
+        VCFUZZ_CHECK(page == block.page);
+        VCFUZZ_CHECK_EQ(fill, block.fill);
+    }
+
+    std::array<std::optional<CVellumcraft>, slot_count> objects_;
+    Model model_;
+    std::array<std::string, file_count> paths_;
+    vcfuzz::PlatformSnapshot baseline_{}, before_{};
+    std::size_t host_frees_ = 0;
+    HGLOBAL stale_ = nullptr;  // the last block freed, for imports of a handle that is no longer live
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vcfuzz::prepare_process();
+    static const vcfuzz::ScratchFile scratch("unused");
+    ByteReader in(data, size);
+    Run run(scratch.folder());
+    for (int steps = 0; steps < max_steps && !in.empty(); ++steps) run.step(in);
+    run.finish();
+    return 0;
+}
