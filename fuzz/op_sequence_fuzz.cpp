@@ -8,6 +8,8 @@
 //   - no GDI+ or GDI object made during the step outlives it.
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -231,9 +233,12 @@ public:
         host_frees_ = 0;
         const int s = in.byte() % slot_count;
         if (!objects_[s]) {
+            trace(s, 16);
             construct(s);
         } else {
-            switch (in.byte() % 16) {
+            const int operation = in.byte() % 16;
+            trace(s, operation);
+            switch (operation) {
                 case 0:
                     destroy(s);
                     break;
@@ -299,6 +304,16 @@ public:
 
 private:
     CVellumcraft& object(int s) { return *objects_[s]; }
+
+    // With VCFUZZ_TRACE set, each step is printed as it starts: the way to read a finding's input.
+    static void trace(int s, int operation) {
+        static const bool on = std::getenv("VCFUZZ_TRACE") != nullptr;
+        static const char* const names[] = {"destroy",     "copy",     "assign", "load", "import shared",
+                                            "import copy", "rotate",   "invert", "save", "write BMP",
+                                            "write bytes", "lay out",  "scroll", "draw", "truncate",
+                                            "query",       "construct"};
+        if (on) std::fprintf(stderr, "slot %d: %s\n", s, names[operation]);
+    }
 
     void construct(int s) {
         objects_[s].emplace();
@@ -696,9 +711,11 @@ private:
         for (int s = 0; s < slot_count; ++s) check_slot(s);
         for (const auto& [id, block] : model_.blocks) check_block(block);
 
-        // Every block whose last holder let go in this step was freed once, and no other block was.
+        // Every block whose last holder let go in this step was freed, once; no held block was (check_block);
+        // the only blocks alive are the held ones. The library's own short-lived blocks (working copies)
+        // come and go within the step, so the frees may outnumber the pages let go.
         const auto memory = vcfuzz::snapshot().memory;
-        VCFUZZ_CHECK_EQ(memory.frees - before_.memory.frees, model_.freed.size() + host_frees_);
+        VCFUZZ_CHECK(memory.frees - before_.memory.frees >= model_.freed.size() + host_frees_);
         VCFUZZ_CHECK_EQ(memory.failed_frees, before_.memory.failed_frees);
         VCFUZZ_CHECK_EQ(memory.live_blocks, baseline_.memory.live_blocks + model_.blocks.size());
         if (!model_.freed.empty()) stale_ = model_.freed.back();
