@@ -293,6 +293,27 @@ TEST_F(Decoders, GifFirstFramesAreComposedAndFramesCounted) {
     for (const Expected& e : gif_cases) expect_decoded(e);
 }
 
+TEST_F(Decoders, TheDecoderFollowsTheContentNotTheName) {
+    vcptest::Scratch scratch;
+    const struct {
+        const char* fixture;
+        const char* misnamed;
+        GUID format;
+    } cases[] = {{"png_rgb_nophys.png", "page.jpg", ImageFormatPNG},
+                 {"jpeg_grey.jpg", "page.bmp", ImageFormatJPEG},
+                 {"gif_single.gif", "page.tif", ImageFormatGIF},
+                 {"tiff_grey.tif", "page", ImageFormatTIFF},
+                 {"bmp_4bpp.bmp", "page.png", ImageFormatBMP}};
+    for (const auto& c : cases) {
+        write_file(scratch.path(c.misnamed), file_bytes(fixture(c.fixture)));
+        Loaded loaded(scratch.path(c.misnamed));
+        ASSERT_EQ(loaded.status, Ok) << c.misnamed;
+        GUID raw{};
+        EXPECT_EQ(DllExports::GdipGetImageRawFormat(loaded.bitmap, &raw), Ok);
+        EXPECT_TRUE(raw == c.format) << c.misnamed;
+    }
+}
+
 TEST_F(Decoders, TheIcmTwinDecodesAlike) {
     std::u16string name = wide(fixture("bmp_24bpp_300x150dpi.bmp"));
     GpBitmap* bitmap = nullptr;
@@ -415,17 +436,19 @@ TEST_F(Decoders, TruncatedCopiesFailAtEveryLength) {
     }
 }
 
-// Every fixture cut at every length: no crash, no read past the data (the sanitizers watch), no bitmap
-// leaked; a cut that still decodes (a later TIFF page's data, say) gives a whole bitmap.
+// Every decoder fixture cut at every length: no crash, no read past the data (the sanitizers watch), no
+// bitmap leaked; a cut that still decodes (a later TIFF page's data, say) gives a whole bitmap.
 TEST_F(Decoders, EveryFixtureCutAnywhereFailsCleanlyOrDecodes) {
     vcptest::Scratch scratch(memory_folder());
     const std::string path = scratch.path("cut");
-    for (const auto& entry : std::filesystem::directory_iterator(VC_TEST_DATA)) {
-        const std::string name = entry.path().filename();
-        if (name.find('.') == std::string::npos || name.rfind(".py") == name.size() - 3 ||
-            name.rfind(".md") == name.size() - 3)
-            continue;
-        const std::string bytes = file_bytes(entry.path());
+    std::vector<std::string> names{"png_huge_claim.png"};
+    auto add = [&names](const auto& table) {
+        for (const Expected& e : table) names.push_back(e.file);
+    };
+    add(bmp_cases), add(png_cases), add(jpeg_cases), add(tiff_cases), add(gif_cases);
+    for (const std::string& name : names) {
+        const std::string bytes = file_bytes(fixture(name));
+        ASSERT_FALSE(bytes.empty()) << name;
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             write_file(path, bytes.substr(0, length));
             const std::size_t images = vcplatform::seam::handle_record().images;
