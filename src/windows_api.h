@@ -1,19 +1,5 @@
-// The library's one road to the platform: the Windows SDK with GDI+ on Windows, the stand-in elsewhere.
+// The library's one road to the platform. The public header already brings it (the Windows SDK with GDI+
+// on Windows, the stand-in elsewhere), so the library's sources reach it through here and nowhere else.
 #pragma once
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-// GDI+'s headers use min and max without defining them when NOMINMAX is set.
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-#else
-#include <vcplatform/gdiplus.h>
-#include <vcplatform/windows.h>
-#endif
+#include "Vellumcraft.h"

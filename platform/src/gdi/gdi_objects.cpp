@@ -5,24 +5,23 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_set>
 
 #include "../large_buffers.h"
+#include "../live_handles.h"
 #include "../seam_state.h"
 
 namespace vcplatform {
 namespace {
 
-struct LiveObjects {
-    std::mutex mutex;
-    std::unordered_set<const void*> sections;
-    std::unordered_set<const void*> contexts;
-};
+// Never destroyed: objects may be released while the process exits.
+LiveHandles& live_sections() {
+    static LiveHandles* instance = new LiveHandles(state::handles().gdi_bitmaps);
+    return *instance;
+}
 
-LiveObjects& live() {
-    static LiveObjects* instance = new LiveObjects();
+LiveHandles& live_contexts() {
+    static LiveHandles* instance = new LiveHandles(state::handles().device_contexts);
     return *instance;
 }
 
@@ -49,49 +48,25 @@ bool header_is_acceptable(const BITMAPINFOHEADER& h) {
 
 }  // namespace
 
-DibSection::DibSection() {
-    LiveObjects& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.sections.insert(this);
-    ++state::handles().gdi_bitmaps;
-}
+DibSection::DibSection() { live_sections().enter(this); }
 
 DibSection::~DibSection() {
     std::free(bits);
-    LiveObjects& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.sections.erase(this);
-    --state::handles().gdi_bitmaps;
+    live_sections().leave(this);
 }
 
-DeviceContext::DeviceContext() {
-    LiveObjects& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.contexts.insert(this);
-    ++state::handles().device_contexts;
-}
+DeviceContext::DeviceContext() { live_contexts().enter(this); }
 
-DeviceContext::~DeviceContext() {
-    LiveObjects& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.contexts.erase(this);
-    --state::handles().device_contexts;
-}
+DeviceContext::~DeviceContext() { live_contexts().leave(this); }
 
 DibSection* as_dib_section(HGDIOBJ handle) {
-    if (!handle) return nullptr;
-    LiveObjects& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
     auto* candidate = static_cast<DibSection*>(static_cast<HBITMAP__*>(handle));
-    return l.sections.count(candidate) ? candidate : nullptr;
+    return handle && live_sections().contains(candidate) ? candidate : nullptr;
 }
 
 DeviceContext* as_device_context(HDC handle) {
-    if (!handle) return nullptr;
-    LiveObjects& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
     auto* candidate = static_cast<DeviceContext*>(handle);
-    return l.contexts.count(candidate) ? candidate : nullptr;
+    return handle && live_contexts().contains(candidate) ? candidate : nullptr;
 }
 
 DibSection* create_dib_section(const BITMAPINFO* info) {

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <unordered_set>
 
 #include "../large_buffers.h"
+#include "../live_handles.h"
 #include "../seam_state.h"
 #include "pixel_access.h"
 #include "runtime.h"
@@ -15,38 +14,22 @@
 namespace vcplatform {
 namespace {
 
-struct LiveBitmaps {
-    std::mutex mutex;
-    std::unordered_set<const BitmapObject*> set;
-};
-
-LiveBitmaps& live() {
-    static LiveBitmaps* instance = new LiveBitmaps();
+LiveHandles& live() {
+    // Never destroyed: objects may be released while the process exits.
+    static LiveHandles* instance = new LiveHandles(state::handles().images);
     return *instance;
 }
 
 }  // namespace
 
-BitmapObject::BitmapObject() {
-    LiveBitmaps& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.set.insert(this);
-    ++state::handles().images;
-}
+BitmapObject::BitmapObject() { live().enter(this); }
 
-BitmapObject::~BitmapObject() {
-    LiveBitmaps& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.set.erase(this);
-    --state::handles().images;
-}
+BitmapObject::~BitmapObject() { live().leave(this); }
 
 BitmapObject* as_bitmap(Gdiplus::GpImage* image) {
     if (!image) return nullptr;
     auto* candidate = static_cast<BitmapObject*>(static_cast<Gdiplus::GpBitmap*>(image));
-    LiveBitmaps& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    return l.set.count(candidate) ? candidate : nullptr;
+    return live().contains(candidate) ? candidate : nullptr;
 }
 
 BitmapObject* as_bitmap(Gdiplus::GpBitmap* bitmap) { return as_bitmap(static_cast<Gdiplus::GpImage*>(bitmap)); }

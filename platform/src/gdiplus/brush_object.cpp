@@ -2,48 +2,31 @@
 #include "brush_object.h"
 
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_set>
 
+#include "../live_handles.h"
 #include "../seam_state.h"
 #include "runtime.h"
 
 namespace vcplatform {
 namespace {
 
-struct LiveBrushes {
-    std::mutex mutex;
-    std::unordered_set<const SolidFillObject*> set;
-};
-
-LiveBrushes& live() {
-    static LiveBrushes* instance = new LiveBrushes();
+LiveHandles& live() {
+    // Never destroyed: objects may be released while the process exits.
+    static LiveHandles* instance = new LiveHandles(state::handles().brushes);
     return *instance;
 }
 
 }  // namespace
 
-SolidFillObject::SolidFillObject() {
-    LiveBrushes& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.set.insert(this);
-    ++state::handles().brushes;
-}
+SolidFillObject::SolidFillObject() { live().enter(this); }
 
-SolidFillObject::~SolidFillObject() {
-    LiveBrushes& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.set.erase(this);
-    --state::handles().brushes;
-}
+SolidFillObject::~SolidFillObject() { live().leave(this); }
 
 SolidFillObject* as_solid_fill(Gdiplus::GpBrush* brush) {
     if (!brush) return nullptr;
     auto* candidate = static_cast<SolidFillObject*>(static_cast<Gdiplus::GpSolidFill*>(brush));
-    LiveBrushes& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    return l.set.count(candidate) ? candidate : nullptr;
+    return live().contains(candidate) ? candidate : nullptr;
 }
 
 }  // namespace vcplatform

@@ -2,49 +2,32 @@
 #include "graphics_object.h"
 
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_set>
 
 #include "../gdi/gdi_objects.h"
+#include "../live_handles.h"
 #include "../seam_state.h"
 #include "runtime.h"
 
 namespace vcplatform {
 namespace {
 
-struct LiveSurfaces {
-    std::mutex mutex;
-    std::unordered_set<const GraphicsObject*> set;
-};
-
-LiveSurfaces& live() {
-    static LiveSurfaces* instance = new LiveSurfaces();
+LiveHandles& live() {
+    // Never destroyed: objects may be released while the process exits.
+    static LiveHandles* instance = new LiveHandles(state::handles().graphics);
     return *instance;
 }
 
 }  // namespace
 
-GraphicsObject::GraphicsObject() {
-    LiveSurfaces& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.set.insert(this);
-    ++state::handles().graphics;
-}
+GraphicsObject::GraphicsObject() { live().enter(this); }
 
-GraphicsObject::~GraphicsObject() {
-    LiveSurfaces& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    l.set.erase(this);
-    --state::handles().graphics;
-}
+GraphicsObject::~GraphicsObject() { live().leave(this); }
 
 GraphicsObject* as_graphics(Gdiplus::GpGraphics* graphics) {
     if (!graphics) return nullptr;
     auto* candidate = static_cast<GraphicsObject*>(graphics);
-    LiveSurfaces& l = live();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    return l.set.count(candidate) ? candidate : nullptr;
+    return live().contains(candidate) ? candidate : nullptr;
 }
 
 bool drawable_format(Gdiplus::PixelFormat format) {
