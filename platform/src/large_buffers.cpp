@@ -26,6 +26,7 @@ void advise_huge_pages(void* block, std::size_t bytes) {
 }  // namespace
 
 void* allocate_large(std::size_t bytes, bool zeroed) {
+    state::note_picture_request(bytes);
     if (state::picture_over_limit(bytes)) return nullptr;
     void* block = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (block && bytes >= huge_page_threshold) advise_huge_pages(block, bytes);

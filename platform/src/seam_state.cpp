@@ -11,6 +11,14 @@ HandleCounters& handles() {
 
 std::atomic<std::size_t> picture_byte_limit{0};
 
+std::atomic<std::size_t> largest_request{0};
+
+void note_picture_request(std::size_t bytes) {
+    std::size_t seen = largest_request.load(std::memory_order_relaxed);
+    while (bytes > seen && !largest_request.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+    }
+}
+
 bool picture_over_limit(std::size_t bytes) {
     const std::size_t limit = picture_byte_limit.load(std::memory_order_relaxed);
     return limit != 0 && bytes > limit;
@@ -37,6 +45,10 @@ HandleRecord handle_record() {
 }
 
 void limit_picture_bytes(std::size_t bytes) { state::picture_byte_limit.store(bytes); }
+
+std::size_t largest_picture_request() { return state::largest_request.load(); }
+
+void reset_largest_picture_request() { state::largest_request.store(0); }
 
 void fail_image_draw_after(long successes, Gdiplus::Status status) {
     state::DrawFaults& faults = state::draw_faults();

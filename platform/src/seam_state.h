@@ -22,6 +22,8 @@ HandleCounters& handles();
 // Picture buffers above this many bytes are refused (0: no limit); set through the test seam only.
 extern std::atomic<std::size_t> picture_byte_limit;
 bool picture_over_limit(std::size_t bytes);
+// Records a request for a picture buffer of this many bytes, for the seam's largest_picture_request.
+void note_picture_request(std::size_t bytes);
 
 // A failure the test seam asked of GdipDrawImageI / GdipDrawImageRectI: after successes_left more
 // successful draws, the next one answers status. Negative: none asked for.

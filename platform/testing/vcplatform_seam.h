@@ -52,6 +52,11 @@ VCPLATFORM_SEAM_API HandleRecord handle_record();
 // From now on, picture buffers (decoded bitmaps, DIB sections, global blocks) larger than bytes are refused as
 // if memory had run out; 0 lifts the limit. Lets fuzzing skip pictures too big to decode quickly.
 VCPLATFORM_SEAM_API void limit_picture_bytes(std::size_t bytes);
+// The largest picture buffer the stand-in tried to allocate since the last reset, in bytes, whether or not
+// the allocation succeeded: what an input made it try to hold. Sizes refused outright by its own limits are
+// not tried.
+VCPLATFORM_SEAM_API std::size_t largest_picture_request();
+VCPLATFORM_SEAM_API void reset_largest_picture_request();
 
 // Image draws (GdipDrawImageI, GdipDrawImageRectI): after `successes` more successful draws, the next one
 // answers `status` without drawing. A negative value clears it.

@@ -153,6 +153,41 @@ Status read_rgba(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap) {
     return Gdiplus::Ok;
 }
 
+// The most bytes one byte of a page's stored data can decompress to, for the codecs whose expansion is
+// bounded; 0 for those without a useful bound (fax codes, JPEG, LZMA, ZSTD...).
+std::uint64_t expansion_bound(uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:
+            return 64;  // a two-byte run gives at most 128 bytes
+        case COMPRESSION_LZW:
+            return 3641;  // a code of at least 9 bits gives at most 4096 bytes
+        case COMPRESSION_DEFLATE:
+        case COMPRESSION_ADOBE_DEFLATE:
+            return 1032;
+        default:
+            return 0;
+    }
+}
+
+// Whether the page's strips or tiles, as far as the file holds them, could decompress to its pixels. A page
+// that claims more is refused before the memory for it is asked for.
+bool data_could_fill(TIFF* tiff, const PageFacts& f, std::uint64_t file_size) {
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const std::uint64_t bound = expansion_bound(compression);
+    if (bound == 0 || f.photometric == PHOTOMETRIC_YCBCR) return true;  // subsampled rows are smaller
+    const double needed = std::ceil(double(f.width) * f.bits * f.samples / 8) * f.height;
+    const uint32_t striles = f.tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::uint64_t stored = 0;
+    for (uint32_t i = 0; i < striles && stored < file_size; ++i) {
+        const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, i);
+        stored = bytes >= file_size - stored ? file_size : stored + bytes;
+    }
+    return double(stored) * double(bound) >= needed;
+}
+
 void read_resolution(TIFF* tiff, BitmapObject& bitmap) {
     float x = 0, y = 0;
     uint16_t unit = RESUNIT_INCH;
@@ -185,6 +220,7 @@ Status decode_tiff(ImageFile& file, BitmapObject& bitmap) {
 
     const PageFacts facts = read_facts(handle.tiff);
     if (facts.width == 0 || facts.height == 0) return Gdiplus::GenericError;
+    if (!data_could_fill(handle.tiff, facts, file.size())) return Gdiplus::GenericError;
     const Gdiplus::PixelFormat format = direct_format(facts);
     Status status = format ? read_scanlines(handle.tiff, facts, format, bitmap) : read_rgba(handle.tiff, facts, bitmap);
     if (status != Gdiplus::Ok) return file.io_failed() ? Gdiplus::Win32Error : status;
