@@ -38,16 +38,21 @@ void BM_rotate_multiple_90(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * vcbench::page_bytes);
 }
 
-// The turn alone, as rotate_multiple_90 asks GDI+ for it: a bitmap over the DIB block turned into storage
-// of its own. The rest of a rotation is import_bitmap making the turned page a new block.
-void BM_gdiplus_turn(benchmark::State& state) {
+// What rotate_multiple_90 asks of GDI+: a bitmap over the DIB block, turned, then made a 32-bit DIB
+// section (the turn is carried out on the way into the section). The rest of a rotation is import_bitmap
+// packing that section into a new block.
+void BM_gdiplus_turn_into_section(benchmark::State& state) {
     Fixture& f = fixture();
     HGLOBAL block = nullptr;
     f.image.image_DIB_pntr_get(block);
     const Vellumcrafting::PageBitmapInfo info(*static_cast<const BITMAPINFOHEADER*>(block));
     for (auto _ : state) {
         Gdiplus::Bitmap bitmap(info.info(), Vellumcrafting::page_pixels(block));
-        if (bitmap.RotateFlip(Gdiplus::Rotate90FlipNone) != Gdiplus::Ok) state.SkipWithError("turn failed");
+        HBITMAP section = nullptr;
+        if (bitmap.RotateFlip(Gdiplus::Rotate90FlipNone) != Gdiplus::Ok ||
+            bitmap.GetHBITMAP(Gdiplus::Color(255, 0, 0, 0), &section) != Gdiplus::Ok)
+            state.SkipWithError("turn failed");
+        DeleteObject(section);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * vcbench::page_bytes);
 }
@@ -76,7 +81,11 @@ BENCHMARK(BM_rotate_multiple_90)
     ->UseRealTime()
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_gdiplus_turn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_gdiplus_turn_into_section)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_IP_contrast_invert)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

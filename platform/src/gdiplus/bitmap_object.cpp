@@ -34,6 +34,12 @@ BitmapObject* as_bitmap(Gdiplus::GpImage* image) {
 
 BitmapObject* as_bitmap(Gdiplus::GpBitmap* bitmap) { return as_bitmap(static_cast<Gdiplus::GpImage*>(bitmap)); }
 
+BitmapObject* as_settled_bitmap(Gdiplus::GpImage* image, Gdiplus::Status& status) {
+    BitmapObject* bitmap = as_bitmap(image);
+    status = bitmap ? settle_turn(*bitmap) : Gdiplus::InvalidParameter;
+    return status == Gdiplus::Ok ? bitmap : nullptr;
+}
+
 std::size_t padded_stride(UINT width, UINT bits_per_pixel) {
     unsigned long long bits = static_cast<unsigned long long>(width) * bits_per_pixel;
     unsigned long long bytes = ((bits + 31) / 32) * 4;
@@ -102,8 +108,10 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride,
 
 GpStatus WINGDIPAPI GdipBitmapGetPixel(GpBitmap* handle, INT x, INT y, ARGB* color) {
     VCPLATFORM_REQUIRE_GDIPLUS();
-    BitmapObject* bitmap = as_bitmap(handle);
-    if (!bitmap || !color) return InvalidParameter;
+    if (!color) return InvalidParameter;
+    Status settled = Ok;
+    BitmapObject* bitmap = vcplatform::as_settled_bitmap(handle, settled);
+    if (!bitmap) return settled;
     if (x < 0 || y < 0 || static_cast<UINT>(x) >= bitmap->width || static_cast<UINT>(y) >= bitmap->height)
         return InvalidParameter;
     *color = vcplatform::read_pixel_argb(*bitmap, static_cast<UINT>(x), static_cast<UINT>(y));
@@ -124,7 +132,7 @@ GpStatus WINGDIPAPI GdipGetImageWidth(GpImage* image, UINT* width) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     BitmapObject* bitmap = as_bitmap(image);
     if (!bitmap || !width) return InvalidParameter;
-    *width = bitmap->width;
+    *width = bitmap->shown_width();
     return Ok;
 }
 
@@ -132,7 +140,7 @@ GpStatus WINGDIPAPI GdipGetImageHeight(GpImage* image, UINT* height) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     BitmapObject* bitmap = as_bitmap(image);
     if (!bitmap || !height) return InvalidParameter;
-    *height = bitmap->height;
+    *height = bitmap->shown_height();
     return Ok;
 }
 

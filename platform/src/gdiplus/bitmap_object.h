@@ -43,6 +43,14 @@ public:
     GUID raw_format = Gdiplus::ImageFormatMemoryBMP;
     std::vector<FrameDimension> dimensions{{Gdiplus::FrameDimensionPage, 1}};
 
+    // A rotate-flip not yet carried out on the pixels above, which still have their old width and height.
+    // The turn is made when something reads the pixels (settle_turn), or folded into the making of a DIB
+    // section, which then reads the old pixels once instead of writing a turned copy first.
+    Gdiplus::RotateFlipType pending_turn = Gdiplus::RotateNoneFlipNone;
+    bool turn_pending() const { return pending_turn != Gdiplus::RotateNoneFlipNone; }
+    UINT shown_width() const { return (static_cast<int>(pending_turn) & 1) ? height : width; }
+    UINT shown_height() const { return (static_cast<int>(pending_turn) & 1) ? width : height; }
+
     BitmapObject();
     ~BitmapObject();
     BitmapObject(const BitmapObject&) = delete;
@@ -61,6 +69,14 @@ public:
 // Answers the bitmap behind a handle, or null when the handle is not a live bitmap of the stand-in.
 BitmapObject* as_bitmap(Gdiplus::GpImage* image);
 BitmapObject* as_bitmap(Gdiplus::GpBitmap* bitmap);
+
+// Carries out a pending turn, so that the bitmap's pixels are what it shows. Every reader of the pixels
+// calls it first. OutOfMemory (and the turn still pending) when the turned pixels can't be had.
+Gdiplus::Status settle_turn(BitmapObject& bitmap);
+
+// The bitmap behind a handle with any pending turn carried out: null with status InvalidParameter for a
+// handle that is not a live bitmap, null with the failure when the turn can't be made.
+BitmapObject* as_settled_bitmap(Gdiplus::GpImage* image, Gdiplus::Status& status);
 
 // Row bytes for width pixels of bits_per_pixel, padded to 4 bytes; 0 when it does not fit.
 std::size_t padded_stride(UINT width, UINT bits_per_pixel);

@@ -119,8 +119,10 @@ GpStatus WINGDIPAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT
 GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     vcplatform::GraphicsObject* surface = as_graphics(graphics);
-    vcplatform::BitmapObject* bitmap = as_bitmap(image);
-    if (!surface || !bitmap) return InvalidParameter;
+    if (!surface) return InvalidParameter;
+    Status settled = Ok;
+    vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
+    if (!bitmap) return settled;
     Status injected = Ok;
     if (vcplatform::injected_draw_failure(injected)) return injected;
     return vcplatform::draw(*surface, *bitmap, x, y, width, height);
@@ -129,8 +131,10 @@ GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT
 GpStatus WINGDIPAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     vcplatform::GraphicsObject* surface = as_graphics(graphics);
-    vcplatform::BitmapObject* bitmap = as_bitmap(image);
-    if (!surface || !bitmap) return InvalidParameter;
+    if (!surface) return InvalidParameter;
+    Status settled = Ok;
+    vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
+    if (!bitmap) return settled;
     Status injected = Ok;
     if (vcplatform::injected_draw_failure(injected)) return injected;
     // At its physical size: scaled by the surface's resolution over the image's.

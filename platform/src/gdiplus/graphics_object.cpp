@@ -68,8 +68,10 @@ GpStatus WINGDIPAPI GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
 
 GpStatus WINGDIPAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
     VCPLATFORM_REQUIRE_GDIPLUS();
-    BitmapObject* bitmap = as_bitmap(image);
-    if (!bitmap || !graphics) return InvalidParameter;
+    if (!graphics) return InvalidParameter;
+    Status settled = Ok;
+    BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
+    if (!bitmap) return settled;
     *graphics = nullptr;
     if (!vcplatform::drawable_format(bitmap->format)) return OutOfMemory;
     auto surface = std::unique_ptr<GraphicsObject>(new (std::nothrow) GraphicsObject());

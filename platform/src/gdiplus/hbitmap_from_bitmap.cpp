@@ -11,6 +11,7 @@
 #include "bitmap_object.h"
 #include "pixel_access.h"
 #include "runtime.h"
+#include "turn_pixels.h"
 
 namespace vcplatform {
 namespace {
@@ -141,18 +142,31 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(handle);
     if (!bitmap || bitmap->width == 0 || bitmap->height == 0 || !bitmap->scan0) return InvalidParameter;
     if (bitmap->width > 0x7fffffffu || bitmap->height > 0x7fffffffu) return InvalidParameter;
+    // A turned 24-bit page, the common case, is turned straight into the section; anything else is
+    // turned first.
+    const bool turn_into_section =
+        bitmap->turn_pending() && bitmap->format == PixelFormat24bppRGB && !vcplatform::has_channel_masks(*bitmap);
+    if (!turn_into_section) {
+        const Status settled = vcplatform::settle_turn(*bitmap);
+        if (settled != Ok) return settled;
+    }
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(bitmap->width);
-    info.bmiHeader.biHeight = static_cast<LONG>(bitmap->height);  // positive: bottom-up
+    info.bmiHeader.biWidth = static_cast<LONG>(bitmap->shown_width());
+    info.bmiHeader.biHeight = static_cast<LONG>(bitmap->shown_height());  // positive: bottom-up
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::unique_ptr<vcplatform::DibSection> section(vcplatform::create_dib_section(&info));
     if (!section) return OutOfMemory;
-    Status filled = vcplatform::fill_section(*bitmap, *section, background);
-    if (filled != Ok) return filled;
+    if (turn_into_section) {
+        vcplatform::turn_rgb24_into_rgb32(*bitmap, bitmap->pending_turn, section->row(0),
+                                          -static_cast<std::ptrdiff_t>(section->row_bytes));
+    } else {
+        Status filled = vcplatform::fill_section(*bitmap, *section, background);
+        if (filled != Ok) return filled;
+    }
     *result = section.release();
     return Ok;
 }

@@ -130,8 +130,9 @@ Gdiplus::Status DrawTarget::open(const GraphicsObject& surface) {
         height_ = static_cast<int>(section->height());
         return image_ ? Gdiplus::Ok : Gdiplus::OutOfMemory;
     }
-    BitmapObject* bitmap = as_bitmap(surface.image);
-    if (!bitmap) return Gdiplus::InvalidParameter;
+    Gdiplus::Status settled = Gdiplus::Ok;
+    BitmapObject* bitmap = as_settled_bitmap(surface.image, settled);
+    if (!bitmap) return settled;
     pixman_format_code_t code{};
     if (pixman_format_of(bitmap->format, bitmap->channel_masks, code) &&
         fits_pixman(bitmap->width, bitmap->height, bitmap->stride, bitmap->row(0))) {

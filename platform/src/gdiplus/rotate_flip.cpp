@@ -1,5 +1,7 @@
 // GdipImageRotateFlip: the bitmap is turned in place into storage of its own. A bitmap that wraps a
-// caller's bits never writes into them; they may belong to a DIB that others still read.
+// caller's bits never writes into them; they may belong to a DIB that others still read. The turn is
+// recorded at once and carried out when the pixels are first read, so that a turn followed by a DIB
+// section (the road of every page the library turns) moves the pixels once instead of twice.
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -32,6 +34,29 @@ void clear_unwritten(BYTE* pixels, std::size_t stride, UINT width, UINT height, 
 
 }  // namespace
 
+Gdiplus::Status settle_turn(BitmapObject& bitmap) {
+    if (!bitmap.turn_pending()) return Gdiplus::Ok;
+    const Gdiplus::RotateFlipType type = bitmap.pending_turn;
+    const UINT width = bitmap.shown_width();
+    const UINT height = bitmap.shown_height();
+    const UINT bits = bitmap.bits_per_pixel();
+    const std::size_t stride = padded_stride(width, bits);
+    if (stride == 0 || stride > std::numeric_limits<std::size_t>::max() / height) return Gdiplus::OutOfMemory;
+    PixelStorage turned(static_cast<BYTE*>(allocate_large(stride * height, false)));
+    if (!turned) return Gdiplus::OutOfMemory;
+    clear_unwritten(turned.get(), stride, width, height, bits);
+
+    turn_pixels(bitmap, type, turned.get(), stride);
+
+    bitmap.storage = std::move(turned);
+    bitmap.scan0 = bitmap.storage.get();
+    bitmap.stride = static_cast<std::ptrdiff_t>(stride);
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.pending_turn = Gdiplus::RotateNoneFlipNone;
+    return Gdiplus::Ok;
+}
+
 namespace seam {
 void fail_next_rotate_flip(Gdiplus::Status status) { injected_failure.store(status); }
 }  // namespace seam
@@ -48,25 +73,12 @@ GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
     if (injected != Ok) return injected;
     if (type == RotateNoneFlipNone) return Ok;
 
-    const bool swaps = vcplatform::turn_swaps_axes(type);
-    const UINT width = swaps ? bitmap->height : bitmap->width;
-    const UINT height = swaps ? bitmap->width : bitmap->height;
-    const UINT bits = bitmap->bits_per_pixel();
-    const std::size_t stride = vcplatform::padded_stride(width, bits);
-    if (stride == 0 || stride > std::numeric_limits<std::size_t>::max() / height) return OutOfMemory;
-    vcplatform::PixelStorage turned(static_cast<BYTE*>(vcplatform::allocate_large(stride * height, false)));
-    if (!turned) return OutOfMemory;
-    vcplatform::clear_unwritten(turned.get(), stride, width, height, bits);
-
-    vcplatform::turn_pixels(*bitmap, type, turned.get(), stride);
-
-    bitmap->storage = std::move(turned);
-    bitmap->scan0 = bitmap->storage.get();
-    bitmap->stride = static_cast<std::ptrdiff_t>(stride);
-    bitmap->width = width;
-    bitmap->height = height;
+    // A turn still pending is made first; two turns in a row are rare enough not to be composed.
+    const Status settled = vcplatform::settle_turn(*bitmap);
+    if (settled != Ok) return settled;
+    bitmap->pending_turn = type;
     // A pixel keeps its physical size: after a quarter turn its old height is its width.
-    if (swaps) std::swap(bitmap->dpi_x, bitmap->dpi_y);
+    if (vcplatform::turn_swaps_axes(type)) std::swap(bitmap->dpi_x, bitmap->dpi_y);
     return Ok;
 }
 

@@ -13,8 +13,10 @@ namespace Gdiplus::DllExports {
 GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filename, GDIPCONST CLSID* encoder,
                                         GDIPCONST EncoderParameters* parameters) {
     VCPLATFORM_REQUIRE_GDIPLUS();
-    vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(image);
-    if (!bitmap || !filename || !encoder) return InvalidParameter;
+    if (!filename || !encoder) return InvalidParameter;
+    Status settled = Ok;
+    vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
+    if (!bitmap) return settled;
     const vcplatform::EncodeFunction encode = vcplatform::encoder_for(*encoder);
     if (!encode) return UnknownImageFormat;
     // The encoders write their defaults only; settings asked for would be silently dropped.

@@ -153,7 +153,56 @@ void turn_packed(const BitmapObject& source, const Placement& p, BYTE* target, s
     }
 }
 
+inline void put_opaque(BYTE* to, const BYTE* from) {
+    const std::uint32_t value = static_cast<std::uint32_t>(from[0]) | (static_cast<std::uint32_t>(from[1]) << 8) |
+                                (static_cast<std::uint32_t>(from[2]) << 16) | 0xff000000u;
+    std::memcpy(to, &value, sizeof value);
+}
+
 }  // namespace
+
+void turn_rgb24_into_rgb32(const BitmapObject& source, RotateFlipType type, BYTE* target_top,
+                           std::ptrdiff_t target_stride) {
+    const Placement p = placement_for(type, source.width, source.height);
+    BYTE* origin = target_top + p.oy * target_stride + p.ox * 4;
+    const std::ptrdiff_t step_x = p.xx * 4 + p.yx * target_stride;
+    const std::ptrdiff_t step_y = p.xy * 4 + p.yy * target_stride;
+    const std::ptrdiff_t w = source.width, h = source.height, source_stride = source.stride;
+    if (p.xx != 0) {
+        for (std::ptrdiff_t y = 0; y < h; ++y) {
+            const BYTE* from = source.row(static_cast<UINT>(y));
+            BYTE* to = origin + y * step_y;
+            for (std::ptrdiff_t x = 0; x < w; ++x) put_opaque(to + x * step_x, from + 3 * x);
+        }
+        return;
+    }
+    // Blocked as the byte turns are, a tile at a time: the tile's source rows are widened into 32-bit
+    // pixels in order (a loop the compiler vectorises), then written out column by column, each column a
+    // run along one target row.
+    std::uint32_t tile[block][block];
+    for (std::ptrdiff_t strip = 0; strip < w; strip += strip_columns) {
+        const std::ptrdiff_t strip_end = std::min(strip + strip_columns, w);
+        for (std::ptrdiff_t y0 = 0; y0 < h; y0 += block) {
+            const std::ptrdiff_t rows = std::min(block, h - y0);
+            const BYTE* band = source.row(static_cast<UINT>(y0));
+            for (std::ptrdiff_t x0 = strip; x0 < strip_end; x0 += block) {
+                const std::ptrdiff_t columns = std::min(block, strip_end - x0);
+                for (std::ptrdiff_t r = 0; r < rows; ++r) {
+                    const BYTE* from = band + r * source_stride + 3 * x0;
+                    __builtin_prefetch(from + 6 * block);
+                    for (std::ptrdiff_t c = 0; c < columns; ++c)
+                        tile[r][c] = static_cast<std::uint32_t>(from[3 * c]) |
+                                     (static_cast<std::uint32_t>(from[3 * c + 1]) << 8) |
+                                     (static_cast<std::uint32_t>(from[3 * c + 2]) << 16) | 0xff000000u;
+                }
+                for (std::ptrdiff_t c = 0; c < columns; ++c) {
+                    BYTE* to = origin + (x0 + c) * step_x + y0 * step_y;
+                    for (std::ptrdiff_t r = 0; r < rows; ++r, to += step_y) std::memcpy(to, &tile[r][c], 4);
+                }
+            }
+        }
+    }
+}
 
 void turn_pixels(const BitmapObject& source, RotateFlipType type, BYTE* target, std::size_t target_stride) {
     const Placement p = placement_for(type, source.width, source.height);

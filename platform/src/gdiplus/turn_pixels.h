@@ -14,4 +14,10 @@ inline bool turn_swaps_axes(Gdiplus::RotateFlipType type) { return (static_cast<
 // of the turned width and height. Source and target do not overlap.
 void turn_pixels(const BitmapObject& source, Gdiplus::RotateFlipType type, BYTE* target, std::size_t target_stride);
 
+// Writes the 24-bit pixels of source, placed where the type puts them, as opaque 32-bit pixels: the turn
+// and the widening of a DIB section in one pass. target_top is the turned picture's top row; the stride
+// from one row to the next is negative for bottom-up memory.
+void turn_rgb24_into_rgb32(const BitmapObject& source, Gdiplus::RotateFlipType type, BYTE* target_top,
+                           std::ptrdiff_t target_stride);
+
 }  // namespace vcplatform
