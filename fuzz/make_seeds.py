@@ -21,6 +21,11 @@ def in_range(value, lowest, highest):
     return bytes((offset >> (8 * (count - 1 - i))) & 0xFF for i in range(count))
 
 
+def view(value, lowest, highest):
+    """A view value as op_sequence reads it: a selector byte that asks for the range, then the value."""
+    return b"\xff" + in_range(value, lowest, highest)
+
+
 def u16(value):
     return struct.pack("<H", value)
 
@@ -136,21 +141,28 @@ class Program:
         return self._on(slot, 10, bytes([file]) + struct.pack("<H", len(data)) + data)
 
     def device_rect(self, slot, left, top, right, bottom):
-        return self._on(slot, 11, bytes([0]) + in_range(left, -64, 64) + in_range(top, -64, 64) +
-                        in_range(right, -64, 600) + in_range(bottom, -64, 600))
+        return self._on(slot, 11, bytes([0]) + view(left, -64, 64) + view(top, -64, 64) + view(right, -64, 600) +
+                        view(bottom, -64, 600))
+
+    def extreme_view(self, slot, left, top, right, bottom, zoom, position, x, y):
+        """The same view steps with 32-bit extremes, each given by its index in op_sequence's table."""
+        self._on(slot, 11, bytes([0, left, top, right, bottom]))
+        self._on(slot, 11, bytes([1, zoom]))
+        self._on(slot, 12, bytes([1, 0, 5, position, 8]))
+        return self._on(slot, 12, bytes([0, x, y]))
 
     def zoom(self, slot, zoom):
-        return self._on(slot, 11, bytes([1]) + in_range(zoom, 0, 800))
+        return self._on(slot, 11, bytes([1]) + view(zoom, 0, 800))
 
     def template(self, slot, left, top, right, bottom):
-        return self._on(slot, 11, bytes([2]) + in_range(left, -100, 100) + in_range(top, -100, 100) +
-                        in_range(right, -100, 200) + in_range(bottom, -100, 200))
+        return self._on(slot, 11, bytes([2]) + view(left, -100, 100) + view(top, -100, 100) +
+                        view(right, -100, 200) + view(bottom, -100, 200))
 
     def scroll(self, slot, bar, request, position, limit):
-        return self._on(slot, 12, bytes([1, bar, request]) + in_range(position, -50, 400) + in_range(limit, 0, 400))
+        return self._on(slot, 12, bytes([1, bar, request]) + view(position, -50, 400) + view(limit, 0, 400))
 
     def centre(self, slot, x, y):
-        return self._on(slot, 12, bytes([0]) + in_range(x, -200, 200) + in_range(y, -200, 200))
+        return self._on(slot, 12, bytes([0]) + view(x, -200, 200) + view(y, -200, 200))
 
     def draw(self, slot, background, shade):
         return self._on(slot, 13, u32(background) + u32(shade))
@@ -181,6 +193,9 @@ def op_sequence_seeds():
                         .zoom(0, 150).template(0, 5, 5, 30, 20).scroll(0, 0, 3, 0, 100).centre(0, 10, 20)
                         .draw(0, 0x00204080, 0x80000000).share(1, 0).draw(1, 0x00FFFFFF, 0xFF102030)
                         .share(2, 3, mode=2).draw(2, 0, 0).out)
+    seeds["extreme_view"] = (Program().import_copy(0, 30, 20, seed).extreme_view(0, 0, 3, 8, 7, 3, 0, 1, 9)
+                             .draw(0, 0, 0x80FF0000).extreme_view(0, 4, 4, 11, 6, 6, 3, 8, 0).draw(0, 0, 0)
+                             .extreme_view(0, 5, 5, 2, 2, 10, 11, 0, 0).draw(0, 0, 0).out)
     seeds["truncated_files"] = (Program().write_bmp(0, 0, 9, 9, seed).save(0, 1, 0).load(0, 0).save(0, 1, PNG)
                                 .truncate(0, 1, 60).load(1, 1).save(0, 2, TIFF).truncate(0, 2, 100).load(2, 2)
                                 .write_raw(0, 2, b"GIF89a" + gradient(40)).load(3, 2).load(3, 2).out)

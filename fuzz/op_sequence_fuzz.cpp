@@ -46,6 +46,20 @@ struct Page {
 
 std::size_t stride_of(LONG width) { return (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t(3); }
 
+// A view coordinate, zoom or scroll value: mostly one from lowest to highest, sometimes a 32-bit extreme,
+// where the view arithmetic wraps. A selector byte comes first.
+std::uint32_t view_value(ByteReader& in, std::int64_t lowest, std::int64_t highest) {
+    static const std::uint32_t extremes[] = {0x80000000u, 0x80000001u, 0xffff0000u, 0xffffffffu, 0u,          1u,
+                                             0x10000u,    0x7ffffffeu, 0x7fffffffu, 0xc0000000u, 0x40000000u, 100000u};
+    const std::uint8_t selector = in.byte();
+    if (selector < 24) return extremes[selector % 12];
+    return static_cast<std::uint32_t>(in.in_range(lowest, highest));
+}
+
+LONG view_coordinate(ByteReader& in, std::int64_t lowest, std::int64_t highest) {
+    return static_cast<LONG>(view_value(in, lowest, highest));
+}
+
 // The page in a block, and the value every fill byte of its rows holds (or -1 when they differ).
 Page read_page(HGLOBAL block, int& fill) {
     BITMAPINFOHEADER header;
@@ -601,22 +615,22 @@ private:
         CVellumcraft& image = object(s);
         switch (in.byte() % 4) {
             case 0: {
-                RECT area{static_cast<LONG>(in.in_range(-64, 64)), static_cast<LONG>(in.in_range(-64, 64)),
-                          static_cast<LONG>(in.in_range(-64, 600)), static_cast<LONG>(in.in_range(-64, 600))};
+                RECT area{view_coordinate(in, -64, 64), view_coordinate(in, -64, 64), view_coordinate(in, -64, 600),
+                          view_coordinate(in, -64, 600)};
                 image.device_rect_set(area);
                 break;
             }
             case 1:
-                image.display_zoom_set(static_cast<UINT>(in.in_range(0, 800)));
+                image.display_zoom_set(view_value(in, 0, 800));
                 break;
             case 2: {
-                RECT rect{static_cast<LONG>(in.in_range(-100, 100)), static_cast<LONG>(in.in_range(-100, 100)),
-                          static_cast<LONG>(in.in_range(-100, 200)), static_cast<LONG>(in.in_range(-100, 200))};
+                RECT rect{view_coordinate(in, -100, 100), view_coordinate(in, -100, 100),
+                          view_coordinate(in, -100, 200), view_coordinate(in, -100, 200)};
                 image.set_template_rect(rect);
                 break;
             }
             default: {
-                RECT rect{static_cast<LONG>(in.in_range(-100, 100)), 0, static_cast<LONG>(in.in_range(-100, 300)), 0};
+                RECT rect{view_coordinate(in, -100, 100), 0, view_coordinate(in, -100, 300), 0};
                 UINT zoom = 0;
                 const int status = image.display_zoom_describe(rect, zoom);
                 VCFUZZ_CHECK(status == status_ok || status == status_zoom_undefined);
@@ -628,15 +642,18 @@ private:
     void scroll(int s, ByteReader& in) {
         CVellumcraft& image = object(s);
         if (in.byte() % 4 == 0) {
-            POINT point{static_cast<LONG>(in.in_range(-200, 200)), static_cast<LONG>(in.in_range(-200, 200))};
+            POINT point{view_coordinate(in, -200, 200), view_coordinate(in, -200, 200)};
             UINT vertical = 0, horizontal = 0;
             image.display_scroll_area_set(point, vertical, horizontal);
+            // The point mappings, both ways, from the view this leaves.
+            image.display_device_to_image(point);
+            image.display_image_to_device(point);
             return;
         }
         const INT bar = static_cast<INT>(in.byte() % 3);
         const UINT request = in.byte() % 10;
-        UINT position = static_cast<UINT>(in.in_range(-50, 400));
-        const UINT limit = static_cast<UINT>(in.in_range(0, 400));
+        UINT position = view_value(in, -50, 400);
+        const UINT limit = view_value(in, 0, 400);
         const int status = image.display_scroll_image(bar, request, position, limit);
         INT now = 0;
         VCFUZZ_CHECK_EQ(status, bar == 2 ? status_bad_scroll_bar : status_ok);
