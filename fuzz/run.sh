@@ -48,9 +48,10 @@ run_target() {
   rm -rf "$dir"
   mkdir -p "$dir/corpus" "$dir/findings"
   seed_corpus "$target" "$dir/corpus"
-  local max_len=4096
+  local max_len=4096 options=()
   [ "$target" = load_file ] && max_len=65536
-  "build/fuzz/bin/${target}_fuzz" "$dir/corpus" \
+  [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
+  "build/fuzz/bin/${target}_fuzz" "$dir/corpus" "${options[@]}" \
     -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2560 -timeout=25 \
     -artifact_prefix="$dir/findings/" -print_final_stats=1 >"$dir/log" 2>&1
 }
