@@ -116,27 +116,38 @@ GpStatus WINGDIPAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT
     return GdipFillRectanglesI(graphics, brush, &rect, 1);
 }
 
-GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height) {
-    VCPLATFORM_REQUIRE_GDIPLUS();
-    vcplatform::GraphicsObject* surface = as_graphics(graphics);
+namespace {
+
+// The surface and the bitmap of a draw, with any pending turn of the bitmap made; or the status that
+// refuses the draw.
+Status draw_operands(GpGraphics* graphics, GpImage* image, vcplatform::GraphicsObject*& surface,
+                     vcplatform::BitmapObject*& bitmap) {
+    surface = as_graphics(graphics);
     if (!surface) return InvalidParameter;
     Status settled = Ok;
-    vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
+    bitmap = vcplatform::as_settled_bitmap(image, settled);
     if (!bitmap) return settled;
     Status injected = Ok;
-    if (vcplatform::injected_draw_failure(injected)) return injected;
+    return vcplatform::injected_draw_failure(injected) ? injected : Ok;
+}
+
+}  // namespace
+
+GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    vcplatform::GraphicsObject* surface = nullptr;
+    vcplatform::BitmapObject* bitmap = nullptr;
+    const Status refused = draw_operands(graphics, image, surface, bitmap);
+    if (refused != Ok) return refused;
     return vcplatform::draw(*surface, *bitmap, x, y, width, height);
 }
 
 GpStatus WINGDIPAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y) {
     VCPLATFORM_REQUIRE_GDIPLUS();
-    vcplatform::GraphicsObject* surface = as_graphics(graphics);
-    if (!surface) return InvalidParameter;
-    Status settled = Ok;
-    vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
-    if (!bitmap) return settled;
-    Status injected = Ok;
-    if (vcplatform::injected_draw_failure(injected)) return injected;
+    vcplatform::GraphicsObject* surface = nullptr;
+    vcplatform::BitmapObject* bitmap = nullptr;
+    const Status refused = draw_operands(graphics, image, surface, bitmap);
+    if (refused != Ok) return refused;
     // At its physical size: scaled by the surface's resolution over the image's.
     const double width = static_cast<double>(bitmap->width) * surface->dpi_x / bitmap->dpi_x;
     const double height = static_cast<double>(bitmap->height) * surface->dpi_y / bitmap->dpi_y;
