@@ -3,16 +3,33 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "seam_state.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VCPLATFORM_KEEP_FREED_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VCPLATFORM_KEEP_FREED_BLOCKS 0
+#endif
+#endif
+#ifndef VCPLATFORM_KEEP_FREED_BLOCKS
+#define VCPLATFORM_KEEP_FREED_BLOCKS 1
+#endif
 
 namespace vcplatform {
 namespace {
 
-// Below this, huge pages save too little to be worth the advice.
-constexpr std::size_t huge_page_threshold = std::size_t(4) << 20;
+// Below this, huge pages and keeping freed blocks save too little to be worth it.
+constexpr std::size_t large_threshold = std::size_t(4) << 20;
+// Larger blocks go straight back: an idle page of that size is too much memory to sit on.
+constexpr std::size_t cache_line = 64;
+constexpr std::size_t largest_kept = std::size_t(512) << 20;
 
 void advise_huge_pages(void* block, std::size_t bytes) {
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -23,14 +40,82 @@ void advise_huge_pages(void* block, std::size_t bytes) {
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// Freed blocks kept for reuse, oldest first. Under AddressSanitizer nothing is kept, so that a use after
+// free is still caught. Reuse is by exact size only, so every block stays exactly as large as asked and
+// the sanitizers and valgrind still see a read or write past its end.
+struct KeptBlocks {
+    struct Kept {
+        void* block = nullptr;
+        std::size_t bytes = 0;
+    };
+    std::mutex mutex;
+    std::array<Kept, 2> kept{};
+    bool closed = false;
+
+    void* take(std::size_t bytes) {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (Kept& k : kept) {
+            if (k.block && k.bytes == bytes) {
+                void* block = k.block;
+                k = Kept{};
+                return block;
+            }
+        }
+        return nullptr;
+    }
+
+    // Keeps block in place of the oldest kept one, which it answers for freeing (null if none).
+    void* keep(void* block, std::size_t bytes) {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (closed) return block;
+        void* evicted = kept[0].block;
+        for (std::size_t i = 0; i + 1 < kept.size(); ++i) kept[i] = kept[i + 1];
+        kept.back() = Kept{block, bytes};
+        return evicted;
+    }
+
+    // At exit the kept blocks are freed, and blocks released later (by statics destroyed after this
+    // one) are freed at once.
+    ~KeptBlocks() {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (Kept& k : kept) std::free(k.block);
+        kept = {};
+        closed = true;
+    }
+};
+
+KeptBlocks kept_blocks;
+
+bool worth_keeping(std::size_t bytes) {
+    return VCPLATFORM_KEEP_FREED_BLOCKS && bytes >= large_threshold && bytes <= largest_kept;
+}
+
 }  // namespace
 
 void* allocate_large(std::size_t bytes, bool zeroed) {
     state::note_picture_request(bytes);
     if (state::picture_over_limit(bytes)) return nullptr;
-    void* block = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
-    if (block && bytes >= huge_page_threshold) advise_huge_pages(block, bytes);
+    if (worth_keeping(bytes)) {
+        if (void* block = kept_blocks.take(bytes)) {
+            if (zeroed) std::memset(block, 0, bytes);
+            return block;
+        }
+    }
+    // A zeroed block comes from calloc, which knows when fresh pages are zero already and skips the
+    // clearing. Any other block starts on a cache line, so that rows whose length is a multiple of one
+    // are aligned too, as the streamed stores of a turn want them.
+    void* block = nullptr;
+    if (zeroed)
+        block = std::calloc(bytes, 1);
+    else if (posix_memalign(&block, cache_line, bytes) != 0)
+        block = nullptr;
+    if (block && bytes >= large_threshold) advise_huge_pages(block, bytes);
     return block;
+}
+
+void release_large(void* block, std::size_t bytes) {
+    if (block && worth_keeping(bytes)) block = kept_blocks.keep(block, bytes);
+    std::free(block);
 }
 
 }  // namespace vcplatform

@@ -29,15 +29,23 @@ TEST(GlobalMemory, FixedHandleIsTheAddressAndMoveableIsNot) {
     EXPECT_EQ(GlobalFree(moveable), nullptr);
 }
 
-TEST(GlobalMemory, ZeroInitFillsWithZeros) {
-    for (UINT flags : {UINT(GMEM_FIXED | GMEM_ZEROINIT), UINT(GMEM_MOVEABLE | GMEM_ZEROINIT)}) {
-        HGLOBAL block = GlobalAlloc(flags, 4096);
-        const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
-        ASSERT_NE(bytes, nullptr);
-        for (int i = 0; i < 4096; ++i) ASSERT_EQ(bytes[i], 0) << "flags " << flags << " byte " << i;
-        GlobalUnlock(block);
-        GlobalFree(block);
-    }
+// A small block and one large enough for page-sized memory to be reused, each asked for right after a
+// block of the same size was filled and freed.
+TEST(GlobalMemory, ZeroInitFillsWithZerosEvenWhereFreedMemoryIsReused) {
+    for (SIZE_T size : {SIZE_T(4096), SIZE_T(8) << 20})
+        for (UINT flags : {UINT(GMEM_FIXED | GMEM_ZEROINIT), UINT(GMEM_MOVEABLE | GMEM_ZEROINIT)}) {
+            HGLOBAL dirty = GlobalAlloc(GMEM_FIXED, size);
+            ASSERT_NE(dirty, nullptr);
+            std::memset(dirty, 0xab, size);
+            GlobalFree(dirty);
+            HGLOBAL block = GlobalAlloc(flags, size);
+            const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
+            ASSERT_NE(bytes, nullptr);
+            ASSERT_EQ(GlobalSize(block), size);
+            for (SIZE_T i = 0; i < size; ++i) ASSERT_EQ(bytes[i], 0) << "flags " << flags << " byte " << i;
+            GlobalUnlock(block);
+            GlobalFree(block);
+        }
 }
 
 TEST(GlobalMemory, BadHandlesAreAnsweredNotDereferenced) {

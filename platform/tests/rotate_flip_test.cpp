@@ -105,36 +105,38 @@ TEST_F(RotateFlip, LargePicturesAcrossTileEdgesTurnExactly) {
     }
 }
 
-// A turned 24-bit picture goes straight into the DIB section, turned on the way.
+// A turned 24-bit picture goes straight into the DIB section, turned on the way. A height that is a
+// multiple of 16 makes every row of the section start on a cache line, which the turn streams to.
 TEST_F(RotateFlip, ATurnedPictureComesOutTurnedInItsDibSection) {
-    const UINT w = 131, h = 67;
-    for (const TurnCase& c : turn_cases) {
-        Picture24 picture(w, h, busy, true);
-        ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), c.type), Ok);
-        HBITMAP section = nullptr;
-        ASSERT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(picture.bitmap(), &section, 0xff000000u), Ok);
-        DIBSECTION description{};
-        ASSERT_EQ(GetObjectA(section, sizeof description, &description), static_cast<int>(sizeof description));
-        const bool swaps = c.width == 2;
-        const LONG tw = static_cast<LONG>(swaps ? h : w), th = static_cast<LONG>(swaps ? w : h);
-        ASSERT_EQ(description.dsBm.bmWidth, tw);
-        ASSERT_EQ(description.dsBm.bmHeight, th);
-        const auto* bits = static_cast<const BYTE*>(description.dsBm.bmBits);
-        for (UINT y = 0; y < h; ++y)
-            for (UINT x = 0; x < w; ++x) {
-                UINT tx = 0, ty = 0;
-                turned_position(c.type, w, h, x, y, tx, ty);
-                const BYTE* p = bits + static_cast<std::size_t>(th - 1 - static_cast<LONG>(ty)) * 4 * tw + 4 * tx;
-                const unsigned rgb = p[0] | (p[1] << 8) | (p[2] << 16);
-                ASSERT_EQ(rgb, busy(x, y)) << "type " << c.type << " at " << x << ", " << y;
-                ASSERT_EQ(p[3], 255);
-            }
-        DeleteObject(section);
-        // The bitmap still shows the turned picture when read afterwards.
-        UINT tx = 0, ty = 0;
-        turned_position(c.type, w, h, 5, 9, tx, ty);
-        EXPECT_EQ(pixel_rgb(picture.bitmap(), tx, ty), busy(5, 9));
-    }
+    for (const UINT h : {67u, 64u})
+        for (const TurnCase& c : turn_cases) {
+            const UINT w = 131;
+            Picture24 picture(w, h, busy, true);
+            ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), c.type), Ok);
+            HBITMAP section = nullptr;
+            ASSERT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(picture.bitmap(), &section, 0xff000000u), Ok);
+            DIBSECTION description{};
+            ASSERT_EQ(GetObjectA(section, sizeof description, &description), static_cast<int>(sizeof description));
+            const bool swaps = c.width == 2;
+            const LONG tw = static_cast<LONG>(swaps ? h : w), th = static_cast<LONG>(swaps ? w : h);
+            ASSERT_EQ(description.dsBm.bmWidth, tw);
+            ASSERT_EQ(description.dsBm.bmHeight, th);
+            const auto* bits = static_cast<const BYTE*>(description.dsBm.bmBits);
+            for (UINT y = 0; y < h; ++y)
+                for (UINT x = 0; x < w; ++x) {
+                    UINT tx = 0, ty = 0;
+                    turned_position(c.type, w, h, x, y, tx, ty);
+                    const BYTE* p = bits + static_cast<std::size_t>(th - 1 - static_cast<LONG>(ty)) * 4 * tw + 4 * tx;
+                    const unsigned rgb = p[0] | (p[1] << 8) | (p[2] << 16);
+                    ASSERT_EQ(rgb, busy(x, y)) << "type " << c.type << ", height " << h << " at " << x << ", " << y;
+                    ASSERT_EQ(p[3], 255);
+                }
+            DeleteObject(section);
+            // The bitmap still shows the turned picture when read afterwards.
+            UINT tx = 0, ty = 0;
+            turned_position(c.type, w, h, 5, 9, tx, ty);
+            EXPECT_EQ(pixel_rgb(picture.bitmap(), tx, ty), busy(5, 9));
+        }
 }
 
 struct FormatCase {

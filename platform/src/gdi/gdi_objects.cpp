@@ -51,7 +51,7 @@ bool header_is_acceptable(const BITMAPINFOHEADER& h) {
 DibSection::DibSection() { live_sections().enter(this); }
 
 DibSection::~DibSection() {
-    std::free(bits);
+    release_large(bits, size);
     live_sections().leave(this);
 }
 
@@ -69,7 +69,7 @@ DeviceContext* as_device_context(HDC handle) {
     return handle && live_contexts().contains(candidate) ? candidate : nullptr;
 }
 
-DibSection* create_dib_section(const BITMAPINFO* info) {
+DibSection* create_dib_section(const BITMAPINFO* info, bool zeroed) {
     if (!info || !header_is_acceptable(info->bmiHeader)) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     std::unique_ptr<DibSection> section(new (std::nothrow) DibSection());
@@ -100,7 +100,7 @@ DibSection* create_dib_section(const BITMAPINFO* info) {
         std::memcpy(section->colours, info->bmiColors, used * sizeof(RGBQUAD));
         section->colour_count = used;
     }
-    section->bits = static_cast<BYTE*>(allocate_large(section->size ? section->size : 1, true));
+    section->bits = static_cast<BYTE*>(allocate_large(section->size ? section->size : 1, zeroed));
     if (!section->bits) return nullptr;
     return section.release();
 }

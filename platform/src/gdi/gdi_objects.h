@@ -49,7 +49,8 @@ public:
 DibSection* as_dib_section(HGDIOBJ handle);
 DeviceContext* as_device_context(HDC handle);
 
-// Makes a DIB section as CreateDIBSection does (without the caller's checks on usage and section).
-DibSection* create_dib_section(const BITMAPINFO* info);
+// Makes a DIB section as CreateDIBSection does (without the caller's checks on usage and section). Its
+// bits are zero-filled unless the caller is to write every byte of them itself.
+DibSection* create_dib_section(const BITMAPINFO* info, bool zeroed = true);
 
 }  // namespace vcplatform

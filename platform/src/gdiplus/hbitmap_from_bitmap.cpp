@@ -158,7 +158,8 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    std::unique_ptr<vcplatform::DibSection> section(vcplatform::create_dib_section(&info));
+    // 32-bit rows have no fill bytes, and both ways of filling the section write every pixel.
+    std::unique_ptr<vcplatform::DibSection> section(vcplatform::create_dib_section(&info, false));
     if (!section) return OutOfMemory;
     if (turn_into_section) {
         vcplatform::turn_rgb24_into_rgb32(*bitmap, bitmap->pending_turn, section->row(0),

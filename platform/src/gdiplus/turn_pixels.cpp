@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vcplatform {
 namespace {
 
@@ -159,6 +163,80 @@ inline void put_opaque(BYTE* to, const BYTE* from) {
     std::memcpy(to, &value, sizeof value);
 }
 
+// The widening reads 16 bytes for four 3-byte pixels: the column a read may start at and stay in its row.
+constexpr std::ptrdiff_t wide_read_columns = 6;
+// A cache line, in bytes and in 32-bit pixels.
+constexpr std::size_t line_bytes = 64;
+constexpr std::ptrdiff_t line_pixels = 16;
+
+// Up to four by four source pixels, from at the top left, and where the top left one lands.
+struct TurnSpot {
+    const BYTE* from;
+    std::ptrdiff_t source_stride;
+    BYTE* to;
+    std::ptrdiff_t step_x, step_y;
+};
+
+void turn_square_exactly(const TurnSpot& spot, std::ptrdiff_t columns, std::ptrdiff_t rows) {
+    for (std::ptrdiff_t r = 0; r < rows; ++r)
+        for (std::ptrdiff_t c = 0; c < columns; ++c)
+            put_opaque(spot.to + c * spot.step_x + r * spot.step_y, spot.from + r * spot.source_stride + 3 * c);
+}
+
+#if defined(__SSE2__)
+// Four 3-byte pixels as four opaque 32-bit ones: pixel i starts at byte 3i, and shifting the register up
+// by i bytes brings it to byte 4i. Reads 16 bytes from from.
+inline __m128i widen_four(const BYTE* from) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i lane0 = _mm_and_si128(bytes, _mm_set_epi32(0, 0, 0, 0x00ffffff));
+    const __m128i lane1 = _mm_and_si128(_mm_slli_si128(bytes, 1), _mm_set_epi32(0, 0, 0x00ffffff, 0));
+    const __m128i lane2 = _mm_and_si128(_mm_slli_si128(bytes, 2), _mm_set_epi32(0, 0x00ffffff, 0, 0));
+    const __m128i lane3 = _mm_and_si128(_mm_slli_si128(bytes, 3), _mm_set_epi32(0x00ffffff, 0, 0, 0));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    return _mm_or_si128(_mm_or_si128(lane0, lane1), _mm_or_si128(_mm_or_si128(lane2, lane3), opaque));
+}
+
+constexpr bool can_stream = true;
+
+// Four source rows of four pixels, transposed so that each source column is one register, and each
+// column stored as four pixels along its target row (backwards where the row runs against memory).
+// Streamed stores go around the cache; they need 16-byte alignment, which streaming geometry gives.
+template <bool Stream>
+void turn_square_of_four(const TurnSpot& spot) {
+    const __m128i r0 = widen_four(spot.from), r1 = widen_four(spot.from + spot.source_stride);
+    const __m128i r2 = widen_four(spot.from + 2 * spot.source_stride);
+    const __m128i r3 = widen_four(spot.from + 3 * spot.source_stride);
+    const __m128i low01 = _mm_unpacklo_epi32(r0, r1), low23 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i high01 = _mm_unpackhi_epi32(r0, r1), high23 = _mm_unpackhi_epi32(r2, r3);
+    __m128i columns[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                          _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+    BYTE* run = spot.to;
+    if (spot.step_y < 0) {
+        run += 3 * spot.step_y;
+        for (__m128i& column : columns) column = _mm_shuffle_epi32(column, _MM_SHUFFLE(0, 1, 2, 3));
+    }
+    for (int c = 0; c < 4; ++c) {
+        auto* to = reinterpret_cast<__m128i*>(run + c * spot.step_x);
+        if (Stream)
+            _mm_stream_si128(to, columns[c]);
+        else
+            _mm_storeu_si128(to, columns[c]);
+    }
+}
+
+// Streamed stores are ordered with the ones that follow only after a fence.
+inline void finish_streaming() { _mm_sfence(); }
+#else
+constexpr bool can_stream = false;
+
+template <bool>
+void turn_square_of_four(const TurnSpot& spot) {
+    turn_square_exactly(spot, 4, 4);
+}
+
+inline void finish_streaming() {}
+#endif
+
 }  // namespace
 
 void turn_rgb24_into_rgb32(const BitmapObject& source, RotateFlipType type, BYTE* target_top,
@@ -176,32 +254,38 @@ void turn_rgb24_into_rgb32(const BitmapObject& source, RotateFlipType type, BYTE
         }
         return;
     }
-    // Blocked as the byte turns are, a tile at a time: the tile's source rows are widened into 32-bit
-    // pixels in order (a loop the compiler vectorises), then written out column by column, each column a
-    // run along one target row.
-    std::uint32_t tile[block][block];
+    // In strips of columns as the byte turns are, and in each strip four rows by four columns at a time:
+    // four source rows widened at once, then stored as four runs of four pixels, one on each target row.
+    // Where every target row starts on a cache line, bands of 16 source rows fill one whole line of each
+    // target row they reach, and those lines are streamed to memory rather than first read into the cache
+    // only to be overwritten. Elsewhere bands of 4 rows keep the lines in flight few enough for the cache.
+    const std::ptrdiff_t last_wide_column = w - wide_read_columns;
+    const bool streaming = can_stream && h % line_pixels == 0 &&
+                           reinterpret_cast<std::uintptr_t>(target_top) % line_bytes == 0 &&
+                           target_stride % static_cast<std::ptrdiff_t>(line_bytes) == 0;
+    const std::ptrdiff_t band_rows = streaming ? line_pixels : 4;
     for (std::ptrdiff_t strip = 0; strip < w; strip += strip_columns) {
         const std::ptrdiff_t strip_end = std::min(strip + strip_columns, w);
-        for (std::ptrdiff_t y0 = 0; y0 < h; y0 += block) {
-            const std::ptrdiff_t rows = std::min(block, h - y0);
-            const BYTE* band = source.row(static_cast<UINT>(y0));
-            for (std::ptrdiff_t x0 = strip; x0 < strip_end; x0 += block) {
-                const std::ptrdiff_t columns = std::min(block, strip_end - x0);
-                for (std::ptrdiff_t r = 0; r < rows; ++r) {
-                    const BYTE* from = band + r * source_stride + 3 * x0;
-                    __builtin_prefetch(from + 6 * block);
-                    for (std::ptrdiff_t c = 0; c < columns; ++c)
-                        tile[r][c] = static_cast<std::uint32_t>(from[3 * c]) |
-                                     (static_cast<std::uint32_t>(from[3 * c + 1]) << 8) |
-                                     (static_cast<std::uint32_t>(from[3 * c + 2]) << 16) | 0xff000000u;
-                }
-                for (std::ptrdiff_t c = 0; c < columns; ++c) {
-                    BYTE* to = origin + (x0 + c) * step_x + y0 * step_y;
-                    for (std::ptrdiff_t r = 0; r < rows; ++r, to += step_y) std::memcpy(to, &tile[r][c], 4);
+        for (std::ptrdiff_t y0 = 0; y0 < h; y0 += band_rows) {
+            const std::ptrdiff_t band_end = std::min(y0 + band_rows, h);
+            const bool whole_lines = streaming && band_end - y0 == line_pixels;
+            for (std::ptrdiff_t x = strip; x < strip_end; x += 4) {
+                const std::ptrdiff_t columns = std::min<std::ptrdiff_t>(4, strip_end - x);
+                for (std::ptrdiff_t y = y0; y < band_end; y += 4) {
+                    const std::ptrdiff_t rows = std::min<std::ptrdiff_t>(4, band_end - y);
+                    const TurnSpot spot{source.row(static_cast<UINT>(y)) + 3 * x, source_stride,
+                                        origin + x * step_x + y * step_y, step_x, step_y};
+                    if (rows < 4 || columns < 4 || x > last_wide_column)
+                        turn_square_exactly(spot, columns, rows);
+                    else if (whole_lines)
+                        turn_square_of_four<true>(spot);
+                    else
+                        turn_square_of_four<false>(spot);
                 }
             }
         }
     }
+    finish_streaming();
 }
 
 void turn_pixels(const BitmapObject& source, RotateFlipType type, BYTE* target, std::size_t target_stride) {

@@ -84,7 +84,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
         h.blocks[handle] = block;
     } catch (...) {
         h.blocks.erase(handle);
-        std::free(block->data);
+        vcplatform::release_large(block->data, bytes);
         delete block;
         return nullptr;
     }
@@ -106,7 +106,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
     h.blocks.erase(memory);
     h.recent_frees[h.next_free] = memory;
     h.next_free = (h.next_free + 1) % h.recent_frees.size();
-    std::free(block->data);
+    vcplatform::release_large(block->data, block->size);
     delete block;
     ++h.record.frees;
     --h.record.live_blocks;
