@@ -7,7 +7,8 @@
 // StandInDecode is the first step of load_file alone: GdipCreateBitmapFromFile and GdipDisposeImage.
 // Counters: peak_B_per_px is the growth of the process's peak resident memory during one load_file (or one
 // reference decode) divided by the pixel count, measured once before timing by resetting the peak through
-// /proc/self/clear_refs and reading VmHWM.
+// /proc/self/clear_refs and reading VmHWM. The stand-in's kept blocks are freed first, so that the figure
+// is what one load takes with no memory left over from the last.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "Vellumcraft.h"
+#include "vcplatform_seam.h"
 
 #include <png.h>
 #include <tiffio.h>
@@ -208,6 +210,7 @@ long status_kib(const char* field) {
 // can't reset the peak.
 template <typename Work>
 double peak_bytes_per_pixel(Work work) {
+    vcplatform::seam::release_kept_blocks();
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = status_kib("VmRSS:");
     if (status_kib("VmHWM:") > before + 1024) return -1;  // the reset did not take

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "../testing/vcplatform_seam.h"
 #include "seam_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -74,12 +75,17 @@ struct KeptBlocks {
         return evicted;
     }
 
-    // At exit the kept blocks are freed, and blocks released later (by statics destroyed after this
-    // one) are freed at once.
-    ~KeptBlocks() {
+    void release_all() {
         std::lock_guard<std::mutex> guard(mutex);
         for (Kept& k : kept) std::free(k.block);
         kept = {};
+    }
+
+    // At exit the kept blocks are freed, and blocks released later (by statics destroyed after this
+    // one) are freed at once.
+    ~KeptBlocks() {
+        release_all();
+        std::lock_guard<std::mutex> guard(mutex);
         closed = true;
     }
 };
@@ -117,5 +123,11 @@ void release_large(void* block, std::size_t bytes) {
     if (block && worth_keeping(bytes)) block = kept_blocks.keep(block, bytes);
     std::free(block);
 }
+
+namespace seam {
+
+void release_kept_blocks() { kept_blocks.release_all(); }
+
+}  // namespace seam
 
 }  // namespace vcplatform

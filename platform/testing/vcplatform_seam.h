@@ -38,6 +38,9 @@ VCPLATFORM_SEAM_API void fail_global_alloc_after(long successes);
 // Answers the number of times this block has been freed: 0 while live, 1 after GlobalFree (remembered for
 // the 65,536 most recent frees).
 VCPLATFORM_SEAM_API int times_freed(HGLOBAL block);
+// Frees the page-sized blocks kept for reuse, so that a measure of memory sees what a load or a turn
+// takes of fresh memory.
+VCPLATFORM_SEAM_API void release_kept_blocks();
 
 // Live handles of each kind, for leak checks across a library call.
 struct HandleRecord {
