@@ -50,7 +50,9 @@ struct KeptBlocks {
         std::size_t bytes = 0;
     };
     std::mutex mutex;
-    std::array<Kept, 2> kept{};
+    // Three: a quarter turn asks for a DIB section and a block, and the block's size differs between the
+    // two orientations when the rows' fill bytes do, so turning back and forth wants three sizes.
+    std::array<Kept, 3> kept{};
     bool closed = false;
 
     void* take(std::size_t bytes) {
