@@ -28,8 +28,8 @@ namespace {
 
 // Below this, huge pages and keeping freed blocks save too little to be worth it.
 constexpr std::size_t large_threshold = std::size_t(4) << 20;
-// Larger blocks go straight back: an idle page of that size is too much memory to sit on.
 constexpr std::size_t cache_line = 64;
+// Larger blocks go straight back: an idle page of that size is too much memory to sit on.
 constexpr std::size_t largest_kept = std::size_t(512) << 20;
 
 void advise_huge_pages(void* block, std::size_t bytes) {
@@ -53,34 +53,41 @@ struct KeptBlocks {
     // Three: a quarter turn asks for a DIB section and a block, and the block's size differs between the
     // two orientations when the rows' fill bytes do, so turning back and forth wants three sizes.
     std::array<Kept, 3> kept{};
+    std::size_t count = 0;
     bool closed = false;
 
+    // The kept blocks are kept[0, count), oldest first.
     void* take(std::size_t bytes) {
         std::lock_guard<std::mutex> guard(mutex);
-        for (Kept& k : kept) {
-            if (k.block && k.bytes == bytes) {
-                void* block = k.block;
-                k = Kept{};
-                return block;
-            }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (kept[i].bytes == bytes) return remove(i);
         }
         return nullptr;
     }
 
-    // Keeps block in place of the oldest kept one, which it answers for freeing (null if none).
+    // Keeps block as the newest. When all places are taken the oldest gives way, and is answered for
+    // freeing; otherwise the answer is null.
     void* keep(void* block, std::size_t bytes) {
         std::lock_guard<std::mutex> guard(mutex);
         if (closed) return block;
-        void* evicted = kept[0].block;
-        for (std::size_t i = 0; i + 1 < kept.size(); ++i) kept[i] = kept[i + 1];
-        kept.back() = Kept{block, bytes};
+        void* evicted = count == kept.size() ? remove(0) : nullptr;
+        kept[count++] = Kept{block, bytes};
         return evicted;
+    }
+
+    // Takes kept[i] out, closing the gap; the mutex is held.
+    void* remove(std::size_t i) {
+        void* block = kept[i].block;
+        for (std::size_t j = i + 1; j < count; ++j) kept[j - 1] = kept[j];
+        kept[--count] = Kept{};
+        return block;
     }
 
     void release_all() {
         std::lock_guard<std::mutex> guard(mutex);
-        for (Kept& k : kept) std::free(k.block);
+        for (std::size_t i = 0; i < count; ++i) std::free(kept[i].block);
         kept = {};
+        count = 0;
     }
 
     // At exit the kept blocks are freed, and blocks released later (by statics destroyed after this
