@@ -5,29 +5,18 @@
 #include <vector>
 
 #include "Vellumcraft.h"
+#include "output_page.h"
 
 namespace {
 
-constexpr LONG width = 6000, height = 4000;  // 24 megapixels
-constexpr std::size_t stride = (3 * width + 3) & ~3;
-constexpr std::size_t dib_bytes = sizeof(BITMAPINFOHEADER) + stride * height;
+constexpr std::size_t dib_bytes = sizeof(BITMAPINFOHEADER) + vcbench::page_bytes;
 
-// A 24-bit host DIB with a pattern in every byte.
+// A 24-bit host DIB of 24 megapixels with a pattern in every byte, fill bytes included.
 HGLOBAL make_host_dib() {
-    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, dib_bytes);
-    auto* p = static_cast<BYTE*>(GlobalLock(handle));
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    header.biXPelsPerMeter = header.biYPelsPerMeter = 11811;
-    std::memcpy(p, &header, sizeof header);
-    for (std::size_t i = sizeof header; i < dib_bytes; ++i) p[i] = static_cast<BYTE>(i * 131u >> 3);
-    GlobalUnlock(handle);
-    return handle;
+    std::vector<BYTE> rows(vcbench::page_bytes);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<BYTE>((i + sizeof(BITMAPINFOHEADER)) * 131u >> 3);
+    return vcbench::page_host_dib(rows);
 }
 
 struct HostDib {

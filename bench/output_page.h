@@ -33,10 +33,10 @@ inline std::vector<BYTE> photo_rows() {
     return rows;
 }
 
-// Takes the page into the object through the copying import of a host DIB. Answers the library's status.
-inline int take_page(Vellumcrafting::CVellumcraft& image, const std::vector<BYTE>& rows) {
+// A 24-bit host DIB of the page's size holding these bottom-up rows: a moveable block, as hosts make them.
+inline HGLOBAL page_host_dib(const std::vector<BYTE>& rows) {
     HGLOBAL host = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rows.size());
-    if (!host) return Vellumcrafting::status_out_of_memory;
+    if (!host) return nullptr;
     auto* p = static_cast<BYTE*>(GlobalLock(host));
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
@@ -50,6 +50,13 @@ inline int take_page(Vellumcrafting::CVellumcraft& image, const std::vector<BYTE
     std::memcpy(p, &header, sizeof header);
     std::memcpy(p + sizeof header, rows.data(), rows.size());
     GlobalUnlock(host);
+    return host;
+}
+
+// Takes the page into the object through the copying import of a host DIB. Answers the library's status.
+inline int take_page(Vellumcrafting::CVellumcraft& image, const std::vector<BYTE>& rows) {
+    HGLOBAL host = page_host_dib(rows);
+    if (!host) return Vellumcrafting::status_out_of_memory;
     const int status = image.image_import_DIB(host);
     GlobalFree(host);
     return status;

@@ -6,6 +6,7 @@
 
 #include "Vellumcraft.h"
 #include "frame/dib_registry.h"
+#include "test_support.h"
 
 namespace vctest {
 
@@ -44,15 +45,7 @@ public:
     DibBytes(LONG width, LONG height, WORD bits, DWORD compression = BI_RGB, DWORD header_size = 40, LONG x_ppm = 3780,
              LONG y_ppm = 3780)
         : bytes_(header_size, 0) {
-        BITMAPINFOHEADER h{};
-        h.biSize = header_size;
-        h.biWidth = width;
-        h.biHeight = height;
-        h.biPlanes = 1;
-        h.biBitCount = bits;
-        h.biCompression = compression;
-        h.biXPelsPerMeter = x_ppm;
-        h.biYPelsPerMeter = y_ppm;
+        const BITMAPINFOHEADER h = dib_header(width, height, bits, compression, header_size, x_ppm, y_ppm);
         std::memcpy(bytes_.data(), &h, sizeof h);
     }
     BITMAPINFOHEADER& header() { return *reinterpret_cast<BITMAPINFOHEADER*>(bytes_.data()); }

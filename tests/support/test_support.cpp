@@ -40,15 +40,7 @@ HGLOBAL make_host_dib(LONG width, LONG height, WORD bits, const std::vector<RGBQ
     HGLOBAL handle = GlobalAlloc(flags, size);
     if (!handle) return nullptr;
     auto* p = static_cast<BYTE*>(GlobalLock(handle));
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = bits;
-    header.biCompression = BI_RGB;
-    header.biXPelsPerMeter = x_ppm;
-    header.biYPelsPerMeter = y_ppm;
+    const BITMAPINFOHEADER header = dib_header(width, height, bits, BI_RGB, sizeof(BITMAPINFOHEADER), x_ppm, y_ppm);
     std::memcpy(p, &header, sizeof header);
     if (!colours.empty()) std::memcpy(p + sizeof header, colours.data(), colours.size() * sizeof(RGBQUAD));
     if (!pixels.empty())

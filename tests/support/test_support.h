@@ -36,6 +36,21 @@ private:
 // Loads a file by its path (length taken without the NUL).
 int load(Vellumcrafting::CVellumcraft& image, const std::string& path);
 
+// A header with the fields every test DIB sets; biSizeImage and the colour counts are left 0.
+inline BITMAPINFOHEADER dib_header(LONG width, LONG height, WORD bits, DWORD compression, DWORD size, LONG x_ppm,
+                                   LONG y_ppm) {
+    BITMAPINFOHEADER h{};
+    h.biSize = size;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = bits;
+    h.biCompression = compression;
+    h.biXPelsPerMeter = x_ppm;
+    h.biYPelsPerMeter = y_ppm;
+    return h;
+}
+
 // A host DIB in global memory: a 40-byte header, an optional colour table and the pixel rows given.
 HGLOBAL make_host_dib(LONG width, LONG height, WORD bits, const std::vector<RGBQUAD>& colours,
                       const std::vector<BYTE>& pixels, UINT flags = GMEM_MOVEABLE, LONG x_ppm = 3780,
