@@ -68,4 +68,8 @@ VCPLATFORM_SEAM_API void fail_image_draw_after(long successes, Gdiplus::Status s
 // The next GdipImageRotateFlip answers `status` and leaves the bitmap as it was.
 VCPLATFORM_SEAM_API void fail_next_rotate_flip(Gdiplus::Status status);
 
+// The worker pool: from now on every call that splits its work uses exactly this many threads, its own
+// included, whatever the machine has; 0 goes back to the default. Lets a test compare one thread with many.
+VCPLATFORM_SEAM_API void set_pool_threads(std::size_t threads);
+
 }  // namespace vcplatform::seam

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "../../testing/vcplatform_seam.h"
+#include "../worker_pool.h"
 #include "runtime.h"
 
 namespace {
@@ -70,6 +71,7 @@ VOID WINAPI GdiplusShutdown(ULONG_PTR token) {
     int running = running_count.load();
     if (running > 0) running_count.store(running - 1);
     s.record.running = running_count.load();
+    if (running == 1) vcplatform::stop_pool();
 }
 
 }  // namespace Gdiplus

@@ -1,0 +1,170 @@
+#include "worker_pool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "../testing/vcplatform_seam.h"
+
+namespace vcplatform {
+namespace {
+
+// One call's tasks. Threads claim indices until none is left; the caller waits until every claimed task
+// has finished.
+struct Job {
+    Job(std::size_t count, TaskRef task) : count(count), task(task) {}
+    const std::size_t count;
+    const TaskRef task;
+    std::atomic<std::size_t> next{0};
+    // Guarded by the pool's mutex: tasks finished, and workers still inside work(). The caller waits for
+    // both, since a worker that found nothing to claim still touched the job.
+    std::size_t finished = 0;
+    std::size_t helpers = 0;
+    std::condition_variable all_finished;
+
+    // Runs tasks until none is left to claim; answers how many this thread ran.
+    std::size_t work() {
+        std::size_t ran = 0;
+        for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed)) {
+            task(i);
+            ++ran;
+        }
+        return ran;
+    }
+    bool exhausted() const { return next.load(std::memory_order_relaxed) >= count; }
+};
+
+std::size_t threads_from_environment() {
+    std::size_t threads = std::thread::hardware_concurrency();
+    if (threads == 0) threads = 1;
+    if (const char* cap = std::getenv("VCPLATFORM_THREADS")) {
+        char* end = nullptr;
+        const unsigned long asked = std::strtoul(cap, &end, 10);
+        // Anything but a positive whole number leaves the default.
+        if (end != cap && *end == '\0' && asked > 0 && asked < threads) threads = asked;
+    }
+    return threads;
+}
+
+class WorkerPool {
+public:
+    std::size_t threads() const {
+        const std::size_t set = seam_threads_.load(std::memory_order_relaxed);
+        return set != 0 ? set : default_threads_;
+    }
+    void set_seam_threads(std::size_t threads) { seam_threads_.store(threads, std::memory_order_relaxed); }
+
+    void run(std::size_t count, TaskRef task) {
+        Job job(count, task);
+        std::unique_lock<std::mutex> lock(mutex_);
+        start_workers(threads() - 1);
+        queue_.push_back(&job);
+        work_waiting_.notify_all();
+        lock.unlock();
+
+        const std::size_t ran = job.work();
+
+        lock.lock();
+        withdraw(&job);
+        job.finished += ran;
+        job.all_finished.wait(lock, [&] { return job.finished == job.count && job.helpers == 0; });
+    }
+
+    void stop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopping_ = true;
+        work_waiting_.notify_all();
+        std::vector<std::thread> leaving;
+        leaving.swap(workers_);
+        lock.unlock();
+        for (std::thread& worker : leaving) worker.join();
+        lock.lock();
+        stopping_ = false;
+    }
+
+private:
+    // The mutex is held.
+    void start_workers(std::size_t wanted) {
+        while (workers_.size() < wanted) {
+            try {
+                workers_.emplace_back([this] { serve(); });
+            } catch (...) {
+                // Fewer threads only make the calls slower: the caller runs whatever no worker takes.
+                return;
+            }
+        }
+    }
+
+    // The mutex is held.
+    void withdraw(Job* job) {
+        for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+            if (*it == job) {
+                queue_.erase(it);
+                return;
+            }
+        }
+    }
+
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_waiting_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, with nothing left to help with
+            Job* job = queue_.front();
+            // A job whose every task is claimed leaves the queue; its caller still waits for the running ones.
+            if (job->exhausted()) {
+                queue_.pop_front();
+                continue;
+            }
+            ++job->helpers;
+            lock.unlock();
+            const std::size_t ran = job->work();
+            lock.lock();
+            --job->helpers;
+            job->finished += ran;
+            if (job->finished == job->count && job->helpers == 0) job->all_finished.notify_one();
+        }
+    }
+
+    const std::size_t default_threads_ = threads_from_environment();
+    std::atomic<std::size_t> seam_threads_{0};
+    std::mutex mutex_;
+    std::condition_variable work_waiting_;
+    std::deque<Job*> queue_;
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
+};
+
+WorkerPool& pool() {
+    // Never destroyed: a call may still be splitting work while statics are destroyed at exit.
+    static WorkerPool* instance = new WorkerPool();
+    return *instance;
+}
+
+}  // namespace
+
+std::size_t pool_threads() { return pool().threads(); }
+
+void run_tasks(std::size_t count, TaskRef task) {
+    if (count == 0) return;
+    if (count == 1 || pool_threads() == 1) {
+        for (std::size_t i = 0; i < count; ++i) task(i);
+        return;
+    }
+    pool().run(count, task);
+}
+
+void stop_pool() { pool().stop(); }
+
+namespace seam {
+
+void set_pool_threads(std::size_t threads) { pool().set_seam_threads(threads); }
+
+}  // namespace seam
+
+}  // namespace vcplatform

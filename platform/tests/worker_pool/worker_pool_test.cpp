@@ -1,0 +1,73 @@
+// The worker pool on its own, built straight from its source: every task runs once, calls from several
+// threads and calls made from inside a task all finish, and stopping leaves it usable.
+#include <gtest/gtest.h>
+#include <vcplatform_seam.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "worker_pool.h"
+
+namespace {
+
+class WorkerPool : public testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override { vcplatform::seam::set_pool_threads(GetParam()); }
+    void TearDown() override {
+        vcplatform::stop_pool();
+        vcplatform::seam::set_pool_threads(0);
+    }
+};
+
+TEST_P(WorkerPool, RunsEveryTaskExactlyOnceBeforeReturning) {
+    for (std::size_t count : {std::size_t(1), std::size_t(2), std::size_t(7), std::size_t(1000)}) {
+        std::vector<std::atomic<int>> runs(count);
+        vcplatform::run_tasks(count, [&](std::size_t i) { runs[i].fetch_add(1); });
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << "task " << i << " of " << count;
+    }
+}
+
+TEST_P(WorkerPool, BandsCoverTheRangeOnceWhateverTheThreads) {
+    for (std::size_t total : {std::size_t(1), std::size_t(15), std::size_t(16), std::size_t(4099)}) {
+        std::vector<std::atomic<int>> covered(total);
+        vcplatform::for_each_band(total, 8, [&](std::size_t begin, std::size_t end) {
+            EXPECT_LT(begin, end);
+            for (std::size_t i = begin; i < end; ++i) covered[i].fetch_add(1);
+        });
+        for (std::size_t i = 0; i < total; ++i) EXPECT_EQ(covered[i].load(), 1) << "unit " << i << " of " << total;
+    }
+}
+
+TEST_P(WorkerPool, CallsFromManyThreadsAndFromInsideTasksAllFinish) {
+    std::atomic<std::size_t> inner_runs{0};
+    auto outer = [&](std::size_t) { vcplatform::run_tasks(5, [&](std::size_t) { inner_runs.fetch_add(1); }); };
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 4; ++c) callers.emplace_back([&] { vcplatform::run_tasks(6, outer); });
+    for (std::thread& caller : callers) caller.join();
+    EXPECT_EQ(inner_runs.load(), 4u * 6u * 5u);
+}
+
+TEST_P(WorkerPool, StartsAgainAfterStopping) {
+    std::atomic<int> runs{0};
+    vcplatform::run_tasks(8, [&](std::size_t) { runs.fetch_add(1); });
+    vcplatform::stop_pool();
+    vcplatform::run_tasks(8, [&](std::size_t) { runs.fetch_add(1); });
+    EXPECT_EQ(runs.load(), 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, WorkerPool, testing::Values(1, 2, 8),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return std::to_string(info.param) + "_threads";
+                         });
+
+TEST(WorkerPoolThreads, TheSeamSetsTheCountAndZeroGoesBackToTheDefault) {
+    const std::size_t by_default = vcplatform::pool_threads();
+    EXPECT_GE(by_default, 1u);
+    vcplatform::seam::set_pool_threads(3);
+    EXPECT_EQ(vcplatform::pool_threads(), 3u);
+    vcplatform::seam::set_pool_threads(0);
+    EXPECT_EQ(vcplatform::pool_threads(), by_default);
+}
+
+}  // namespace
