@@ -47,6 +47,8 @@ inline constexpr int status_path_conversion_failed = 10;
 inline constexpr int status_imaging_failed = 11;
 inline constexpr int status_no_image = 12;
 inline constexpr int status_zoom_undefined = 13;
+// load_file_page: the file has no page of that number; the object keeps the page it had.
+inline constexpr int status_no_such_page = 14;
 
 // Brackets the host's use of GDI+: the first live object starts it, the last one shuts it down.
 class VELLUMCRAFT_API CGdiPlusInit {
@@ -87,6 +89,10 @@ public:
 
     // Loading and DIB exchange.
     int load_file(const char* path, UINT length);
+    // As load_file, for page `page` (from 0) of a file of several pages: a TIFF's pages, a GIF's frames
+    // composed as a viewer shows them. page_count is the file's. A page past the file's last answers
+    // status_no_such_page before anything of the object is touched.
+    int load_file_page(const char* path, UINT length, UINT page);
     int image_import_DIB(const HGLOBAL dib);
     void image_DIB_pntr_get(HGLOBAL& dib) const;
     void DIB_area_size_get(DWORD& size) const;
@@ -119,6 +125,7 @@ public:
 
 private:
     int import_bitmap(Gdiplus::Bitmap& decoded);
+    int import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded);
     int count_pages(Gdiplus::Bitmap& decoded);
     void pack_DIB_rows(UINT stride, const BYTE* source);
     void release_page();

@@ -26,9 +26,10 @@ bool is_packable(const DIBSECTION& section) {
 
 }  // namespace
 
-int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded) {
-    const Gdiplus::Status recorded = decoded.GetLastStatus();
+int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded) { return import_bitmap(decoded, decoded.GetLastStatus()); }
 
+// `recorded` is the status of the bitmap's making, read once: reading it clears it.
+int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded) {
     // Rendered before the old page goes: the decoded bitmap may read its pixels from the old block.
     HBITMAP rendered = nullptr;
     decoded.GetHBITMAP(Gdiplus::Color(opaque_black), &rendered);

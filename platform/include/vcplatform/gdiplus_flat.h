@@ -39,6 +39,7 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageVerticalResolution(GpImage* image
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameDimensionsCount(GpImage* image, UINT* count);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameDimensionsList(GpImage* image, GUID* dimensions, UINT count);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameCount(GpImage* image, GDIPCONST GUID* dimension, UINT* count);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* dimension, UINT index);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type);
 
 // Encoders and saving.

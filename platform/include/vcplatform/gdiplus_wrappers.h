@@ -91,6 +91,9 @@ public:
         SetStatus(DllExports::GdipImageGetFrameCount(nativeImage, dimension, &count));
         return count;
     }
+    Status SelectActiveFrame(const GUID* dimension, UINT index) {
+        return SetStatus(DllExports::GdipImageSelectActiveFrame(nativeImage, dimension, index));
+    }
     Status RotateFlip(RotateFlipType type) { return SetStatus(DllExports::GdipImageRotateFlip(nativeImage, type)); }
     Status Save(const WCHAR* filename, const CLSID* encoder, const EncoderParameters* parameters = nullptr) {
         return SetStatus(DllExports::GdipSaveImageToFile(nativeImage, filename, encoder, parameters));

@@ -7,21 +7,33 @@
 namespace vcplatform::codecs {
 namespace {
 
-using Decoder = Gdiplus::Status (*)(ImageFile&, BitmapObject&);
+using FrameDecoder = Gdiplus::Status (*)(ImageFile&, BitmapObject&, UINT);
 
 bool starts_with(const BYTE* data, std::size_t length, const char* signature, std::size_t signature_length) {
     return length >= signature_length && std::memcmp(data, signature, signature_length) == 0;
 }
 
-Decoder decoder_for(const BYTE* head, std::size_t length) {
-    if (starts_with(head, length, "\x89PNG\r\n\x1a\n", 8)) return decode_png;
-    if (starts_with(head, length, "\xff\xd8\xff", 3)) return decode_jpeg;
-    if (starts_with(head, length, "GIF87a", 6) || starts_with(head, length, "GIF89a", 6)) return decode_gif;
+// The formats of one frame decode it whatever frame is asked for: the caller checks the index first.
+template <Gdiplus::Status (*decode)(ImageFile&, BitmapObject&)>
+Gdiplus::Status only_frame(ImageFile& file, BitmapObject& bitmap, UINT frame) {
+    return frame == 0 ? decode(file, bitmap) : Gdiplus::InvalidParameter;
+}
+
+FrameDecoder decoder_for(const BYTE* head, std::size_t length) {
+    if (starts_with(head, length, "\x89PNG\r\n\x1a\n", 8)) return only_frame<decode_png>;
+    if (starts_with(head, length, "\xff\xd8\xff", 3)) return only_frame<decode_jpeg>;
+    if (starts_with(head, length, "GIF87a", 6) || starts_with(head, length, "GIF89a", 6)) return decode_gif_frame;
     if (starts_with(head, length, "II*\0", 4) || starts_with(head, length, "MM\0*", 4) ||
         starts_with(head, length, "II+\0", 4) || starts_with(head, length, "MM\0+", 4))
-        return decode_tiff;
-    if (starts_with(head, length, "BM", 2)) return decode_bmp;
+        return decode_tiff_page;
+    if (starts_with(head, length, "BM", 2)) return only_frame<decode_bmp>;
     return nullptr;
+}
+
+bool has_several_frames(const BitmapObject& bitmap) {
+    for (const auto& dimension : bitmap.dimensions)
+        if (dimension.frame_count > 1) return true;
+    return false;
 }
 
 }  // namespace
@@ -36,6 +48,10 @@ void set_grey_palette(BitmapObject& bitmap, unsigned levels, bool white_first) {
 }
 
 Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap) {
+    return decode_image_frame(path, bitmap, 0);
+}
+
+Gdiplus::Status decode_image_frame(const char* path, BitmapObject& bitmap, UINT frame) {
     try {
         ImageFile file;
         Gdiplus::Status opened = file.open(path);
@@ -43,10 +59,12 @@ Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap) {
         BYTE head[8] = {};
         const std::size_t length = file.read(head, sizeof head);
         if (file.io_failed()) return Gdiplus::Win32Error;
-        Decoder decoder = decoder_for(head, length);
+        FrameDecoder decoder = decoder_for(head, length);
         if (!decoder) return Gdiplus::UnknownImageFormat;
         file.seek(0);
-        return decoder(file, bitmap);
+        const Gdiplus::Status decoded = decoder(file, bitmap, frame);
+        if (decoded == Gdiplus::Ok && has_several_frames(bitmap)) bitmap.frame_source = path;
+        return decoded;
     } catch (const std::bad_alloc&) {
         return Gdiplus::OutOfMemory;
     }

@@ -17,13 +17,22 @@ namespace vcplatform::codecs {
 // Opens the file, picks the decoder by the file's first bytes (never by its name) and decodes it. The file
 // is closed before this returns.
 Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap);
+// The same for frame `frame` (from 0) of the file. InvalidParameter when the file has no such frame.
+Gdiplus::Status decode_image_frame(const char* path, BitmapObject& bitmap, UINT frame);
 
 // Each decoder reads the file from its start.
 Gdiplus::Status decode_bmp(ImageFile& file, BitmapObject& bitmap);
 Gdiplus::Status decode_png(ImageFile& file, BitmapObject& bitmap);
 Gdiplus::Status decode_jpeg(ImageFile& file, BitmapObject& bitmap);
 Gdiplus::Status decode_tiff(ImageFile& file, BitmapObject& bitmap);
+// Page `page` (from 0) of a TIFF: the IFDs before it are walked, not read; the bitmap's frame count is the
+// file's. InvalidParameter when the file has no such page.
+Gdiplus::Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page);
 Gdiplus::Status decode_gif(ImageFile& file, BitmapObject& bitmap);
+// Frame `frame` (from 0) of a GIF, composed as a viewer shows it after every frame before it; the bitmap's
+// frame count is the file's. InvalidParameter when the file has no such frame; GenericError when a frame
+// after the first lies wholly off the logical screen.
+Gdiplus::Status decode_gif_frame(ImageFile& file, BitmapObject& bitmap, UINT frame);
 
 // Counts the pages (IFDs on the main chain) of a TIFF or BigTIFF file in constant memory. A chain that loops
 // counts each of its IFDs once. Answers GenericError when the chain leaves the file.

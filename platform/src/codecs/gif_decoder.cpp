@@ -1,8 +1,11 @@
-// GIF through giflib's record interface: the first frame is decoded a line at a time and composed onto a
-// transparent canvas of the logical screen (32bppARGB); the frames after it are counted, their compressed
-// data skipped undecoded. Memory stays that of one frame however many follow.
+// GIF through giflib's record interface: the chosen frame is composed onto a transparent canvas of the
+// logical screen (32bppARGB) as a viewer shows it, every frame before it drawn a line at a time and then
+// disposed of as its graphic control block asks (left in place, cleared to transparent, or restored to
+// what was under it). The frames after it are counted, their compressed data skipped undecoded. Memory
+// stays that of the canvas, and of one frame's area for a frame to be restored, however many frames follow.
 #include <gif_lib.h>
 
+#include <cstring>
 #include <vector>
 
 #include "decoders.h"
@@ -27,9 +30,16 @@ struct GifHandle {
     }
 };
 
+// The part of a frame's rectangle that lies on the logical screen, right and bottom exclusive.
+struct ScreenBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
 class GifReader {
 public:
-    GifReader(ImageFile& file, GifFileType* gif, BitmapObject& bitmap) : file_(file), gif_(gif), bitmap_(bitmap) {}
+    GifReader(ImageFile& file, GifFileType* gif, BitmapObject& bitmap, UINT wanted)
+        : file_(file), gif_(gif), bitmap_(bitmap), wanted_(wanted) {}
 
     Status run() {
         if (gif_->SWidth <= 0 || gif_->SHeight <= 0) return Gdiplus::GenericError;
@@ -45,12 +55,14 @@ public:
             if (type != IMAGE_DESC_RECORD_TYPE) return Gdiplus::GenericError;
             if (DGifGetImageDesc(gif_) == GIF_ERROR) return failure();
             forget_saved_images();
-            Status status = frames == 0 ? compose_first_frame() : skip_frame();
+            Status status = frames <= wanted_ ? compose_frame(frames == wanted_) : skip_frame();
             if (status != Gdiplus::Ok) return status;
             if (frames < 0xffffffffu) ++frames;
             transparent_ = NO_TRANSPARENT_COLOR;
+            disposal_ = DISPOSAL_UNSPECIFIED;
         }
         if (frames == 0) return Gdiplus::GenericError;
+        if (wanted_ >= frames) return Gdiplus::InvalidParameter;
         bitmap_.dimensions = {{Gdiplus::FrameDimensionTime, frames}};
         return Gdiplus::Ok;
     }
@@ -74,7 +86,10 @@ private:
         if (DGifGetExtension(gif_, &code, &block) == GIF_ERROR) return false;
         if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
             GraphicsControlBlock control;
-            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent_ = control.TransparentColor;
+            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+                transparent_ = control.TransparentColor;
+                disposal_ = control.DisposalMode;
+            }
         }
         while (block) {
             if (DGifGetExtensionNext(gif_, &block) == GIF_ERROR) return false;
@@ -92,14 +107,33 @@ private:
         return Gdiplus::Ok;
     }
 
-    Status compose_first_frame() {
-        Status allocated =
-            bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight), PixelFormat32bppARGB);
-        if (allocated != Gdiplus::Ok) return allocated;
+    ScreenBox screen_box(const GifImageDesc& frame) const {
+        auto clamp = [](long long v, int high) { return static_cast<int>(v < 0 ? 0 : v > high ? high : v); };
+        ScreenBox box;
+        box.left = clamp(frame.Left, gif_->SWidth);
+        box.top = clamp(frame.Top, gif_->SHeight);
+        box.right = clamp(static_cast<long long>(frame.Left) + frame.Width, gif_->SWidth);
+        box.bottom = clamp(static_cast<long long>(frame.Top) + frame.Height, gif_->SHeight);
+        return box;
+    }
+
+    // Draws one frame. A frame shown is drawn as it is; an earlier one is then disposed of, so that the
+    // canvas is what the next frame is drawn over. A frame shown after the first must lie on the screen.
+    Status compose_frame(bool shown) {
+        // The canvas is made with the first frame, so that a file with none asks for no memory.
+        if (!bitmap_.scan0) {
+            Status allocated = bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight),
+                                                PixelFormat32bppARGB);
+            if (allocated != Gdiplus::Ok) return allocated;
+        }
         const GifImageDesc& frame = gif_->Image;
-        if (frame.Width <= 0 || frame.Height <= 0) return skip_frame();
+        const ScreenBox box = screen_box(frame);
+        if (frame.Width <= 0 || frame.Height <= 0) return shown && wanted_ > 0 ? Gdiplus::GenericError : skip_frame();
+        if (shown && wanted_ > 0 && box.empty()) return Gdiplus::GenericError;
         const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif_->SColorMap;
         if (!map) return Gdiplus::GenericError;
+        const int disposal = disposal_;
+        if (!shown && disposal == DISPOSE_PREVIOUS) save_area(box);
         std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
         // Interlaced frames store rows 0, 8, 16...; then 4, 12...; then 2, 6...; then 1, 3...
         static const int first_row[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
@@ -111,7 +145,39 @@ private:
                 put_line(frame, *map, y, line.data());
             }
         }
+        if (shown) return Gdiplus::Ok;
+        if (disposal == DISPOSE_BACKGROUND) clear_area(box);
+        if (disposal == DISPOSE_PREVIOUS) restore_area(box);
         return Gdiplus::Ok;
+    }
+
+    std::size_t area_row_bytes(const ScreenBox& box) const {
+        return static_cast<std::size_t>(box.right - box.left) * sizeof(Gdiplus::ARGB);
+    }
+
+    void save_area(const ScreenBox& box) {
+        saved_.clear();
+        if (box.empty()) return;
+        const std::size_t row_bytes = area_row_bytes(box);
+        saved_.resize(row_bytes * static_cast<std::size_t>(box.bottom - box.top));
+        for (int y = box.top; y < box.bottom; ++y)
+            std::memcpy(&saved_[row_bytes * static_cast<std::size_t>(y - box.top)], area_row(box, y), row_bytes);
+    }
+
+    void restore_area(const ScreenBox& box) {
+        if (box.empty()) return;
+        const std::size_t row_bytes = area_row_bytes(box);
+        for (int y = box.top; y < box.bottom; ++y)
+            std::memcpy(area_row(box, y), &saved_[row_bytes * static_cast<std::size_t>(y - box.top)], row_bytes);
+    }
+
+    void clear_area(const ScreenBox& box) {
+        if (box.empty()) return;
+        for (int y = box.top; y < box.bottom; ++y) std::memset(area_row(box, y), 0, area_row_bytes(box));
+    }
+
+    BYTE* area_row(const ScreenBox& box, int y) const {
+        return bitmap_.row(static_cast<UINT>(y)) + static_cast<std::size_t>(box.left) * sizeof(Gdiplus::ARGB);
     }
 
     void put_line(const GifImageDesc& frame, const ColorMapObject& map, int y, const GifPixelType* line) {
@@ -135,12 +201,17 @@ private:
     ImageFile& file_;
     GifFileType* gif_;
     BitmapObject& bitmap_;
+    const UINT wanted_;
     int transparent_ = NO_TRANSPARENT_COLOR;
+    int disposal_ = DISPOSAL_UNSPECIFIED;
+    std::vector<BYTE> saved_;  // what lay under a frame to be restored
 };
 
 }  // namespace
 
-Status decode_gif(ImageFile& file, BitmapObject& bitmap) {
+Status decode_gif(ImageFile& file, BitmapObject& bitmap) { return decode_gif_frame(file, bitmap, 0); }
+
+Status decode_gif_frame(ImageFile& file, BitmapObject& bitmap, UINT frame) {
     int error = 0;
     GifHandle handle;
     handle.gif = DGifOpen(&file, read_data, &error);
@@ -148,7 +219,7 @@ Status decode_gif(ImageFile& file, BitmapObject& bitmap) {
         if (file.io_failed()) return Gdiplus::Win32Error;
         return error == D_GIF_ERR_NOT_ENOUGH_MEM ? Gdiplus::OutOfMemory : Gdiplus::GenericError;
     }
-    Status status = GifReader(file, handle.gif, bitmap).run();
+    Status status = GifReader(file, handle.gif, bitmap, frame).run();
     if (status != Gdiplus::Ok) return status;
     bitmap.raw_format = Gdiplus::ImageFormatGIF;
     return Gdiplus::Ok;

@@ -1,8 +1,9 @@
-// TIFF through libtiff, reading the file through its buffer (never mapped). The first page is decoded;
-// every page is counted (tiff_pages.cpp). Stripped pages in the common layouts are read a scanline at a
-// time straight into the bitmap's rows: 8-bit RGB (24bppRGB, red and blue swapped in place), RGB with
-// alpha (32-bit), and 1, 4 or 8-bit grey or palette pages (indexed). Anything else goes through libtiff's
-// RGBA interface into 32-bit rows. libtiff's messages are silenced through this handle's own handlers.
+// TIFF through libtiff, reading the file through its buffer (never mapped). One page is decoded, the first
+// unless another is asked for; every page is counted (tiff_pages.cpp). Stripped pages in the common layouts
+// are read a scanline at a time straight into the bitmap's rows: 8-bit RGB (24bppRGB, red and blue swapped
+// in place), RGB with alpha (32-bit), and 1, 4 or 8-bit grey or palette pages (indexed). Anything else goes
+// through libtiff's RGBA interface into 32-bit rows. libtiff's messages are silenced through this handle's
+// own handlers.
 #include <tiffio.h>
 
 #include <cmath>
@@ -202,10 +203,13 @@ void read_resolution(TIFF* tiff, BitmapObject& bitmap) {
 
 }  // namespace
 
-Status decode_tiff(ImageFile& file, BitmapObject& bitmap) {
+Status decode_tiff(ImageFile& file, BitmapObject& bitmap) { return decode_tiff_page(file, bitmap, 0); }
+
+Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page) {
     std::uint32_t pages = 0;
     Status counted = count_tiff_pages(file, pages);
     if (counted != Gdiplus::Ok) return counted;
+    if (page >= pages) return Gdiplus::InvalidParameter;
 
     OptionsHandle options;
     if (!options.options) return Gdiplus::OutOfMemory;
@@ -217,6 +221,9 @@ Status decode_tiff(ImageFile& file, BitmapObject& bitmap) {
     handle.tiff = TIFFClientOpenExt("image", "rm", &file, read_proc, write_proc, seek_proc, close_proc, size_proc,
                                     map_proc, unmap_proc, options.options);
     if (!handle.tiff) return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+    // libtiff walks the chain reading each IFD's entry count and link only, then reads the one asked for.
+    if (page > 0 && !TIFFSetDirectory(handle.tiff, static_cast<tdir_t>(page)))
+        return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
 
     const PageFacts facts = read_facts(handle.tiff);
     if (facts.width == 0 || facts.height == 0) return Gdiplus::GenericError;

@@ -64,6 +64,21 @@ Gdiplus::Status BitmapObject::allocate(UINT new_width, UINT new_height, Gdiplus:
     return Gdiplus::Ok;
 }
 
+void BitmapObject::take_frame(BitmapObject& frame) {
+    width = frame.width;
+    height = frame.height;
+    format = frame.format;
+    scan0 = frame.scan0;
+    stride = frame.stride;
+    palette.swap(frame.palette);
+    std::memcpy(channel_masks, frame.channel_masks, sizeof channel_masks);
+    storage.swap(frame.storage);
+    dpi_x = frame.dpi_x;
+    dpi_y = frame.dpi_y;
+    pending_turn = Gdiplus::RotateNoneFlipNone;
+    frame.scan0 = nullptr;
+}
+
 }  // namespace vcplatform
 
 namespace Gdiplus::DllExports {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "vcplatform/gdiplus.h"
@@ -42,6 +43,9 @@ public:
     Gdiplus::REAL dpi_y = 96.0f;
     GUID raw_format = Gdiplus::ImageFormatMemoryBMP;
     std::vector<FrameDimension> dimensions{{Gdiplus::FrameDimensionPage, 1}};
+    // The file a bitmap of several frames was decoded from, where selecting another frame decodes it;
+    // empty for every other bitmap.
+    std::string frame_source;
 
     // A rotate-flip not yet carried out on the pixels above, which still have their old width and height.
     // The turn is made when something reads the pixels (settle_turn), or folded into the making of a DIB
@@ -64,6 +68,10 @@ public:
     // padded to 4 bytes, zero-filled. Answers OutOfMemory (and changes nothing) when it can't be had or
     // the size does not fit.
     Gdiplus::Status allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
+
+    // Takes the pixels, format, palette and resolution of another frame of the same source, decoded into
+    // `frame`; the frame dimensions and the source stay. Any pending turn is dropped with the old pixels.
+    void take_frame(BitmapObject& frame);
 };
 
 // Answers the bitmap behind a handle, or null when the handle is not a live bitmap of the stand-in.

@@ -1,0 +1,41 @@
+// GdipImageSelectActiveFrame: a bitmap decoded from a file of several frames decodes the chosen one from
+// that file again, so that only the frame shown is ever held. The bitmap keeps its frame until the new
+// one has been decoded whole.
+#include <memory>
+#include <new>
+
+#include "../codecs/decoders.h"
+#include "bitmap_object.h"
+#include "runtime.h"
+
+namespace Gdiplus::DllExports {
+namespace {
+
+const vcplatform::FrameDimension* find_dimension(const vcplatform::BitmapObject& bitmap, const GUID& id) {
+    for (const auto& known : bitmap.dimensions)
+        if (known.id == id) return &known;
+    return nullptr;
+}
+
+}  // namespace
+
+GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* dimension, UINT index) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(image);
+    if (!bitmap || !dimension) return InvalidParameter;
+    const vcplatform::FrameDimension* known = find_dimension(*bitmap, *dimension);
+    if (!known || index >= known->frame_count) return InvalidParameter;
+    // A bitmap of one frame already shows it.
+    if (bitmap->frame_source.empty()) return Ok;
+    try {
+        std::unique_ptr<vcplatform::BitmapObject> frame(new vcplatform::BitmapObject());
+        const Status decoded = vcplatform::codecs::decode_image_frame(bitmap->frame_source.c_str(), *frame, index);
+        if (decoded != Ok) return decoded;
+        bitmap->take_frame(*frame);
+        return Ok;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+}
+
+}  // namespace Gdiplus::DllExports
