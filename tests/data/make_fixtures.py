@@ -507,6 +507,110 @@ def make_gif():
     check("gif_interlaced.gif", read_back_im("gif_interlaced.gif"), pattern_pixels())
 
 
+# ------------------------------------------------------------------------------- pages and frames
+
+# The pages of tiff_pages_mixed.tif: (width, height, pattern page p, dpi x, dpi y).
+MIXED_PAGES = [(7, 5, 0, 300, 150), (9, 4, 1, 200, 200), (5, 6, 2, 72, 96)]
+# The frames of gif_disposal.gif on its 8 x 6 screen: (left, top, width, height, pattern page, disposal).
+DISPOSAL_FRAMES = [(0, 0, 8, 6, 0, "None"), (1, 1, 4, 3, 1, "Background"), (3, 2, 5, 4, 2, "Previous"),
+                   (0, 0, 3, 2, 0, "None")]
+
+
+def make_pages():
+    sources, arguments = [], []
+    for n, (w, h, p, dx, dy) in enumerate(MIXED_PAGES):
+        img = Image.new("RGB", (w, h))
+        img.putdata([colour(x, y, p) for y in range(h) for x in range(w)])
+        sources.append(save_source(img, f"_mixed{n}.png"))
+        # Set inside its own parentheses, a density is that page's alone.
+        arguments += ["(", sources[-1], "-set", "density", f"{dx}x{dy}", ")"]
+    subprocess.run([CONVERT, "-units", "PixelsPerInch", *arguments, "-compress", "LZW", path("tiff_pages_mixed.tif")],
+                   check=True)
+    with Image.open(path("tiff_pages_mixed.tif")) as img:
+        assert img.n_frames == len(MIXED_PAGES), img.n_frames
+        for n, (w, h, p, dx, dy) in enumerate(MIXED_PAGES):
+            img.seek(n)
+            assert img.size == (w, h), (n, img.size)
+            assert tuple(round(v) for v in img.info["dpi"]) == (dx, dy), (n, img.info["dpi"])
+            check(f"tiff_pages_mixed.tif[{n}]", list(img.convert("RGB").getdata()),
+                  [colour(x, y, p) for y in range(h) for x in range(w)])
+
+    # Each frame holds its pattern with a transparent hole where (x + y) % 3 == 2.
+    arguments = []
+    for n, (left, top, w, h, p, disposal) in enumerate(DISPOSAL_FRAMES):
+        img = Image.new("RGBA", (w, h))
+        img.putdata([(0, 0, 0, 0) if (x + y) % 3 == 2 else colour(x, y, p) + (255,) for y in range(h)
+                     for x in range(w)])
+        sources.append(save_source(img, f"_frame{n}.png"))
+        arguments += ["-dispose", disposal, "-page", f"8x6+{left}+{top}", sources[-1]]
+    subprocess.run([CONVERT, "-delay", "10", *arguments, "-loop", "0", path("gif_disposal.gif")], check=True)
+    for source in sources:
+        os.remove(source)
+    # What a viewer shows of each frame, composed by Pillow over black: the page that frame becomes.
+    with Image.open(path("gif_disposal.gif")) as img:
+        assert img.size == (8, 6) and img.n_frames == len(DISPOSAL_FRAMES), (img.size, img.n_frames)
+        for n, frame in enumerate(DISPOSAL_FRAMES):
+            img.seek(n)
+            assert img.disposal_method == {"None": 1, "Background": 2, "Previous": 3}[frame[5]], n
+            shown = Image.new("RGBA", img.size, (0, 0, 0, 255))
+            shown.alpha_composite(img.convert("RGBA"))
+            shown.convert("RGB").save(path(f"gif_disposal_frame{n}.png"))
+
+
+def tiff_ifd_links(data):
+    """The file offsets of each next-IFD link of a classic little-endian TIFF's main chain."""
+    assert data[:4] == b"II*\0"
+    links, at = [], 4
+    while True:
+        following = struct.unpack_from("<I", data, at)[0]
+        if following == 0:
+            return links
+        entries = struct.unpack_from("<H", data, following)[0]
+        at = following + 2 + 12 * entries
+        links.append(at)
+
+
+def gif_descriptors(data):
+    """The file offsets of each image descriptor of a GIF."""
+    at, found = 13, []
+    if data[10] & 0x80:
+        at += 3 << ((data[10] & 7) + 1)
+    while data[at] != 0x3B:
+        if data[at] == 0x21:
+            at += 2
+        else:
+            found.append(at)
+            flags = data[at + 9]
+            at += 10 + ((3 << ((flags & 7) + 1)) if flags & 0x80 else 0) + 1
+        while data[at]:
+            at += data[at] + 1
+        at += 1
+    return found
+
+
+def make_hostile_pages():
+    """Multi-page files broken on purpose: a page chain that loops back to its first page, one whose last
+    link points past the end of the file, and a GIF whose last frame lies off its logical screen."""
+    with open(path("tiff_pages_mixed.tif"), "rb") as f:
+        data = bytearray(f.read())
+    links = tiff_ifd_links(data)
+    first = struct.unpack_from("<I", data, 4)[0]
+    looping = bytearray(data)
+    struct.pack_into("<I", looping, links[-1], first)
+    dangling = bytearray(data)
+    struct.pack_into("<I", dangling, links[-1], len(data) + 4096)
+    with open(path("gif_disposal.gif"), "rb") as f:
+        gif = bytearray(f.read())
+    struct.pack_into("<HH", gif, gif_descriptors(gif)[-1] + 1, 200, 100)
+    for name, content in (("tiff_pages_loop.tif", looping), ("tiff_pages_dangling.tif", dangling),
+                          ("gif_frame_off_screen.gif", gif)):
+        with open(path(name), "wb") as f:
+            f.write(content)
+    with Image.open(path("gif_frame_off_screen.gif")) as img:
+        img.seek(3)
+        assert img.tile[0][1][:2] == (200, 100), img.tile
+
+
 def make_other():
     with open(path("not_an_image.txt"), "w") as f:
         f.write("This is a plain text file, not an image.\n")
@@ -518,4 +622,6 @@ if __name__ == "__main__":
     make_jpeg()
     make_tiff()
     make_gif()
+    make_pages()
+    make_hostile_pages()
     make_other()

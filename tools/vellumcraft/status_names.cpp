@@ -29,6 +29,7 @@ constexpr StatusText status_texts[] = {
     {Vellumcrafting::status_imaging_failed, "status_imaging_failed", "The file could not be opened or decoded."},
     {Vellumcrafting::status_no_image, "status_no_image", "There is no page."},
     {Vellumcrafting::status_zoom_undefined, "status_zoom_undefined", "No zoom fits a zero width."},
+    {Vellumcrafting::status_no_such_page, "status_no_such_page", "The file has no page of that number."},
 };
 
 const StatusText* find(int status) {

@@ -1,0 +1,166 @@
+// Loading one page of a file of several: a TIFF's pages with their own sizes and resolutions, a GIF's
+// frames as a viewer composes them, and pages that are not there.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "acquire_support.h"
+#include "test_support.h"
+
+namespace {
+
+using Vellumcrafting::CVellumcraft;
+using namespace vctest;
+namespace vc = Vellumcrafting;
+
+// The fixtures' pattern: pixel (x, y) of page p is PAL16[(x + 3y + 5p) % 16].
+constexpr unsigned pal16[16] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff, 0x840021, 0x21e784,
+                                0xc6ef42, 0x42f7c6, 0xf7ef63, 0x6bf7f7, 0x6300e7, 0xe7ff63, 0x8ce7ad, 0xade7a5};
+
+int load_page(CVellumcraft& image, const std::string& path, UINT page) {
+    return image.load_file_page(path.c_str(), static_cast<UINT>(path.size()), page);
+}
+
+// Everything a load sets: the facts, the header and the pixel rows.
+struct Snapshot {
+    PageFacts facts;
+    BITMAPINFOHEADER header{};
+    std::vector<BYTE> rows;
+    View view;
+};
+
+Snapshot snapshot(const CVellumcraft& image) {
+    Snapshot s;
+    s.facts = facts_of(image);
+    if (s.facts.block) {
+        s.header = header_of(image);
+        s.rows = page_rows(image);
+    }
+    s.view = view_of(image);
+    return s;
+}
+
+void expect_same(const Snapshot& a, const Snapshot& b) {
+    EXPECT_EQ(a.facts.width, b.facts.width);
+    EXPECT_EQ(a.facts.height, b.facts.height);
+    EXPECT_EQ(a.facts.pages, b.facts.pages);
+    EXPECT_EQ(a.facts.dpi_x, b.facts.dpi_x);
+    EXPECT_EQ(a.facts.dpi_y, b.facts.dpi_y);
+    EXPECT_EQ(a.facts.area, b.facts.area);
+    EXPECT_EQ(std::memcmp(&a.header, &b.header, sizeof a.header), 0);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_TRUE(a.view == b.view);
+}
+
+class LoadFilePage : public GdiplusTest {};
+
+TEST_F(LoadFilePage, EachPageOfATiffLoadsWithItsOwnSizeColoursAndResolution) {
+    struct Page {
+        LONG width, height;
+        int pattern;
+        LONG dpi_x, dpi_y;
+    };
+    const Page pages[] = {{7, 5, 0, 300, 150}, {9, 4, 1, 200, 200}, {5, 6, 2, 72, 96}};
+    for (UINT n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        CVellumcraft image;
+        move_view(image);
+        ASSERT_EQ(load_page(image, fixture("tiff_pages_mixed.tif"), n), vc::status_ok);
+        const PageFacts facts = facts_of(image);
+        EXPECT_EQ(facts.width, pages[n].width);
+        EXPECT_EQ(facts.height, pages[n].height);
+        EXPECT_EQ(facts.bits, 24);
+        EXPECT_EQ(facts.pages, 3u);
+        EXPECT_EQ(facts.dpi_x, pages[n].dpi_x);
+        EXPECT_EQ(facts.dpi_y, pages[n].dpi_y);
+        EXPECT_EQ(facts.rect.right, pages[n].width - 1);
+        EXPECT_EQ(facts.rect.bottom, pages[n].height - 1);
+        for (LONG y = 0; y < facts.height; ++y)
+            for (LONG x = 0; x < facts.width; ++x)
+                ASSERT_EQ(page_pixel(image, x, y), pal16[(x + 3 * y + 5 * pages[n].pattern) % 16]) << x << ", " << y;
+        // The import resets the view as load_file does.
+        const View view = view_of(image);
+        EXPECT_EQ(view.scroll_x, 0);
+        EXPECT_EQ(view.scroll_y, 0);
+    }
+}
+
+TEST_F(LoadFilePage, PageZeroIsLoadFileExactly) {
+    for (const char* name : {"tiff_pages_mixed.tif", "gif_disposal.gif", "png_rgb_300x150dpi.png"}) {
+        SCOPED_TRACE(name);
+        CVellumcraft by_page, by_file;
+        move_view(by_page);
+        move_view(by_file);
+        ASSERT_EQ(load_page(by_page, fixture(name), 0), vc::status_ok);
+        ASSERT_EQ(load(by_file, fixture(name)), vc::status_ok);
+        expect_same(snapshot(by_page), snapshot(by_file));
+    }
+}
+
+TEST_F(LoadFilePage, EachGifFrameIsComposedAsAViewerShowsIt) {
+    // Frame 1 is drawn over frame 0 (kept), frame 2 over frame 1 cleared, frame 3 over frame 2 undone.
+    for (UINT n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        CVellumcraft frame, composed;
+        ASSERT_EQ(load_page(frame, fixture("gif_disposal.gif"), n), vc::status_ok);
+        ASSERT_EQ(load(composed, fixture("gif_disposal_frame" + std::to_string(n) + ".png")), vc::status_ok);
+        EXPECT_EQ(facts_of(frame).pages, 4u);
+        EXPECT_EQ(page_rows(frame), page_rows(composed));
+    }
+}
+
+TEST_F(LoadFilePage, APageThatIsNotThereLeavesTheObjectAsItWas) {
+    struct Case {
+        const char* name;
+        UINT page;
+    };
+    // A chain that loops back to its first page has its three pages once each.
+    const Case cases[] = {{"tiff_pages_mixed.tif", 3},    {"tiff_pages_mixed.tif", UINT_MAX},
+                          {"jpeg_rgb_300x150dpi.jpg", 1}, {"gif_disposal.gif", 4},
+                          {"tiff_pages_loop.tif", 3},     {"tiff_pages_loop.tif", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " page " + std::to_string(c.page));
+        CVellumcraft image;
+        ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
+        move_view(image);
+        const Snapshot before = snapshot(image);
+        EXPECT_EQ(load_page(image, fixture(c.name), c.page), vc::status_no_such_page);
+        expect_same(snapshot(image), before);
+        EXPECT_EQ(facts_of(image).block, before.facts.block);
+        EXPECT_EQ(holders(before.facts.block), 1u);
+    }
+}
+
+TEST_F(LoadFilePage, ThePagesOfALoopingChainStillLoad) {
+    CVellumcraft image;
+    ASSERT_EQ(load_page(image, fixture("tiff_pages_loop.tif"), 2), vc::status_ok);
+    EXPECT_EQ(facts_of(image).width, 5);
+    EXPECT_EQ(facts_of(image).pages, 3u);
+}
+
+TEST_F(LoadFilePage, AFrameOffTheScreenFailsAndKeepsTheObject) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
+    const Snapshot before = snapshot(image);
+    // The frames before it still load.
+    CVellumcraft earlier;
+    EXPECT_EQ(load_page(earlier, fixture("gif_frame_off_screen.gif"), 2), vc::status_ok);
+    EXPECT_EQ(load_page(image, fixture("gif_frame_off_screen.gif"), 3), vc::status_imaging_failed);
+    expect_same(snapshot(image), before);
+}
+
+TEST_F(LoadFilePage, AFileWhoseChainLeavesItFailsCleanly) {
+    CVellumcraft image;
+    ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
+    const int status = load_page(image, fixture("tiff_pages_dangling.tif"), 2);
+    if (exact_statuses) {
+        // The stand-in holds such a file corrupt as a whole, so this goes as a failed load_file goes.
+        EXPECT_EQ(status, vc::status_imaging_failed);
+        EXPECT_FALSE(image.image_is_valid());
+    } else {
+        EXPECT_TRUE(status == vc::status_no_such_page || status == vc::status_imaging_failed) << status;
+    }
+}
+
+}  // namespace
