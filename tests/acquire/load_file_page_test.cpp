@@ -100,7 +100,10 @@ TEST_F(LoadFilePage, PageZeroIsLoadFileExactly) {
 
 TEST_F(LoadFilePage, EachGifFrameIsComposedAsAViewerShowsIt) {
     // Frame 1 is drawn over frame 0 (kept), frame 2 over frame 1 cleared, frame 3 over frame 2 undone.
-    for (UINT n = 0; n < 4; ++n) {
+    // Wine's GDI+ fills a cleared frame with the screen's background colour where Pillow, and the stand-in,
+    // clear it to transparent: there only the frames before the first clearing are compared.
+    const UINT compared = exact_statuses ? 4 : 2;
+    for (UINT n = 0; n < compared; ++n) {
         SCOPED_TRACE(n);
         CVellumcraft frame, composed;
         ASSERT_EQ(load_page(frame, fixture("gif_disposal.gif"), n), vc::status_ok);
@@ -114,12 +117,15 @@ TEST_F(LoadFilePage, APageThatIsNotThereLeavesTheObjectAsItWas) {
     struct Case {
         const char* name;
         UINT page;
+        bool stand_in_only;
     };
-    // A chain that loops back to its first page has its three pages once each.
-    const Case cases[] = {{"tiff_pages_mixed.tif", 3},    {"tiff_pages_mixed.tif", UINT_MAX},
-                          {"jpeg_rgb_300x150dpi.jpg", 1}, {"gif_disposal.gif", 4},
-                          {"tiff_pages_loop.tif", 3},     {"tiff_pages_loop.tif", 1000}};
+    // A chain that loops back to its first page has its three pages once each in the stand-in; Wine's GDI+
+    // goes round the loop up to 65,535 pages.
+    const Case cases[] = {{"tiff_pages_mixed.tif", 3, false},    {"tiff_pages_mixed.tif", UINT_MAX, false},
+                          {"jpeg_rgb_300x150dpi.jpg", 1, false}, {"gif_disposal.gif", 4, false},
+                          {"tiff_pages_loop.tif", 3, true},      {"tiff_pages_loop.tif", 1000, true}};
     for (const Case& c : cases) {
+        if (c.stand_in_only && !exact_statuses) continue;
         SCOPED_TRACE(std::string(c.name) + " page " + std::to_string(c.page));
         CVellumcraft image;
         ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
@@ -136,30 +142,44 @@ TEST_F(LoadFilePage, ThePagesOfALoopingChainStillLoad) {
     CVellumcraft image;
     ASSERT_EQ(load_page(image, fixture("tiff_pages_loop.tif"), 2), vc::status_ok);
     EXPECT_EQ(facts_of(image).width, 5);
-    EXPECT_EQ(facts_of(image).pages, 3u);
-}
-
-TEST_F(LoadFilePage, AFrameOffTheScreenFailsAndKeepsTheObject) {
-    CVellumcraft image;
-    ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
-    const Snapshot before = snapshot(image);
-    // The frames before it still load.
-    CVellumcraft earlier;
-    EXPECT_EQ(load_page(earlier, fixture("gif_frame_off_screen.gif"), 2), vc::status_ok);
-    EXPECT_EQ(load_page(image, fixture("gif_frame_off_screen.gif"), 3), vc::status_imaging_failed);
-    expect_same(snapshot(image), before);
-}
-
-TEST_F(LoadFilePage, AFileWhoseChainLeavesItFailsCleanly) {
-    CVellumcraft image;
-    ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
-    const int status = load_page(image, fixture("tiff_pages_dangling.tif"), 2);
     if (exact_statuses) {
-        // The stand-in holds such a file corrupt as a whole, so this goes as a failed load_file goes.
-        EXPECT_EQ(status, vc::status_imaging_failed);
-        EXPECT_FALSE(image.image_is_valid());
-    } else {
-        EXPECT_TRUE(status == vc::status_no_such_page || status == vc::status_imaging_failed) << status;
+        EXPECT_EQ(facts_of(image).pages, 3u);
+    }
+}
+
+// A frame off the logical screen, and a page linked past the end of the file: in the stand-in the first
+// fails alone, the second makes the whole file corrupt, as load_file finds it. Wine's GDI+ shows the frame
+// and counts the pages before the broken link. Either way nothing is lost without a failure reported.
+TEST_F(LoadFilePage, BrokenPagesFailCleanly) {
+    struct Case {
+        const char* name;
+        UINT page;
+        int stand_in_status;
+        bool keeps_object;
+    };
+    const Case cases[] = {{"gif_frame_off_screen.gif", 3, vc::status_imaging_failed, true},
+                          {"tiff_pages_dangling.tif", 3, vc::status_imaging_failed, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVellumcraft image;
+        ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
+        const Snapshot before = snapshot(image);
+        const int status = load_page(image, fixture(c.name), c.page);
+        if (exact_statuses) {
+            EXPECT_EQ(status, c.stand_in_status);
+            if (c.keeps_object) {
+                expect_same(snapshot(image), before);
+            } else {
+                EXPECT_FALSE(image.image_is_valid());
+            }
+        } else if (status == vc::status_no_such_page) {
+            expect_same(snapshot(image), before);
+        }
+        // The frames before the broken one still load.
+        CVellumcraft earlier;
+        if (c.keeps_object) {
+            EXPECT_EQ(load_page(earlier, fixture(c.name), 2), vc::status_ok);
+        }
     }
 }
 
