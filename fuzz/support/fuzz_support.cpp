@@ -79,6 +79,10 @@ int load(CVellumcraft& image, const std::string& path) {
     return image.load_file(path.c_str(), static_cast<UINT>(path.size()));
 }
 
+int load_page(CVellumcraft& image, const std::string& path, UINT page) {
+    return image.load_file_page(path.c_str(), static_cast<UINT>(path.size()), page);
+}
+
 PlatformSnapshot snapshot() { return {vcplatform::seam::handle_record(), vcplatform::seam::memory_record()}; }
 
 void check_no_handle_outlives(const PlatformSnapshot& before) {

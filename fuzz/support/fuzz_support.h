@@ -67,6 +67,7 @@ private:
 };
 
 int load(Vellumcrafting::CVellumcraft& image, const std::string& path);
+int load_page(Vellumcrafting::CVellumcraft& image, const std::string& path, UINT page);
 
 // What must be the same before and after a library call: live handles of every kind and live global blocks.
 struct PlatformSnapshot {
