@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws the bundled sample page: a 1200 x 900 document-like page (heading, text lines, a chart and a
-photo-like gradient) as sample_page.png beside this script. Needs Pillow (Debian: python3-pil)."""
+"""Draws the bundled samples beside this script: sample_page.png, a 1200 x 900 document-like page (heading,
+text lines, a chart and a photo-like gradient), and sample_pages.tif, a three-page document whose pages
+differ in size and tint. Needs Pillow (Debian: python3-pil)."""
 import os
 
 from PIL import Image, ImageDraw
@@ -45,3 +46,20 @@ page.paste(photo, (660, 620))
 draw.rectangle([659, 619, 1140, 860], outline=(60, 60, 60), width=1)
 
 page.save(os.path.join(here, "sample_page.png"), dpi=(150, 150))
+
+# A three-page document, as a scanner hands it over: pages that differ in size and tint, each with its
+# page number in blocks along its top, at 75 dpi.
+DOCUMENT_PAGES = [((425, 550), (252, 250, 244)), ((550, 425), (240, 246, 252)), ((300, 400), (248, 244, 236))]
+pages = []
+for number, (size, tint) in enumerate(DOCUMENT_PAGES, start=1):
+    sheet = Image.new("RGB", size, tint)
+    pen = ImageDraw.Draw(sheet)
+    pen.rectangle([0, 0, size[0] - 1, size[1] - 1], outline=(120, 110, 100), width=2)
+    for block in range(number):
+        pen.rectangle([20 + block * 35, 20, 45 + block * 35, 55], fill=(36, 62, 112))
+    for line in range((size[1] - 100) // 15):
+        length = size[0] - 80 - ((line * 41 + number * 17) % 100)
+        pen.rectangle([30, 80 + line * 15, 30 + length, 85 + line * 15], fill=(70, 70, 78))
+    pages.append(sheet)
+pages[0].save(os.path.join(here, "sample_pages.tif"), save_all=True, append_images=pages[1:],
+              compression="tiff_lzw", dpi=(75, 75))

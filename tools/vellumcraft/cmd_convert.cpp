@@ -1,4 +1,5 @@
-// vellumcraft convert IN OUT [--rotate N] [--invert]: loads IN, turns it N quarter turns clockwise,
+// vellumcraft convert IN OUT [--page N] [--rotate N] [--invert]: loads IN (page N of it, from 0), turns it N
+// quarter turns clockwise,
 // inverts it if asked, and saves it as OUT in the format that OUT's extension names. The extension is
 // upper-cased here, by the host: the library matches extensions exactly.
 #include <cctype>
@@ -14,10 +15,11 @@ namespace {
 
 using Vellumcrafting::CVellumcraft;
 
-constexpr const char* usage_line = "convert IN OUT [--rotate N] [--invert]";
+constexpr const char* usage_line = "convert IN OUT [--page N] [--rotate N] [--invert]";
 
 struct Request {
     std::string in, out;
+    UINT page = 0;
     UINT quarter_turns = 0;
     bool invert = false;
 };
@@ -45,6 +47,8 @@ bool parse(const vctool::Arguments& arguments, Request& request) {
             request.invert = true;
         } else if (a == "--rotate") {
             if (++i == arguments.size() || !parse_count(arguments[i], request.quarter_turns)) return false;
+        } else if (a == "--page") {
+            if (++i == arguments.size() || !parse_count(arguments[i], request.page)) return false;
         } else if (files < 2) {
             (files++ == 0 ? request.in : request.out) = a;
         } else {
@@ -101,7 +105,7 @@ int run(const vctool::Arguments& arguments) {
     }
 
     Vellumcrafting::CGdiPlusInit gdiplus;
-    int status = image.load_file(request.in.c_str(), static_cast<UINT>(request.in.size()));
+    int status = image.load_file_page(request.in.c_str(), static_cast<UINT>(request.in.size()), request.page);
     if (status != Vellumcrafting::status_ok) return failed("loading", request.in, status);
     status = image.rotate_multiple_90(request.quarter_turns);
     if (status != Vellumcrafting::status_ok) return failed("turning", request.in, status);

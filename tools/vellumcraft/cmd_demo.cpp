@@ -1,6 +1,7 @@
 // vellumcraft demo [FOLDER] [--page IMAGE]: the main job on the bundled sample page. Runs the sample
 // host's own commands one after another (info, convert to each format, a turn, an inversion, two rendered
-// views), writing everything into one folder, and shows each command line as it goes.
+// views, then the second and third pages of the bundled three-page document), writing everything into one
+// folder, and shows each command line as it goes.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,9 @@
 
 #ifndef VELLUMCRAFT_SAMPLE_PAGE
 #define VELLUMCRAFT_SAMPLE_PAGE "samples/sample_page.png"
+#endif
+#ifndef VELLUMCRAFT_SAMPLE_PAGES
+#define VELLUMCRAFT_SAMPLE_PAGES "samples/sample_pages.tif"
 #endif
 
 namespace {
@@ -79,9 +83,16 @@ int run(const vctool::Arguments& args) {
     // The photo's corner at 200%, scrolled into view.
     all_well &= run_command(
         "render", {sample, out("view_zoomed.png"), "--device", "960x640", "--zoom", "200", "--scroll", "1260,1180"});
+    // A page other than the first of a document: pages count from 0.
+    const std::string document = VELLUMCRAFT_SAMPLE_PAGES;
+    all_well &= run_command("info", {document});
+    all_well &= run_command("convert", {document, out("document_page_2.png"), "--page", "1"});
+    all_well &= run_command("render", {document, out("document_page_3_view.png"), "--device", "640x480", "--page", "2",
+                                       "--background", "30343c"});
     all_well &=
         run_command("info", {out("page.bmp"), out("page.tif"), out("page.jpg"), out("page.png"), out("rotated_90.png"),
-                             out("inverted.png"), out("view.png"), out("view_zoomed.png")});
+                             out("inverted.png"), out("view.png"), out("view_zoomed.png"), out("document_page_2.png"),
+                             out("document_page_3_view.png")});
 
     std::printf(all_well ? "\nDone: the results are in %s\n" : "\nSome steps failed (see above); results in %s\n",
                 folder.string().c_str());

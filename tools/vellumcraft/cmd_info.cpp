@@ -1,11 +1,33 @@
 // vellumcraft info FILE...: loads each file and tells its size, bit depth, resolution and page count, or
-// why it could not be loaded. Exits with 1 when any file failed.
+// why it could not be loaded; for a file of several pages, also each page's size and resolution. Exits
+// with 1 when any file failed.
 #include <cstdio>
 
 #include "Vellumcraft.h"
 #include "commands.h"
 
 namespace {
+
+// Past this many, the pages of a file are summed up, not listed: each listed page is a load of its own.
+constexpr UINT listed_pages = 1000;
+
+void list_pages(const std::string& file, UINT pages) {
+    Vellumcrafting::CVellumcraft page;
+    for (UINT n = 0; n < pages && n < listed_pages; ++n) {
+        const int status = page.load_file_page(file.c_str(), static_cast<UINT>(file.size()), n);
+        if (status != Vellumcrafting::status_ok) {
+            std::printf("  page %u: %s: %s\n", n + 1, vctool::status_name(status), vctool::status_sentence(status));
+            continue;
+        }
+        LONG width = 0, height = 0, dpi_x = 0, dpi_y = 0;
+        WORD bits = 0;
+        page.image_dimensions_get(width, height, bits);
+        page.image_resolution_get(dpi_x, dpi_y);
+        std::printf("  page %u: %ld x %ld pixels, %ld x %ld dpi\n", n + 1, static_cast<long>(width),
+                    static_cast<long>(height), static_cast<long>(dpi_x), static_cast<long>(dpi_y));
+    }
+    if (pages > listed_pages) std::printf("  ... and %u more pages\n", pages - listed_pages);
+}
 
 // Answers whether the file loaded.
 bool describe(const std::string& file) {
@@ -25,6 +47,7 @@ bool describe(const std::string& file) {
     std::printf("%s: %ld x %ld pixels, %u bits per pixel, %ld x %ld dpi, %u page%s\n", file.c_str(),
                 static_cast<long>(width), static_cast<long>(height), static_cast<unsigned>(bits),
                 static_cast<long>(dpi_x), static_cast<long>(dpi_y), pages, pages == 1 ? "" : "s");
+    if (pages > 1) list_pages(file, pages);
     return true;
 }
 

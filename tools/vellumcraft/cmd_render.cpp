@@ -36,7 +36,7 @@ bool parse_hex(const std::string& text, std::size_t digits, unsigned long& out) 
 }
 
 // Reads the options after IN and OUT; answers false (with a message) for anything it can't read.
-bool parse_options(const vctool::Arguments& args, vctool::ViewOptions& options) {
+bool parse_options(const vctool::Arguments& args, vctool::ViewOptions& options, UINT& page) {
     bool has_device = false;
     for (std::size_t i = 2; i < args.size(); i += 2) {
         const std::string& flag = args[i];
@@ -52,6 +52,8 @@ bool parse_options(const vctool::Arguments& args, vctool::ViewOptions& options) 
             options.width = numbers[0];
             options.height = numbers[1];
             has_device = true;
+        } else if (flag == "--page" && parse_longs(value, 0, numbers, 1) && numbers[0] >= 0) {
+            page = static_cast<UINT>(numbers[0]);
         } else if (flag == "--zoom" && parse_longs(value, 0, numbers, 1) && numbers[0] > 0) {
             options.zoom = static_cast<UINT>(numbers[0]);
         } else if (flag == "--scroll" && parse_longs(value, ',', numbers, 2)) {
@@ -75,10 +77,11 @@ bool parse_options(const vctool::Arguments& args, vctool::ViewOptions& options) 
 
 int run(const vctool::Arguments& args) {
     vctool::ViewOptions options;
-    if (args.size() < 2 || !parse_options(args, options)) return 2;
+    UINT page_number = 0;
+    if (args.size() < 2 || !parse_options(args, options, page_number)) return 2;
     Vellumcrafting::CGdiPlusInit gdiplus;
     Vellumcrafting::CVellumcraft page;
-    const int loaded = page.load_file(args[0].c_str(), static_cast<UINT>(args[0].size()));
+    const int loaded = page.load_file_page(args[0].c_str(), static_cast<UINT>(args[0].size()), page_number);
     if (loaded != Vellumcrafting::status_ok) {
         std::fprintf(stderr, "render: %s: %s (%s)\n", args[0].c_str(), vctool::status_sentence(loaded),
                      vctool::status_name(loaded));
@@ -99,7 +102,7 @@ int run(const vctool::Arguments& args) {
 
 const vctool::Registration registration(
     {"render",
-     "render IN OUT.png --device WxH [--zoom Z] [--scroll X,Y] [--template L,T,R,B] [--background RRGGBB] "
+     "render IN OUT.png --device WxH [--page N] [--zoom Z] [--scroll X,Y] [--template L,T,R,B] [--background RRGGBB] "
      "[--shade AARRGGBB]",
      run});
 
