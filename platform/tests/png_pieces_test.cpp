@@ -1,0 +1,232 @@
+// PNGs large enough to be deflated in pieces on the worker pool: the file is the same for one thread and
+// many, every chunk's CRC holds, the stream inflates to exactly the filtered rows libpng makes at the same
+// level, it is at most 3 % larger than libpng's one stream, and Pillow and libpng read back every pixel.
+// A small picture is still libpng's own file, byte for byte.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <vcplatform_seam.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "independent_decoder.h"
+#include "picture_support.h"
+
+namespace {
+
+using namespace Gdiplus;
+
+unsigned busy(UINT x, UINT y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
+// A gradient with a little noise, as a photograph gives the filters.
+unsigned grainy(UINT x, UINT y) {
+    unsigned noise = x * 73856093u ^ y * 19349663u;
+    noise ^= noise >> 13;
+    noise = (noise * 0x5bd1e995u) >> 28;
+    return ((x / 3 + noise) & 0xff) << 16 | ((y / 2 + noise) & 0xff) << 8 | ((x + y) / 5 & 0xff);
+}
+unsigned alpha_ramp(UINT x, UINT y) { return (x * 7 + y + (grainy(x, y) >> 16)) & 0xff; }
+
+// Pixels top-down as PNG stores them (RGB or RGBA), and a bitmap over the same pixels in GDI+'s order.
+class Picture {
+public:
+    Picture(UINT width, UINT height, unsigned (*pattern)(UINT, UINT), bool alpha)
+        : width_(width), height_(height), channels_(alpha ? 4 : 3) {
+        const std::size_t stride = (std::size_t(width) * channels_ + 3) & ~std::size_t(3);
+        rows_.resize(std::size_t(width) * channels_ * height);
+        bits_.resize(stride * height);
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x) {
+                const unsigned rgb = pattern(x, y);
+                const BYTE a = static_cast<BYTE>(alpha_ramp(x, y));
+                BYTE* png = rows_.data() + (std::size_t(y) * width + x) * channels_;
+                BYTE* dib = bits_.data() + y * stride + std::size_t(x) * channels_;
+                png[0] = dib[2] = static_cast<BYTE>(rgb >> 16);
+                png[1] = dib[1] = static_cast<BYTE>(rgb >> 8);
+                png[2] = dib[0] = static_cast<BYTE>(rgb);
+                if (alpha) png[3] = dib[3] = a;
+            }
+        status_ = DllExports::GdipCreateBitmapFromScan0(
+            static_cast<INT>(width), static_cast<INT>(height), static_cast<INT>(stride),
+            alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB, bits_.data(), &bitmap_);
+        if (status_ == Ok) status_ = DllExports::GdipBitmapSetResolution(bitmap_, 300.0f, 300.0f);
+    }
+    ~Picture() { DllExports::GdipDisposeImage(bitmap_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    Status status() const { return status_; }
+    GpBitmap* bitmap() const { return bitmap_; }
+    UINT width() const { return width_; }
+    UINT height() const { return height_; }
+    bool alpha() const { return channels_ == 4; }
+    const std::vector<BYTE>& rows() const { return rows_; }
+    // The pixels as RGBA, the way both decoders here hand them out.
+    std::vector<BYTE> rgba() const {
+        std::vector<BYTE> all(std::size_t(width_) * height_ * 4, 255);
+        for (std::size_t i = 0; i < std::size_t(width_) * height_; ++i)
+            std::memcpy(&all[4 * i], &rows_[i * channels_], channels_);
+        return all;
+    }
+
+private:
+    UINT width_, height_, channels_;
+    std::vector<BYTE> rows_, bits_;
+    GpBitmap* bitmap_ = nullptr;
+    Status status_ = GenericError;
+};
+
+// libpng alone writing the same pixels at the encoder's level and resolution, into memory.
+std::string libpng_file(const Picture& picture) {
+    std::string file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return std::string();
+    }
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, picture.width(), picture.height(), 8,
+                 picture.alpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    const std::size_t row_bytes = std::size_t(picture.width()) * (picture.alpha() ? 4 : 3);
+    for (UINT y = 0; y < picture.height(); ++y) png_write_row(png, picture.rows().data() + y * row_bytes);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+unsigned long be32(const std::string& s, std::size_t at) {
+    unsigned long v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+
+// The IDAT data of a PNG file, laid end to end, once every chunk's length and CRC have been checked.
+::testing::AssertionResult idat_stream(const std::string& file, std::string& stream) {
+    stream.clear();
+    if (file.size() < 8 || file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return ::testing::AssertionFailure() << "no PNG signature";
+    std::size_t at = 8;
+    std::string type;
+    while (type != "IEND") {
+        if (at + 12 > file.size()) return ::testing::AssertionFailure() << "chunk past the end at " << at;
+        const unsigned long length = be32(file, at);
+        if (length > file.size() - at - 12) return ::testing::AssertionFailure() << "chunk too long at " << at;
+        type = file.substr(at + 4, 4);
+        const auto* typed = reinterpret_cast<const Bytef*>(file.data() + at + 4);
+        if (crc32(0, typed, static_cast<uInt>(length + 4)) != be32(file, at + 8 + length))
+            return ::testing::AssertionFailure() << "bad CRC in " << type << " at " << at;
+        if (type == "IDAT") stream.append(file, at + 8, length);
+        at += 12 + length;
+    }
+    if (at != file.size()) return ::testing::AssertionFailure() << "bytes after IEND";
+    return ::testing::AssertionSuccess();
+}
+
+// Inflates a whole zlib stream, which checks its Adler-32.
+::testing::AssertionResult inflate_all(const std::string& stream, std::string& data) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return ::testing::AssertionFailure() << "inflateInit";
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    data.clear();
+    int status = Z_OK;
+    char buffer[1 << 16];
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        status = inflate(&z, Z_NO_FLUSH);
+        data.append(buffer, sizeof buffer - z.avail_out);
+    }
+    const bool whole = status == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!whole) return ::testing::AssertionFailure() << "stream does not inflate whole: " << status;
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<BYTE> libpng_pixels(const std::string& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<BYTE> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    return pixels;
+}
+
+struct PieceCase {
+    const char* name;
+    UINT width, height;
+    unsigned (*pattern)(UINT, UINT);
+    bool alpha;
+};
+void PrintTo(const PieceCase& c, std::ostream* out) { *out << c.name; }
+
+class PngPieces : public vcptest::GdiplusRunning, public ::testing::WithParamInterface<PieceCase> {
+protected:
+    void TearDown() override {
+        vcplatform::seam::set_pool_threads(0);
+        GdiplusRunning::TearDown();
+    }
+    std::string save(const Picture& picture, std::size_t threads, const char* name) {
+        vcplatform::seam::set_pool_threads(threads);
+        const CLSID png{0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        const std::string path = scratch.path(name);
+        EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), vcptest::wide(path).c_str(), &png, nullptr), Ok);
+        return path;
+    }
+    vcptest::Scratch scratch;
+};
+
+TEST_P(PngPieces, OneThreadOrManyWriteTheRowsLibpngFiltersIntoOneValidStream) {
+    const PieceCase& c = GetParam();
+    Picture picture(c.width, c.height, c.pattern, c.alpha);
+    ASSERT_EQ(picture.status(), Ok);
+    const std::string path = save(picture, 1, "one.png");
+    const std::string file = vcptest::file_bytes(path);
+    EXPECT_EQ(vcptest::file_bytes(save(picture, 4, "four.png")), file);
+
+    const std::string reference = libpng_file(picture);
+    std::string stream, reference_stream, rows, reference_rows;
+    ASSERT_TRUE(idat_stream(file, stream));
+    ASSERT_TRUE(idat_stream(reference, reference_stream));
+    ASSERT_TRUE(inflate_all(stream, rows));
+    ASSERT_TRUE(inflate_all(reference_stream, reference_rows));
+    EXPECT_TRUE(rows == reference_rows) << "the filtered rows differ from libpng's";
+    EXPECT_LE(stream.size(), reference_stream.size() * 103 / 100);
+    EXPECT_EQ(file.substr(0, 8 + 25 + 21), reference.substr(0, 8 + 25 + 21));  // signature, IHDR and pHYs
+
+    const std::vector<BYTE> expected = picture.rgba();
+    EXPECT_TRUE(libpng_pixels(file) == expected) << "libpng reads other pixels";
+    vctest::IndependentPicture read;
+    ASSERT_TRUE(vctest::decode_independently(path, read));
+    ASSERT_EQ(read.width, static_cast<int>(c.width));
+    ASSERT_EQ(read.height, static_cast<int>(c.height));
+    EXPECT_TRUE(read.rgba == expected) << "Pillow reads other pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PngPieces,
+                         ::testing::Values(PieceCase{"grainy_rgb", 640, 1000, grainy, false},
+                                           PieceCase{"busy_rgb", 700, 900, busy, false},
+                                           PieceCase{"grainy_rgba", 500, 700, grainy, true},
+                                           PieceCase{"rows_longer_than_a_piece", 100000, 7, grainy, false},
+                                           PieceCase{"small_stays_whole", 37, 23, busy, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PngPieces, ASmallPictureIsLibpngsOwnFile) {
+    Picture picture(37, 23, busy, false);
+    ASSERT_EQ(picture.status(), Ok);
+    EXPECT_EQ(vcptest::file_bytes(save(picture, 4, "small.png")), libpng_file(picture));
+}
+
+}  // namespace
