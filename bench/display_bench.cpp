@@ -29,7 +29,7 @@ void BM_display_image(benchmark::State& state) {
     Fixture& f = fixture();
     vcbench::set_scene(f.image, scenes[state.range(0)]);
     for (auto _ : state) {
-        int status = f.image.display_image(f.view.dc, vcbench::background, vcbench::shade);
+        int status = f.image.display_image(f.view.dc(), vcbench::background, vcbench::shade);
         benchmark::DoNotOptimize(status);
     }
     state.SetLabel(scenes[state.range(0)].name);
@@ -82,7 +82,7 @@ void BM_pixman_reference(benchmark::State& state) {
     for (auto _ : state) {
         pixman_image_t* dc = pixman_image_create_bits(
             PIXMAN_x8r8g8b8, vcbench::view_width, vcbench::view_height,
-            static_cast<uint32_t*>(f.view.bits) + (vcbench::view_height - 1) * vcbench::view_width,
+            reinterpret_cast<uint32_t*>(f.view.bits()) + (vcbench::view_height - 1) * vcbench::view_width,
             -4 * vcbench::view_width);
         pixman_image_t* offscreen =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, vcbench::view_width, vcbench::view_height, nullptr, 0);

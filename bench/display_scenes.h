@@ -6,6 +6,7 @@
 
 #include "Vellumcraft.h"
 #include "frame/dib_registry.h"
+#include "memory_dc.h"
 
 namespace vcbench {
 
@@ -74,25 +75,8 @@ inline void set_scene(Vellumcrafting::CVellumcraft& image, const Scene& scene) {
 }
 
 // A memory DC with a 32-bit DIB section of the view's size.
-struct ViewDC {
-    HDC dc = nullptr;
-    HBITMAP section = nullptr;
-    HGDIOBJ previous = nullptr;
-    void* bits = nullptr;
-    ViewDC() {
-        dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), view_width, view_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        previous = SelectObject(dc, section);
-    }
-    ~ViewDC() {
-        SelectObject(dc, previous);
-        DeleteObject(section);
-        DeleteDC(dc);
-    }
-    ViewDC(const ViewDC&) = delete;
-    ViewDC& operator=(const ViewDC&) = delete;
+struct ViewDC : vchost::MemoryDC {
+    ViewDC() : MemoryDC(view_width, view_height) {}
 };
 
 }  // namespace vcbench

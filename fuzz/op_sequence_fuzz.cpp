@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "memory_dc.h"
 
 using namespace Vellumcrafting;
 using vcfuzz::ByteReader;
@@ -694,19 +695,8 @@ private:
 
     // A memory DC with a 32-bit section selected, made once and kept, as a window's DC would be.
     static HDC device_context() {
-        static HDC dc = [] {
-            HDC memory = CreateCompatibleDC(nullptr);
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            info.bmiHeader.biWidth = 640;
-            info.bmiHeader.biHeight = 640;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            void* bits = nullptr;
-            SelectObject(memory, CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-            return memory;
-        }();
-        return dc;
+        static const vchost::MemoryDC memory(640, 640);
+        return memory.dc();
     }
 
     void write_file(int k, const std::vector<std::uint8_t>& bytes) {

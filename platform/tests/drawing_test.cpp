@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "memory_dc.h"
 #include "vcplatform/gdi.h"
 #include "vcplatform/gdiplus.h"
 #include "vcplatform_seam.h"
@@ -24,34 +25,7 @@ protected:
 };
 
 // A memory DC with a DIB section of the given depth selected; top-down when height is negative.
-struct MemoryDC {
-    HDC dc = nullptr;
-    HBITMAP section = nullptr;
-    HGDIOBJ previous = nullptr;
-    void* bits = nullptr;
-    int width, height, bit_count;
-    MemoryDC(int w, int h, int bpp) : width(w), height(h < 0 ? -h : h), bit_count(bpp) {
-        dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, static_cast<WORD>(bpp), BI_RGB, 0, 0, 0, 0, 0};
-        section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        previous = SelectObject(dc, section);
-        top_down = h < 0;
-    }
-    ~MemoryDC() {
-        SelectObject(dc, previous);
-        DeleteObject(section);
-        DeleteDC(dc);
-    }
-    std::size_t stride() const { return ((static_cast<std::size_t>(width) * bit_count + 31) / 32) * 4; }
-    // 0x00RRGGBB of pixel (x, y) counted from the top.
-    unsigned pixel(int x, int y) const {
-        const BYTE* row = static_cast<const BYTE*>(bits) + stride() * (top_down ? y : height - 1 - y);
-        const BYTE* p = row + x * (bit_count / 8);
-        return p[0] | (p[1] << 8) | (p[2] << 16);
-    }
-    bool top_down = false;
-};
+using vchost::MemoryDC;
 
 ARGB pixel(GpBitmap* bitmap, int x, int y) {
     ARGB value = 0;
@@ -69,7 +43,7 @@ void expect_near(unsigned actual, unsigned expected, int tolerance, const char* 
 TEST_F(Drawing, FillsOnADeviceContextSkipEmptyRectanglesAndClipToTheSurface) {
     MemoryDC target(10, 4, 32);
     GpGraphics* graphics = nullptr;
-    ASSERT_EQ(GdipCreateFromHDC(target.dc, &graphics), Ok);
+    ASSERT_EQ(GdipCreateFromHDC(target.dc(), &graphics), Ok);
     GpSolidFill* brush = nullptr;
     ASSERT_EQ(GdipCreateSolidFill(0xff112233, &brush), Ok);
     const GpRect rects[] = {{1, 0, 0, 2}, {3, 0, -2, 2}, {5, 3, 2, -2}, {8, 0, 1, 1}, {-5, 3, 7, 9}};
@@ -112,7 +86,7 @@ TEST_F(Drawing, FillsBlendTheBrushAlphaSourceOver) {
 TEST_F(Drawing, NullObjectsAndBadCountsAreInvalidParameters) {
     MemoryDC target(4, 4, 32);
     GpGraphics* graphics = nullptr;
-    ASSERT_EQ(GdipCreateFromHDC(target.dc, &graphics), Ok);
+    ASSERT_EQ(GdipCreateFromHDC(target.dc(), &graphics), Ok);
     GpSolidFill* brush = nullptr;
     GdipCreateSolidFill(0xff000000, &brush);
     GpBitmap* bitmap = nullptr;
@@ -146,7 +120,7 @@ TEST_F(Drawing, NullObjectsAndBadCountsAreInvalidParameters) {
 TEST(DrawingWithoutGdiplus, EveryCallAnswersNotInitialized) {
     MemoryDC target(4, 4, 32);
     GpGraphics* graphics = nullptr;
-    EXPECT_EQ(GdipCreateFromHDC(target.dc, &graphics), GdiplusNotInitialized);
+    EXPECT_EQ(GdipCreateFromHDC(target.dc(), &graphics), GdiplusNotInitialized);
     GpSolidFill* brush = nullptr;
     EXPECT_EQ(GdipCreateSolidFill(0, &brush), GdiplusNotInitialized);
     const GpRect rect(0, 0, 1, 1);
@@ -253,7 +227,7 @@ TEST_F(Drawing, BottomUpPicturesAndTargetsDrawAsTopDownOnes) {
     MemoryDC first(23, 17, 32), second(23, -17, 32), third(23, 17, 24);
     for (MemoryDC* target : {&first, &second, &third}) {
         GpGraphics* graphics = nullptr;
-        ASSERT_EQ(GdipCreateFromHDC(target->dc, &graphics), Ok);
+        ASSERT_EQ(GdipCreateFromHDC(target->dc(), &graphics), Ok);
         ASSERT_EQ(GdipDrawImageRectI(graphics, target == &first ? a : b, 3, 2, 17, 13), Ok);
         GdipDeleteGraphics(graphics);
     }
@@ -277,7 +251,7 @@ TEST_F(Drawing, DrawingAtPositionKeepsThePhysicalSizeAndClips) {
     ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppPARGB, source, &picture), Ok);
     MemoryDC target(3, 3, 32);
     GpGraphics* graphics = nullptr;
-    GdipCreateFromHDC(target.dc, &graphics);
+    GdipCreateFromHDC(target.dc(), &graphics);
     ASSERT_EQ(GdipDrawImageI(graphics, picture, 2, -1), Ok);
     EXPECT_EQ(target.pixel(2, 0), 0x5a5046u);
     EXPECT_EQ(target.pixel(1, 0), 0u);
@@ -314,7 +288,7 @@ TEST_F(Drawing, SurfacesAndBrushesAreCountedWhileAlive) {
     const auto before = vcplatform::seam::handle_record();
     MemoryDC target(2, 2, 32);
     GpGraphics* graphics = nullptr;
-    GdipCreateFromHDC(target.dc, &graphics);
+    GdipCreateFromHDC(target.dc(), &graphics);
     GpSolidFill* brush = nullptr;
     GdipCreateSolidFill(0, &brush);
     EXPECT_EQ(vcplatform::seam::handle_record().graphics, before.graphics + 1);
@@ -330,7 +304,7 @@ TEST_F(Drawing, TheSeamCanFailAnImageDraw) {
     GdipCreateBitmapFromScan0(1, 1, 0, PixelFormat32bppPARGB, nullptr, &picture);
     MemoryDC target(2, 2, 32);
     GpGraphics* graphics = nullptr;
-    GdipCreateFromHDC(target.dc, &graphics);
+    GdipCreateFromHDC(target.dc(), &graphics);
     vcplatform::seam::fail_image_draw_after(1, Aborted);
     EXPECT_EQ(GdipDrawImageI(graphics, picture, 0, 0), Ok);
     EXPECT_EQ(GdipDrawImageRectI(graphics, picture, 0, 0, 1, 1), Aborted);

@@ -6,33 +6,17 @@
 
 #include "Vellumcraft.h"
 #include "frame/dib_registry.h"
+#include "memory_dc.h"
 
 namespace vcdisplay {
 
 // A memory DC with a bottom-up DIB section of w x h pixels (32 or 24 bits) selected into it.
-class MemoryDC {
+class MemoryDC : public vchost::MemoryDC {
 public:
-    MemoryDC(int w, int h, int bit_count = 32);
-    ~MemoryDC();
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
-
-    HDC dc() const { return dc_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    // Pixel (x, y) counted from the top, as 0x00RRGGBB.
-    unsigned pixel(int x, int y) const;
+    using vchost::MemoryDC::MemoryDC;
     void fill(unsigned rgb);
     // Every pixel of the section has this colour.
     bool all(unsigned rgb) const;
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP section_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    BYTE* bits_ = nullptr;
-    int width_, height_, bit_count_;
-    std::size_t stride_;
 };
 
 // Gives the image a w x h 24-bit page whose pixel (x, y), counted from the top, is pattern(x, y) as
@@ -60,37 +44,10 @@ inline void take_page(Vellumcrafting::CVellumcraft& image, LONG w, LONG h, unsig
     Vellumcrafting::DIB_registry_adjust(block, false);
 }
 
-inline MemoryDC::MemoryDC(int w, int h, int bit_count) : width_(w), height_(h), bit_count_(bit_count) {
-    stride_ = ((static_cast<std::size_t>(w) * bit_count + 31) / 32) * 4;
-    dc_ = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bit_count);
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    section_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<BYTE*>(bits);
-    previous_ = SelectObject(dc_, section_);
-}
-
-inline MemoryDC::~MemoryDC() {
-    SelectObject(dc_, previous_);
-    DeleteObject(section_);
-    DeleteDC(dc_);
-}
-
-inline unsigned MemoryDC::pixel(int x, int y) const {
-    const BYTE* p = bits_ + stride_ * static_cast<std::size_t>(height_ - 1 - y) + x * (bit_count_ / 8);
-    return p[0] | (p[1] << 8) | (static_cast<unsigned>(p[2]) << 16);
-}
-
 inline void MemoryDC::fill(unsigned rgb) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            BYTE* p = bits_ + stride_ * static_cast<std::size_t>(y) + x * (bit_count_ / 8);
+    for (int y = 0; y < height(); ++y)
+        for (int x = 0; x < width(); ++x) {
+            BYTE* p = row(y) + x * (bits_per_pixel() / 8);
             p[0] = static_cast<BYTE>(rgb);
             p[1] = static_cast<BYTE>(rgb >> 8);
             p[2] = static_cast<BYTE>(rgb >> 16);
@@ -98,8 +55,8 @@ inline void MemoryDC::fill(unsigned rgb) {
 }
 
 inline bool MemoryDC::all(unsigned rgb) const {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
+    for (int y = 0; y < height(); ++y)
+        for (int x = 0; x < width(); ++x)
             if (pixel(x, y) != rgb) return false;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/dib_registry.h"
+#include "memory_dc.h"
 #include "test_support.h"
 #include "vcplatform_seam.h"
 
@@ -22,21 +23,11 @@ struct Scene {
     vctest::ScratchFolder folder;
     CVellumcraft image;
     HGLOBAL host = nullptr;
-    HDC dc = nullptr;
-    HBITMAP section = nullptr;
+    vchost::MemoryDC target{64, 48};
 
-    Scene() {
-        dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, 48, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        SelectObject(dc, section);
-    }
+    Scene() = default;
     ~Scene() {
         if (host) GlobalFree(host);
-        DeleteDC(dc);
-        DeleteObject(section);
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -199,21 +190,24 @@ std::vector<Case> cases() {
                    status_out_of_memory});
 
     // Drawing: a laid-out page, no image, a page GDI+ can't wrap.
-    all.push_back({"draw",
-                   [](Scene& s) {
-                       s.take_page();
-                       s.image.device_rect_set(RECT{0, 0, 64, 48});
-                   },
-                   [](Scene& s) { return s.image.display_image(s.dc, 0x00102030, Gdiplus::Color(128, 0, 0, 0)); },
-                   status_ok});
+    all.push_back(
+        {"draw",
+         [](Scene& s) {
+             s.take_page();
+             s.image.device_rect_set(RECT{0, 0, 64, 48});
+         },
+         [](Scene& s) { return s.image.display_image(s.target.dc(), 0x00102030, Gdiplus::Color(128, 0, 0, 0)); },
+         status_ok});
     all.push_back({"draw without an image", nothing,
-                   [](Scene& s) { return s.image.display_image(s.dc, 0, Gdiplus::Color()); }, status_null_pointer});
+                   [](Scene& s) { return s.image.display_image(s.target.dc(), 0, Gdiplus::Color()); },
+                   status_null_pointer});
     all.push_back({"draw a page GDI+ can't wrap",
                    [](Scene& s) {
                        s.take_unwrappable_page();
                        s.image.device_rect_set(RECT{0, 0, 64, 48});
                    },
-                   [](Scene& s) { return s.image.display_image(s.dc, 0, Gdiplus::Color()); }, status_draw_failed});
+                   [](Scene& s) { return s.image.display_image(s.target.dc(), 0, Gdiplus::Color()); },
+                   status_draw_failed});
     return all;
 }
 

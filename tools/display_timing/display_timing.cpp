@@ -12,10 +12,10 @@ int main() {
     vcbench::ViewDC view;
     for (const auto& scene : vcbench::scenes) {
         vcbench::set_scene(image, scene);
-        int status = image.display_image(view.dc, vcbench::background, vcbench::shade);  // warm-up
+        int status = image.display_image(view.dc(), vcbench::background, vcbench::shade);  // warm-up
         const int rounds = 5;
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) status |= image.display_image(view.dc, vcbench::background, vcbench::shade);
+        for (int i = 0; i < rounds; ++i) status |= image.display_image(view.dc(), vcbench::background, vcbench::shade);
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         std::printf("display_image %-5s %8.1f ms per frame (status %d)\n", scene.name, spent.count() / rounds, status);
     }

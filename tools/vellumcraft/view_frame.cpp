@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "memory_dc.h"
+
 namespace vctool {
 namespace {
 
@@ -19,57 +21,20 @@ std::vector<WCHAR> extension_of(const std::string& path) {
     return wide;
 }
 
-// The memory DC the view is drawn into: a bottom-up 32-bit DIB section of the drawing area's size.
-class FrameDC {
-public:
-    FrameDC(int width, int height) {
-        dc_ = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        section_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<const BYTE*>(bits);
-        if (dc_ && section_) previous_ = SelectObject(dc_, section_);
-        header_ = info.bmiHeader;
+// The frame as a host DIB: its header and rows in a movable global block. Null when memory is short.
+HGLOBAL to_host_DIB(const vchost::MemoryDC& frame) {
+    const BITMAPINFOHEADER& header = frame.header();
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof header + frame.size());
+    auto* p = dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
+    if (!p) {
+        if (dib) GlobalFree(dib);
+        return nullptr;
     }
-    ~FrameDC() {
-        if (previous_) SelectObject(dc_, previous_);
-        if (section_) DeleteObject(section_);
-        if (dc_) DeleteDC(dc_);
-    }
-    FrameDC(const FrameDC&) = delete;
-    FrameDC& operator=(const FrameDC&) = delete;
-
-    bool ready() const { return dc_ && section_ && bits_; }
-    HDC dc() const { return dc_; }
-
-    // The frame as a host DIB: its header and rows in a movable global block. Null when memory is short.
-    HGLOBAL to_host_DIB() const {
-        const std::size_t rows = static_cast<std::size_t>(header_.biWidth) * 4 * header_.biHeight;
-        HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rows);
-        auto* p = dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
-        if (!p) {
-            if (dib) GlobalFree(dib);
-            return nullptr;
-        }
-        std::memcpy(p, &header_, sizeof header_);
-        std::memcpy(p + sizeof header_, bits_, rows);
-        GlobalUnlock(dib);
-        return dib;
-    }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP section_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    const BYTE* bits_ = nullptr;
-    BITMAPINFOHEADER header_{};
-};
+    std::memcpy(p, &header, sizeof header);
+    std::memcpy(p + sizeof header, frame.bits(), frame.size());
+    GlobalUnlock(dib);
+    return dib;
+}
 
 }  // namespace
 
@@ -102,12 +67,13 @@ int render_view(Vellumcrafting::CVellumcraft& page, const ViewOptions& options, 
     page.display_scroll_image(SB_VERT, SB_THUMBTRACK, position, 0x7fffffff);
     if (options.has_template) page.set_template_rect(options.template_rect);
 
-    FrameDC frame(options.width, options.height);
+    // The memory DC the view is drawn into: a bottom-up 32-bit DIB section of the drawing area's size.
+    const vchost::MemoryDC frame(options.width, options.height);
     if (!frame.ready()) return Vellumcrafting::status_out_of_memory;
     const int drawn = page.display_image(frame.dc(), options.background, Gdiplus::Color(options.shade));
     if (drawn != Vellumcrafting::status_ok) return drawn;
 
-    HGLOBAL dib = frame.to_host_DIB();
+    HGLOBAL dib = to_host_DIB(frame);
     if (!dib) return Vellumcrafting::status_out_of_memory;
     Vellumcrafting::CVellumcraft picture;
     const int taken = picture.image_import_DIB(dib);
