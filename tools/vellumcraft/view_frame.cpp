@@ -4,22 +4,10 @@
 #include <vector>
 
 #include "memory_dc.h"
+#include "page_file.h"
 
 namespace vctool {
 namespace {
-
-// The file name's extension, upper case, as the library compares it.
-std::vector<WCHAR> extension_of(const std::string& path) {
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t slash = path.find_last_of("/\\");
-    std::vector<WCHAR> wide;
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        for (char c : path.substr(dot + 1))
-            wide.push_back(static_cast<WCHAR>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-    }
-    wide.push_back(0);
-    return wide;
-}
 
 // The frame as a host DIB: its header and rows in a movable global block. Null when memory is short.
 HGLOBAL to_host_DIB(const vchost::MemoryDC& frame) {
@@ -39,11 +27,7 @@ HGLOBAL to_host_DIB(const vchost::MemoryDC& frame) {
 }  // namespace
 
 int save_as(const Vellumcrafting::CVellumcraft& page, const std::string& path) {
-    Vellumcrafting::CVellumcraft::save_mode mode = Vellumcrafting::CVellumcraft::save_mode_none;
-    const std::vector<WCHAR> extension = extension_of(path);
-    const int known = page.get_save_mode(extension.data(), mode);
-    if (known != Vellumcrafting::status_ok) return known;
-    return page.save_file(path.c_str(), static_cast<UINT>(path.size()), mode);
+    return vcview::save_page(page, path);
 }
 
 UINT fit_zoom(const Vellumcrafting::CVellumcraft& page, int width, int height) {

@@ -1,5 +1,5 @@
+#include "status_text.h"
 #include "Vellumcraft.h"
-#include "commands.h"
 
 namespace vctool {
 namespace {

@@ -1,0 +1,377 @@
+// The viewer's controller with no window: sequences of a host's input, each with the view it must end in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "status_text.h"
+#include "view_controller.h"
+
+namespace {
+
+using vcview::Command;
+using vcview::Key;
+using vcview::Modifiers;
+using vcview::MouseButton;
+using vcview::ScrollBar;
+using vcview::ViewController;
+using Vellumcrafting::status_ok;
+
+const std::string sample = VC_SAMPLE_PAGE;  // 1200 x 900
+const std::string not_an_image = std::string(VC_TEST_DATA) + "/not_an_image.txt";
+
+enum class Op { open, resize, key, ctrl_key, shift_key, wheel, ctrl_wheel, shift_wheel, bar, press, drag, release };
+
+struct Step {
+    Op op;
+    int a = 0, b = 0, c = 0;
+};
+
+Step open_sample() { return {Op::open}; }
+Step resize(int w, int h) { return {Op::resize, w, h}; }
+Step key(Key k) { return {Op::key, static_cast<int>(k)}; }
+Step ctrl_key(Key k) { return {Op::ctrl_key, static_cast<int>(k)}; }
+Step shift_key(Key k) { return {Op::shift_key, static_cast<int>(k)}; }
+Step wheel(int x, int y, int delta) { return {Op::wheel, x, y, delta}; }
+Step ctrl_wheel(int x, int y, int delta) { return {Op::ctrl_wheel, x, y, delta}; }
+Step shift_wheel(int delta) { return {Op::shift_wheel, 0, 0, delta}; }
+Step bar(int which, UINT request, int track = 0) { return {Op::bar, which, static_cast<int>(request), track}; }
+Step left_drag(int x0, int y0) { return {Op::press, x0, y0, 1}; }
+Step right_drag(int x0, int y0) { return {Op::press, x0, y0, 2}; }
+Step drag_to(int x, int y) { return {Op::drag, x, y}; }
+Step release(int x, int y) { return {Op::release, x, y}; }
+
+void apply(ViewController& view, const Step& s) {
+    const Modifiers none{}, control{true, false}, shift{false, true};
+    switch (s.op) {
+        case Op::open:
+            view.open(sample);
+            break;
+        case Op::resize:
+            view.resize(s.a, s.b);
+            break;
+        case Op::key:
+            view.key(static_cast<Key>(s.a), none);
+            break;
+        case Op::ctrl_key:
+            view.key(static_cast<Key>(s.a), control);
+            break;
+        case Op::shift_key:
+            view.key(static_cast<Key>(s.a), shift);
+            break;
+        case Op::wheel:
+            view.wheel({s.a, s.b}, s.c, none);
+            break;
+        case Op::ctrl_wheel:
+            view.wheel({s.a, s.b}, s.c, control);
+            break;
+        case Op::shift_wheel:
+            view.wheel({s.a, s.b}, s.c, shift);
+            break;
+        case Op::bar:
+            view.scroll(s.a, static_cast<UINT>(s.b), static_cast<UINT>(s.c));
+            break;
+        case Op::press:
+            view.press(s.c == 1 ? MouseButton::left : MouseButton::right, {s.a, s.b});
+            break;
+        case Op::drag:
+            view.move({s.a, s.b});
+            break;
+        case Op::release:
+            view.release({s.a, s.b});
+            break;
+    }
+}
+
+struct View {
+    UINT zoom;
+    bool fitting;
+    RECT laid_out;  // device_rect_get
+    ScrollBar horizontal, vertical;
+};
+
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    View want;
+};
+
+// Fit in 800 x 600: 67 % rounds up past the width, so 66 %, a 791 x 593 page centred at (4, 3).
+const View fitted{66, true, {4, 3, 795, 596}, {0, 800, 0}, {0, 600, 0}};
+// 100 % around the centre: the page pixel (600, 450) stays at (400, 300).
+const View actual{100, false, {0, 0, 1199, 899}, {200, 800, 399}, {150, 600, 299}};
+
+const Case cases[] = {
+    {"open fits the page", {resize(800, 600), open_sample()}, fitted},
+    {"open before the first size", {open_sample(), resize(800, 600)}, fitted},
+    {"100 % keeps the centre", {resize(800, 600), open_sample(), key(Key::digit_1)}, actual},
+    {"Ctrl+1 is 100 % too", {resize(800, 600), open_sample(), ctrl_key(Key::digit_1)}, actual},
+    {"fit again", {resize(800, 600), open_sample(), key(Key::digit_1), ctrl_key(Key::digit_0)}, fitted},
+    {"zoom in steps from the fit",
+     {resize(800, 600), open_sample(), key(Key::plus)},
+     {67, false, {0, 0, 803, 602}, {2, 800, 3}, {2, 600, 2}}},
+    {"zoom out steps",
+     {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::minus), key(Key::minus)},
+     {67, false, {0, 0, 803, 602}, {2, 800, 3}, {2, 600, 2}}},
+    {"End, Home and Space",
+     {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::end)},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {299, 600, 299}}},
+    {"Home goes to the top",
+     {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::end), key(Key::home)},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {0, 600, 299}}},
+    {"Space pages down to the bottom",
+     {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::space)},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {299, 600, 299}}},
+    {"Shift+Space pages up",
+     {resize(800, 600), open_sample(), key(Key::digit_1), shift_key(Key::space)},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {0, 600, 299}}},
+    {"arrows move a line of 16 pixels",
+     {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::down), key(Key::left), key(Key::left)},
+     {100, false, {0, 0, 1199, 899}, {168, 800, 399}, {166, 600, 299}}},
+    {"the wheel scrolls three lines a notch",
+     {resize(800, 600), open_sample(), key(Key::digit_1), wheel(5, 5, -120)},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {198, 600, 299}}},
+    {"half notches add up",
+     {resize(800, 600), open_sample(), key(Key::digit_1), wheel(5, 5, 60), wheel(5, 5, 60)},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {102, 600, 299}}},
+    {"Shift+wheel scrolls sideways",
+     {resize(800, 600), open_sample(), key(Key::digit_1), shift_wheel(-240)},
+     {100, false, {0, 0, 1199, 899}, {296, 800, 399}, {150, 600, 299}}},
+    {"Ctrl+wheel zooms around the cursor",
+     {resize(800, 600), open_sample(), key(Key::digit_1), ctrl_wheel(100, 100, 120)},
+     {125, false, {0, 0, 1498, 1123}, {275, 800, 698}, {213, 600, 523}}},
+    {"Ctrl+wheel over a fitting page",
+     {resize(800, 600), open_sample(), ctrl_wheel(400, 300, -120)},
+     {50, false, {100, 75, 699, 524}, {0, 800, 0}, {0, 600, 0}}},
+    {"scroll-bar lines and pages",
+     {resize(800, 600), open_sample(), key(Key::digit_1), bar(SB_VERT, SB_LINEDOWN), bar(SB_HORZ, SB_PAGELEFT)},
+     {100, false, {0, 0, 1199, 899}, {0, 800, 399}, {166, 600, 299}}},
+    {"thumb track is clamped to the limit",
+     {resize(800, 600), open_sample(), key(Key::digit_1), bar(SB_HORZ, SB_THUMBTRACK, 100000),
+      bar(SB_VERT, SB_THUMBTRACK, 7)},
+     {100, false, {0, 0, 1199, 899}, {399, 800, 399}, {7, 600, 299}}},
+    {"thumb position and end of scroll move nothing",
+     {resize(800, 600), open_sample(), key(Key::digit_1), bar(SB_VERT, SB_THUMBPOSITION, 9),
+      bar(SB_VERT, SB_ENDSCROLL)},
+     actual},
+    {"top and bottom on the horizontal bar",
+     {resize(800, 600), open_sample(), key(Key::digit_1), bar(SB_HORZ, SB_RIGHT), bar(SB_VERT, SB_TOP)},
+     {100, false, {0, 0, 1199, 899}, {399, 800, 399}, {0, 600, 299}}},
+    {"a fitting page keeps its bars at 0",
+     {resize(800, 600), open_sample(), bar(SB_VERT, SB_BOTTOM), key(Key::end)},
+     fitted},
+    {"past 65,535 pixels the thumb still tracks",
+     {resize(800, 600), open_sample(), key(Key::digit_1), ctrl_wheel(0, 0, 120 * 13),
+      bar(SB_HORZ, SB_THUMBTRACK, 70001)},
+     {6400, false, {0, 0, 76736, 57536}, {70001, 800, 75936}, {9600, 600, 56936}}},
+    {"zoom stops at its largest step",
+     {resize(800, 600), open_sample(), key(Key::digit_1), ctrl_wheel(0, 0, 120 * 30), key(Key::plus)},
+     {6400, false, {0, 0, 76736, 57536}, {12800, 800, 75936}, {9600, 600, 56936}}},
+    {"a resize refits a fitting page",
+     {resize(800, 600), open_sample(), resize(400, 400)},
+     {33, true, {2, 52, 397, 348}, {0, 400, 0}, {0, 400, 0}}},
+    {"a resize keeps a chosen zoom and clamps the scroll",
+     {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::end), resize(1000, 800)},
+     {100, false, {0, 0, 1199, 899}, {199, 1000, 199}, {99, 800, 99}}},
+    {"a resize to nothing",
+     {resize(800, 600), open_sample(), key(Key::digit_1), resize(0, 0)},
+     {100, false, {0, 0, 1199, 899}, {200, 0, 1199}, {150, 0, 899}}},
+    {"turn right refits",
+     {resize(800, 600), open_sample(), key(Key::letter_r)},
+     {50, true, {175, 0, 624, 599}, {0, 800, 0}, {0, 600, 0}}},
+    {"turn left keeps 100 % and starts at the top",
+     {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::letter_l)},
+     {100, false, {0, 0, 899, 1199}, {0, 800, 99}, {0, 600, 599}}},
+    {"turning back and forth", {resize(800, 600), open_sample(), key(Key::letter_l), key(Key::letter_r)}, fitted},
+    {"invert keeps the view",
+     {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::down), key(Key::letter_i)},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {166, 600, 299}}},
+    {"a right drag pans",
+     {resize(800, 600), open_sample(), key(Key::digit_1), right_drag(300, 300), drag_to(250, 320), release(240, 330)},
+     {100, false, {0, 0, 1199, 899}, {260, 800, 399}, {120, 600, 299}}},
+    {"a template drag moves no view",
+     {resize(800, 600), open_sample(), left_drag(104, 103), drag_to(150, 120), release(204, 153)},
+     fitted},
+    {"a failed open keeps the page", {resize(800, 600), open_sample(), key(Key::digit_1), {Op::open, 1}}, actual},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ViewControllerCase : public ::testing::TestWithParam<Case> {
+protected:
+    Vellumcrafting::CGdiPlusInit gdiplus;
+};
+
+TEST_P(ViewControllerCase, EndsInItsView) {
+    const Case& c = GetParam();
+    ViewController view;
+    for (const Step& s : c.steps) {
+        if (s.op == Op::open && s.a == 1) {
+            EXPECT_NE(view.open(not_an_image), status_ok);
+            continue;
+        }
+        apply(view, s);
+    }
+    EXPECT_EQ(view.zoom(), c.want.zoom);
+    EXPECT_EQ(view.fitting(), c.want.fitting);
+    RECT laid_out{};
+    view.page().device_rect_get(laid_out);
+    EXPECT_EQ(laid_out.left, c.want.laid_out.left);
+    EXPECT_EQ(laid_out.top, c.want.laid_out.top);
+    EXPECT_EQ(laid_out.right, c.want.laid_out.right);
+    EXPECT_EQ(laid_out.bottom, c.want.laid_out.bottom);
+    const ScrollBar h = view.scroll_bar(SB_HORZ), v = view.scroll_bar(SB_VERT);
+    EXPECT_EQ(h.position, c.want.horizontal.position);
+    EXPECT_EQ(h.page, c.want.horizontal.page);
+    EXPECT_EQ(h.limit, c.want.horizontal.limit);
+    EXPECT_EQ(v.position, c.want.vertical.position);
+    EXPECT_EQ(v.page, c.want.vertical.page);
+    EXPECT_EQ(v.limit, c.want.vertical.limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ViewControllerCase, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+                             return name;
+                         });
+
+class ViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.resize(800, 600);
+        ASSERT_EQ(view.open(sample), status_ok);
+    }
+    POINT under(POINT device) const {
+        view.page().display_device_to_image(device);
+        return device;
+    }
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    ViewController view;
+};
+
+// At every zoom step in and out, from a few cursor places, the page pixel under the cursor stays there.
+TEST_F(ViewControllerTest, WheelZoomKeepsThePixelUnderTheCursor) {
+    view.key(Key::digit_1, {});
+    for (POINT cursor : {POINT{400, 300}, POINT{13, 577}, POINT{791, 2}}) {
+        for (int notch : {120, 120, 120, 120, -120, -120, -120, -120, -120, 120}) {
+            const POINT before = under(cursor);
+            view.wheel(cursor, notch, {true, false});
+            const POINT after = under(cursor);
+            // Where the view had to stop at an end, the page could not follow the cursor.
+            const auto free = [&](int which) {
+                const ScrollBar b = view.scroll_bar(which);
+                return b.position != 0 && b.position != b.limit && view.zoom() >= 100;
+            };
+            if (free(SB_HORZ)) {
+                EXPECT_EQ(after.x, before.x) << "zoom " << view.zoom() << " at " << cursor.x;
+            }
+            if (free(SB_VERT)) {
+                EXPECT_EQ(after.y, before.y) << "zoom " << view.zoom() << " at " << cursor.y;
+            }
+        }
+    }
+}
+
+TEST_F(ViewControllerTest, FailedOpenKeepsThePageAndSaysWhy) {
+    const int status = view.open(not_an_image);  // which failure is the decoder's matter
+    EXPECT_NE(status, status_ok);
+    EXPECT_EQ(view.path(), sample);
+    EXPECT_TRUE(view.has_page());
+    EXPECT_NE(view.message().find(vctool::status_name(status)), std::string::npos) << view.message();
+    EXPECT_NE(view.status_line().find("1200 x 900"), std::string::npos) << view.status_line();
+    EXPECT_EQ(view.open(sample), status_ok);
+    EXPECT_TRUE(view.message().empty());
+}
+
+TEST_F(ViewControllerTest, TemplateDragIsMappedToPagePixels) {
+    // At 66 % with the page at (4, 3): device (104, 103) is page (151, 151), device (204, 153) is (303, 227).
+    view.press(MouseButton::left, {204, 153});
+    view.move({150, 120});
+    view.release({104, 103});
+    ASSERT_TRUE(view.template_rect().set);
+    const RECT r = view.template_rect().rect;
+    EXPECT_EQ(r.left, 151);
+    EXPECT_EQ(r.top, 151);
+    EXPECT_EQ(r.right, 304);
+    EXPECT_EQ(r.bottom, 228);
+    EXPECT_EQ(view.shade(), ViewController::template_shade);
+    // A turn to the right turns the template with the page; Esc takes it away.
+    view.turn_right();
+    const RECT t = view.template_rect().rect;
+    EXPECT_EQ(t.left, 900 - 228);
+    EXPECT_EQ(t.top, 151);
+    EXPECT_EQ(t.right, 900 - 151);
+    EXPECT_EQ(t.bottom, 304);
+    view.turn_left();
+    EXPECT_EQ(view.template_rect().rect.left, 151);
+    EXPECT_EQ(view.template_rect().rect.bottom, 228);
+    EXPECT_EQ(view.key(Key::escape, {}), Command::none);
+    EXPECT_FALSE(view.template_rect().set);
+    EXPECT_EQ(view.shade(), 0u);
+}
+
+TEST_F(ViewControllerTest, TemplateDragIsClippedToThePage) {
+    view.press(MouseButton::left, {-50, -50});
+    view.release({2000, 2000});
+    const RECT r = view.template_rect().rect;
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 1200);
+    EXPECT_EQ(r.bottom, 900);
+}
+
+TEST_F(ViewControllerTest, SavesByExtension) {
+    const std::string saved = ::testing::TempDir() + "viewer-save.Png";
+    EXPECT_EQ(view.save(saved), status_ok);
+    ViewController again;
+    EXPECT_EQ(again.open(saved), status_ok);
+    LONG w = 0, h = 0;
+    WORD bits = 0;
+    again.page().image_dimensions_get(w, h, bits);
+    EXPECT_EQ(w, 1200);
+    EXPECT_EQ(h, 900);
+    std::remove(saved.c_str());
+    EXPECT_EQ(view.save(::testing::TempDir() + "viewer-save.gif"), Vellumcrafting::status_unsupported_save_mode);
+    EXPECT_NE(view.message().find("status_unsupported_save_mode"), std::string::npos);
+}
+
+TEST_F(ViewControllerTest, StatusLineFollowsThePageAndTheCursor) {
+    view.move({404, 303});
+    const std::string line = view.status_line();
+    EXPECT_NE(line.find("sample_page.png"), std::string::npos) << line;
+    EXPECT_NE(line.find("1200 x 900"), std::string::npos) << line;
+    EXPECT_NE(line.find("24 bpp"), std::string::npos) << line;
+    EXPECT_NE(line.find("1 page"), std::string::npos) << line;
+    EXPECT_NE(line.find("66%"), std::string::npos) << line;
+    EXPECT_NE(line.find("pixel 606, 454"), std::string::npos) << line;
+    view.move({1, 1});  // on the background
+    EXPECT_EQ(view.status_line().find("pixel"), std::string::npos);
+    EXPECT_EQ(view.title(), "sample_page.png - Vellumcraft viewer");
+}
+
+TEST_F(ViewControllerTest, FrontEndCommandsAreHandedBack) {
+    EXPECT_EQ(view.key(Key::letter_o, {true, false}), Command::open);
+    EXPECT_EQ(view.key(Key::letter_s, {true, false}), Command::save);
+    EXPECT_EQ(view.key(Key::letter_q, {true, false}), Command::quit);
+    EXPECT_EQ(view.key(Key::letter_o, {}), Command::none);
+}
+
+TEST(ViewControllerEmpty, WorksWithNoPage) {
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    ViewController view;
+    view.resize(300, 200);
+    view.key(Key::plus, {});
+    view.wheel({10, 10}, 120, {true, false});
+    view.key(Key::letter_r, {});
+    view.press(MouseButton::left, {1, 1});
+    view.release({50, 50});
+    EXPECT_FALSE(view.template_rect().set);
+    EXPECT_EQ(view.scroll_bar(SB_VERT), (ScrollBar{0, 200, 0}));
+    EXPECT_EQ(view.title(), "Vellumcraft viewer");
+    EXPECT_NE(view.message().find("turn"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+#include "view_controller.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "page_file.h"
+#include "status_text.h"
+
+namespace vcview {
+namespace {
+
+using Vellumcrafting::status_ok;
+
+// The zoom steps of document viewers, in percent.
+constexpr UINT zoom_steps[] = {1,   2,   5,   10,  15,  25,  33,   50,   67,   75,   100,  125,
+                               150, 200, 300, 400, 600, 800, 1200, 1600, 2400, 3200, 4800, 6400};
+constexpr UINT most_zoom = 6400;
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+LONG clamp_long(LONG v, LONG low, LONG high) { return std::max(low, std::min(v, high)); }
+
+}  // namespace
+
+UINT ViewController::next_zoom(UINT zoom, bool in) {
+    if (in) {
+        for (UINT step : zoom_steps)
+            if (step > zoom) return step;
+        return most_zoom;
+    }
+    for (auto it = std::rbegin(zoom_steps); it != std::rend(zoom_steps); ++it)
+        if (*it < zoom) return *it;
+    return zoom_steps[0];
+}
+
+UINT ViewController::largest_zoom() const {
+    // The layout multiplies the page extent by the zoom in 32 bits; keep that product from wrapping.
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    page_.image_dimensions_get(width, height, bits);
+    const unsigned long long extent = static_cast<unsigned long long>(std::max<LONG>(1, std::max(width, height) - 1));
+    return static_cast<UINT>(std::min<unsigned long long>(most_zoom, 0xffffffffull / extent));
+}
+
+int ViewController::open(const std::string& path) {
+    Vellumcrafting::CVellumcraft next;
+    const int status = next.load_file(path.c_str(), static_cast<UINT>(path.size()));
+    if (status != status_ok) {
+        message_ = "Could not open " + base_name(path) + ": " + vctool::status_name(status) + ". " +
+                   vctool::status_sentence(status);
+        return status;
+    }
+    page_ = next;
+    path_ = path;
+    message_.clear();
+    template_ = {};
+    zoom_to_fit();
+    return status_ok;
+}
+
+int ViewController::save(const std::string& path) {
+    const int status = save_page(page_, path);
+    message_ = status == status_ok ? "Saved " + base_name(path)
+                                   : "Could not save " + base_name(path) + ": " + vctool::status_name(status) + ". " +
+                                         vctool::status_sentence(status);
+    return status;
+}
+
+void ViewController::resize(int width, int height) {
+    client_ = {0, 0, std::max(0, width), std::max(0, height)};
+    if (fitting_) zoom_ = fit_zoom();
+    lay_out();
+}
+
+// A layout at the chosen zoom in the client area, the scroll position brought back into range, and the
+// template shown again, since every layout resets it.
+void ViewController::lay_out() {
+    page_.display_zoom_set(zoom_);
+    page_.device_rect_set(client_);
+    keep_in_range();
+}
+
+void ViewController::keep_in_range() {
+    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        INT position = 0;
+        page_.get_scroll_pos(bar, position);
+        set_position(bar, position, scroll_bar_limit(bar));
+    }
+    show_template();
+}
+
+// The template is held in device coordinates as of the scroll position when it was set, so it is set
+// again after every layout and every scroll. Without one, nothing is shaded (shade() is transparent).
+void ViewController::show_template() {
+    if (template_.set) page_.set_template_rect(template_.rect);
+}
+
+UINT ViewController::scroll_bar_limit(int bar) const {
+    RECT laid_out{};
+    page_.device_rect_get(laid_out);
+    const long long extent = bar == SB_HORZ ? static_cast<long long>(laid_out.right) - laid_out.left
+                                            : static_cast<long long>(laid_out.bottom) - laid_out.top;
+    const long long area = bar == SB_HORZ ? client_.right : client_.bottom;
+    return extent > area ? static_cast<UINT>(extent - area) : 0u;
+}
+
+ScrollBar ViewController::scroll_bar(int bar) const {
+    INT position = 0;
+    page_.get_scroll_pos(bar, position);
+    return {static_cast<UINT>(position), static_cast<UINT>(bar == SB_HORZ ? client_.right : client_.bottom),
+            scroll_bar_limit(bar)};
+}
+
+// Moves one axis to `position` through a thumb-track request, which also clamps it to 0 .. limit.
+void ViewController::set_position(int bar, LONG position, UINT limit) {
+    UINT track = static_cast<UINT>(position);
+    page_.display_scroll_image(bar, SB_THUMBTRACK, track, limit);
+}
+
+void ViewController::scroll(int bar, UINT request, UINT track) {
+    if (bar != SB_HORZ && bar != SB_VERT) return;
+    const UINT limit = scroll_bar_limit(bar);
+    UINT position = track;
+    // The library's line is one pixel; the viewer's line is line_pixels of them.
+    const int repeats = request == SB_LINEUP || request == SB_LINEDOWN ? line_pixels : 1;
+    for (int i = 0; i < repeats; ++i) page_.display_scroll_image(bar, request, position, limit);
+    show_template();
+}
+
+void ViewController::scroll_pixels(int bar, int pixels) {
+    INT position = 0;
+    page_.get_scroll_pos(bar, position);
+    set_position(bar, static_cast<LONG>(clamp_long(position, 0, 0x7fffffff) + static_cast<long long>(pixels)),
+                 scroll_bar_limit(bar));
+    show_template();
+}
+
+void ViewController::wheel(POINT cursor, int delta, Modifiers modifiers) {
+    wheel_rest_ += delta;
+    const int notches = wheel_rest_ / wheel_notch;
+    wheel_rest_ -= notches * wheel_notch;
+    if (notches == 0) return;
+    if (modifiers.control) {
+        UINT zoom = zoom_;
+        for (int i = 0; i < std::abs(notches); ++i) zoom = next_zoom(zoom, notches > 0);
+        zoom_around(zoom, cursor);
+    } else {
+        scroll_pixels(modifiers.shift ? SB_HORZ : SB_VERT, -notches * wheel_lines * line_pixels);
+    }
+}
+
+void ViewController::wheel_sideways(int delta) {
+    wheel_rest_ += delta;
+    const int notches = wheel_rest_ / wheel_notch;
+    wheel_rest_ -= notches * wheel_notch;
+    if (notches != 0) scroll_pixels(SB_HORZ, notches * wheel_lines * line_pixels);
+}
+
+UINT ViewController::fit_zoom() const {
+    // The zoom at which the page's width spans the client width, from the library; then the same for the
+    // height on a copy (which shares the page) whose drawing area is turned, since the library measures
+    // widths only. The smaller one fits; rounding may have made it a pixel too large.
+    if (!has_page() || client_.right <= 0 || client_.bottom <= 0) return 100;
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    page_.image_dimensions_get(width, height, bits);
+    Vellumcrafting::CVellumcraft probe(page_);
+    probe.display_zoom_set(100);
+    UINT best = largest_zoom();
+    UINT by_width = 0, by_height = 0;
+    probe.device_rect_set({0, 0, client_.right, client_.bottom});
+    if (probe.display_zoom_describe({0, 0, width - 1, 0}, by_width) == status_ok) best = std::min(best, by_width);
+    probe.device_rect_set({0, 0, client_.bottom, client_.right});
+    if (probe.display_zoom_describe({0, 0, height - 1, 0}, by_height) == status_ok) best = std::min(best, by_height);
+    const auto fits = [&](UINT zoom) {
+        return (static_cast<unsigned long long>(width - 1) * zoom) / 100 <= static_cast<ULONG>(client_.right) &&
+               (static_cast<unsigned long long>(height - 1) * zoom) / 100 <= static_cast<ULONG>(client_.bottom);
+    };
+    while (best > 1 && !fits(best)) --best;
+    return std::max(1u, best);
+}
+
+void ViewController::zoom_to_fit() {
+    fitting_ = true;
+    zoom_ = fit_zoom();
+    lay_out();
+}
+
+void ViewController::zoom_to_actual() { zoom_around(100, centre()); }
+void ViewController::zoom_in() { zoom_around(next_zoom(zoom_, true), centre()); }
+void ViewController::zoom_out() { zoom_around(next_zoom(zoom_, false), centre()); }
+
+void ViewController::zoom_around(UINT zoom, POINT anchor) {
+    zoom = std::max(1u, std::min(zoom, largest_zoom()));
+    // Where the anchor lies on the page, in page pixels with their fraction, before the zoom.
+    POINT under = anchor;
+    page_.display_device_to_image(under);
+    RECT before{};
+    page_.device_rect_get(before);
+    INT scroll[2] = {0, 0};
+    page_.get_scroll_pos(SB_HORZ, scroll[0]);
+    page_.get_scroll_pos(SB_VERT, scroll[1]);
+    const double on_page[2] = {(static_cast<double>(anchor.x) + scroll[0] - before.left) * 100.0 / zoom_,
+                               (static_cast<double>(anchor.y) + scroll[1] - before.top) * 100.0 / zoom_};
+
+    fitting_ = false;
+    zoom_ = zoom;
+    page_.display_zoom_set(zoom_);
+    page_.device_rect_set(client_);
+    RECT after{};
+    page_.device_rect_get(after);
+    const LONG origin[2] = {after.left, after.top};
+    const LONG at[2] = {anchor.x, anchor.y};
+    const LONG wanted[2] = {under.x, under.y};
+    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        // The same fraction of the same pixel under the anchor; then the library's own mapping decides,
+        // a step at a time, so that its truncation cannot leave the neighbouring pixel there.
+        LONG position = static_cast<LONG>(on_page[bar] * zoom_ / 100.0) + origin[bar] - at[bar];
+        for (int step = 0; step < 3; ++step) {
+            set_position(bar, position, 0x7fffffffu);
+            POINT probe = anchor;
+            page_.display_device_to_image(probe);
+            const LONG got = bar == SB_HORZ ? probe.x : probe.y;
+            if (got == wanted[bar]) break;
+            position += got < wanted[bar] ? 1 : -1;
+        }
+    }
+    keep_in_range();
+}
+
+void ViewController::press(MouseButton button, POINT at) {
+    if (!has_page()) return;
+    dragging_ = button;
+    drag_from_ = at;
+    if (button == MouseButton::right) {
+        INT x = 0, y = 0;
+        page_.get_scroll_pos(SB_HORZ, x);
+        page_.get_scroll_pos(SB_VERT, y);
+        pan_scroll_ = {x, y};
+    }
+}
+
+// The template spanned by the drag, in page pixels, half-open and clipped to the page.
+RECT ViewController::dragged_template(POINT to) const {
+    POINT a = drag_from_, b = to;
+    page_.display_device_to_image(a);
+    page_.display_device_to_image(b);
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    page_.image_dimensions_get(width, height, bits);
+    return {clamp_long(std::min(a.x, b.x), 0, width), clamp_long(std::min(a.y, b.y), 0, height),
+            clamp_long(std::max(a.x, b.x) + 1, 0, width), clamp_long(std::max(a.y, b.y) + 1, 0, height)};
+}
+
+void ViewController::move(POINT at) {
+    cursor_ = at;
+    cursor_inside_ = at.x >= 0 && at.y >= 0 && at.x < client_.right && at.y < client_.bottom;
+    if (dragging_ == MouseButton::left) {
+        template_ = {true, dragged_template(at)};
+        show_template();
+    } else if (dragging_ == MouseButton::right) {
+        set_position(SB_HORZ, pan_scroll_.x - (at.x - drag_from_.x), scroll_bar_limit(SB_HORZ));
+        set_position(SB_VERT, pan_scroll_.y - (at.y - drag_from_.y), scroll_bar_limit(SB_VERT));
+        show_template();
+    }
+}
+
+void ViewController::release(POINT at) {
+    move(at);
+    dragging_ = MouseButton::none;
+}
+
+void ViewController::clear_template() {
+    template_ = {};
+    lay_out();
+}
+
+// A turn makes a new page at zoom 100 with no scroll; the view keeps the user's zoom (or keeps fitting),
+// and the template turns with the page.
+void ViewController::turn(UINT quarter_turns) {
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    page_.image_dimensions_get(width, height, bits);
+    const int status = page_.rotate_multiple_90(quarter_turns);
+    if (status != status_ok) {
+        message_ = std::string("Could not turn the page: ") + vctool::status_name(status) + ". " +
+                   vctool::status_sentence(status);
+        return;
+    }
+    if (template_.set) {
+        const RECT r = template_.rect;
+        template_.rect = quarter_turns == 1 ? RECT{height - r.bottom, r.left, height - r.top, r.right}
+                                            : RECT{r.top, width - r.right, r.bottom, width - r.left};
+    }
+    if (fitting_) zoom_ = fit_zoom();
+    zoom_ = std::min(zoom_, largest_zoom());
+    lay_out();
+}
+
+void ViewController::turn_right() { turn(1); }
+void ViewController::turn_left() { turn(3); }
+
+void ViewController::invert() {
+    const int status = page_.IP_contrast_invert();
+    if (status != status_ok)
+        message_ = std::string("Could not invert the page: ") + vctool::status_name(status) + ". " +
+                   vctool::status_sentence(status);
+    lay_out();
+}
+
+Command ViewController::key(Key key, Modifiers modifiers) {
+    const Command command = command_for(key, modifiers);
+    run(command);
+    return command == Command::open || command == Command::save || command == Command::quit ? command : Command::none;
+}
+
+void ViewController::run(Command command) {
+    switch (command) {
+        case Command::zoom_fit:
+            zoom_to_fit();
+            break;
+        case Command::zoom_actual:
+            zoom_to_actual();
+            break;
+        case Command::zoom_in:
+            zoom_in();
+            break;
+        case Command::zoom_out:
+            zoom_out();
+            break;
+        case Command::turn_left:
+            turn_left();
+            break;
+        case Command::turn_right:
+            turn_right();
+            break;
+        case Command::invert:
+            invert();
+            break;
+        case Command::clear_template:
+            clear_template();
+            break;
+        case Command::line_up:
+            scroll(SB_VERT, SB_LINEUP);
+            break;
+        case Command::line_down:
+            scroll(SB_VERT, SB_LINEDOWN);
+            break;
+        case Command::line_left:
+            scroll(SB_HORZ, SB_LINELEFT);
+            break;
+        case Command::line_right:
+            scroll(SB_HORZ, SB_LINERIGHT);
+            break;
+        case Command::page_up:
+            scroll(SB_VERT, SB_PAGEUP);
+            break;
+        case Command::page_down:
+            scroll(SB_VERT, SB_PAGEDOWN);
+            break;
+        case Command::top:
+            scroll(SB_VERT, SB_TOP);
+            break;
+        case Command::bottom:
+            scroll(SB_VERT, SB_BOTTOM);
+            break;
+        case Command::none:
+        case Command::open:
+        case Command::save:
+        case Command::quit:
+            break;
+    }
+}
+
+int ViewController::paint(HDC dc) const { return page_.display_image(dc, background, Gdiplus::Color(shade())); }
+
+std::string ViewController::title() const {
+    return has_page() ? base_name(path_) + " - Vellumcraft viewer" : std::string("Vellumcraft viewer");
+}
+
+std::string ViewController::status_line() const {
+    if (!has_page()) return message_.empty() ? "Open a file with Ctrl+O, or drop one here" : message_;
+    LONG width = 0, height = 0, dpi_x = 0, dpi_y = 0;
+    WORD bits = 0;
+    UINT pages = 0;
+    page_.image_dimensions_get(width, height, bits);
+    page_.image_resolution_get(dpi_x, dpi_y);
+    page_.page_count_get(pages);
+    char line[256];
+    std::snprintf(line, sizeof line, "%s  |  %ld x %ld  |  %u bpp  |  %ld x %ld dpi  |  %u page%s  |  %u%%",
+                  base_name(path_).c_str(), static_cast<long>(width), static_cast<long>(height),
+                  static_cast<unsigned>(bits), static_cast<long>(dpi_x), static_cast<long>(dpi_y), pages,
+                  pages == 1 ? "" : "s", zoom_);
+    std::string status = message_.empty() ? line : message_ + "  |  " + line;
+    if (cursor_inside_) {
+        POINT at = cursor_;
+        page_.display_device_to_image(at);
+        if (at.x >= 0 && at.y >= 0 && at.x < width && at.y < height) {
+            std::snprintf(line, sizeof line, "  |  pixel %ld, %ld", static_cast<long>(at.x), static_cast<long>(at.y));
+            status += line;
+        }
+    }
+    return status;
+}
+
+}  // namespace vcview

@@ -1,0 +1,121 @@
+// The viewer's input logic, free of any window system: a host's gestures become library calls here, and
+// the front ends (Win32, SDL2) only translate their messages into these calls and paint what it asks for.
+#pragma once
+
+#include <string>
+
+#include "Vellumcraft.h"
+#include "view_input.h"
+
+namespace vcview {
+
+// One scroll bar as the view needs it: positions run from 0 to limit, and a page is the client extent.
+// In Win32 terms the range is 0 .. limit + page - 1 with nPage = page.
+struct ScrollBar {
+    UINT position = 0;
+    UINT page = 0;
+    UINT limit = 0;  // 0 when the page fits on this axis
+    bool operator==(const ScrollBar& other) const {
+        return position == other.position && page == other.page && limit == other.limit;
+    }
+};
+
+// A template in page pixels, half-open: columns left .. right - 1, rows top .. bottom - 1.
+struct TemplateRect {
+    bool set = false;
+    RECT rect{};
+};
+
+class ViewController {
+public:
+    static constexpr int line_pixels = 16;   // one scroll-bar arrow click or arrow key
+    static constexpr int wheel_lines = 3;    // per wheel notch
+    static constexpr int wheel_notch = 120;  // WHEEL_DELTA
+    static constexpr COLORREF background = RGB(64, 64, 64);
+    static constexpr Gdiplus::ARGB template_shade = 0x80000000u;
+
+    // Opens a file. A failed open keeps the page shown; message() then gives the status and a sentence.
+    int open(const std::string& path);
+    // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG).
+    int save(const std::string& path);
+
+    // The client area changed size.
+    void resize(int width, int height);
+
+    void zoom_to_fit();
+    void zoom_to_actual();
+    void zoom_in();  // one step, around the client area's centre
+    void zoom_out();
+    // Zooms to `zoom` keeping the page pixel under `anchor` (device coordinates) under it.
+    void zoom_around(UINT zoom, POINT anchor);
+
+    // One scroll-bar request on bar 0 (horizontal) or 1 (vertical); track is the 32-bit thumb position.
+    void scroll(int bar, UINT request, UINT track = 0);
+    // The wheel: delta in 1/120 notches, positive away from the user (up, or left with Shift).
+    void wheel(POINT cursor, int delta, Modifiers modifiers);
+    void wheel_sideways(int delta);  // a tilt wheel; positive to the right
+
+    // A template dragged with the left button, in device coordinates; the pan with the right button.
+    void press(MouseButton button, POINT at);
+    void move(POINT at);
+    void release(POINT at);
+    void clear_template();
+
+    void turn_right();
+    void turn_left();
+    void invert();
+
+    // A key; answers what the front end must do itself (open or save with its dialogs, quit) or none.
+    Command key(Key key, Modifiers modifiers);
+    void run(Command command);
+
+    // Paints the view into dc with the viewer's colours; status_null_pointer when there is no page.
+    int paint(HDC dc) const;
+
+    bool has_page() const { return page_.image_is_valid(); }
+    const Vellumcrafting::CVellumcraft& page() const { return page_; }
+    const std::string& path() const { return path_; }
+    const std::string& message() const { return message_; }
+    UINT zoom() const { return zoom_; }
+    bool fitting() const { return fitting_; }
+    int client_width() const { return client_.right; }
+    int client_height() const { return client_.bottom; }
+    ScrollBar scroll_bar(int bar) const;
+    const TemplateRect& template_rect() const { return template_; }
+    Gdiplus::ARGB shade() const { return template_.set ? template_shade : 0u; }
+
+    std::string title() const;
+    std::string status_line() const;
+
+    // The zoom steps of zoom_in and zoom_out, and the largest zoom the page allows.
+    static UINT next_zoom(UINT zoom, bool in);
+    UINT largest_zoom() const;
+
+private:
+    void lay_out();
+    void keep_in_range();
+    void show_template();
+    UINT fit_zoom() const;
+    UINT scroll_bar_limit(int bar) const;
+    void set_position(int bar, LONG position, UINT limit);
+    void scroll_pixels(int bar, int pixels);
+    void turn(UINT quarter_turns);
+    RECT dragged_template(POINT to) const;
+    POINT centre() const { return {client_.right / 2, client_.bottom / 2}; }
+
+    Vellumcrafting::CVellumcraft page_;
+    std::string path_;
+    std::string message_;
+    RECT client_{};
+    UINT zoom_ = 100;
+    bool fitting_ = true;
+    TemplateRect template_;
+    int wheel_rest_ = 0;  // wheel delta below one notch, kept for the next message
+    POINT cursor_{-1, -1};
+    bool cursor_inside_ = false;
+    MouseButton dragging_ = MouseButton::none;
+    POINT drag_from_{};
+    POINT pan_scroll_{};
+};
+
+}  // namespace vcview

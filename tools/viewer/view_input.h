@@ -1,0 +1,105 @@
+// The viewer's keys and commands, named apart from any window system: each front end turns its own key
+// codes into a Key, and the one binding table below decides what a key does.
+#pragma once
+
+namespace vcview {
+
+enum class Key {
+    other,
+    plus,
+    minus,
+    digit_0,
+    digit_1,
+    letter_i,
+    letter_l,
+    letter_o,
+    letter_q,
+    letter_r,
+    letter_s,
+    letter_w,
+    left,
+    right,
+    up,
+    down,
+    page_up,
+    page_down,
+    space,
+    home,
+    end,
+    escape,
+};
+
+struct Modifiers {
+    bool control = false;
+    bool shift = false;
+};
+
+enum class MouseButton { none, left, right };
+
+enum class Command {
+    none,
+    zoom_fit,
+    zoom_actual,
+    zoom_in,
+    zoom_out,
+    turn_left,
+    turn_right,
+    invert,
+    clear_template,
+    line_up,
+    line_down,
+    line_left,
+    line_right,
+    page_up,
+    page_down,
+    top,
+    bottom,
+    open,  // the front end asks for a file and calls open
+    save,  // the front end asks for a file name and calls save
+    quit,
+};
+
+struct Binding {
+    Key key;
+    bool control;
+    bool shift;
+    Command command;
+    const char* keys;  // as the README's table shows it
+};
+
+// Every binding, in the order the README lists them. A key with control or shift not bound as such falls
+// back to its plain binding, so Ctrl+0 and 0 both fit the page.
+inline constexpr Binding bindings[] = {
+    {Key::digit_0, false, false, Command::zoom_fit, "0, Ctrl+0"},
+    {Key::digit_1, false, false, Command::zoom_actual, "1, Ctrl+1"},
+    {Key::plus, false, false, Command::zoom_in, "+, Ctrl++"},
+    {Key::minus, false, false, Command::zoom_out, "-, Ctrl+-"},
+    {Key::letter_l, false, false, Command::turn_left, "L"},
+    {Key::letter_r, false, false, Command::turn_right, "R"},
+    {Key::letter_i, false, false, Command::invert, "I"},
+    {Key::escape, false, false, Command::clear_template, "Esc"},
+    {Key::up, false, false, Command::line_up, "Up"},
+    {Key::down, false, false, Command::line_down, "Down"},
+    {Key::left, false, false, Command::line_left, "Left"},
+    {Key::right, false, false, Command::line_right, "Right"},
+    {Key::space, false, true, Command::page_up, "Shift+Space"},
+    {Key::space, false, false, Command::page_down, "Space"},
+    {Key::page_up, false, false, Command::page_up, "Page Up"},
+    {Key::page_down, false, false, Command::page_down, "Page Down"},
+    {Key::home, false, false, Command::top, "Home"},
+    {Key::end, false, false, Command::bottom, "End"},
+    {Key::letter_o, true, false, Command::open, "Ctrl+O"},
+    {Key::letter_s, true, false, Command::save, "Ctrl+S"},
+    {Key::letter_q, true, false, Command::quit, "Ctrl+Q"},
+    {Key::letter_w, true, false, Command::quit, "Ctrl+W"},
+};
+
+inline Command command_for(Key key, Modifiers modifiers) {
+    for (const Binding& b : bindings)
+        if (b.key == key && b.control == modifiers.control && b.shift == modifiers.shift) return b.command;
+    for (const Binding& b : bindings)
+        if (b.key == key && !b.control && !b.shift) return b.command;
+    return Command::none;
+}
+
+}  // namespace vcview
