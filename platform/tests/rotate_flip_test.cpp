@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <vcplatform_seam.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,98 @@ TEST_F(RotateFlip, EveryPixelSizeTurns) {
             EXPECT_EQ(format, f.format);
             DllExports::GdipDisposeImage(original);
             DllExports::GdipDisposeImage(turned);
+        }
+    }
+}
+
+// Bottom-up rows of 3 or 4-byte pixels, every byte its own, large enough for the pool to share the turn.
+struct PoolPicture {
+    UINT width, height, bytes_per_pixel;
+    INT stride;
+    std::vector<BYTE> bits;
+
+    PoolPicture(UINT w, UINT h, UINT pixel_bytes)
+        : width(w), height(h), bytes_per_pixel(pixel_bytes), stride(static_cast<INT>((w * pixel_bytes + 3) & ~3u)) {
+        bits.resize(std::size_t(stride) * h);
+        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<BYTE>(i * 131 + (i >> 9) + (i >> 17));
+    }
+    const BYTE* pixel(UINT x, UINT y) const {
+        return bits.data() + std::size_t(height - 1 - y) * static_cast<std::size_t>(stride) + x * bytes_per_pixel;
+    }
+};
+
+// The 32-bit bottom-up section of a bitmap turned by type: made from the turned bitmap read once first
+// (the turned pixels kept in the bitmap), or with the turn made on the way into the section.
+std::vector<BYTE> turned_section(PoolPicture& picture, int type, bool settled_first) {
+    const PixelFormat format = picture.bytes_per_pixel == 3 ? PixelFormat24bppRGB : PixelFormat32bppRGB;
+    GpBitmap* bitmap = nullptr;
+    BYTE* last_row = picture.bits.data() + std::size_t(picture.height - 1) * static_cast<std::size_t>(picture.stride);
+    EXPECT_EQ(DllExports::GdipCreateBitmapFromScan0(static_cast<INT>(picture.width), static_cast<INT>(picture.height),
+                                                    -picture.stride, format, last_row, &bitmap),
+              Ok);
+    EXPECT_EQ(DllExports::GdipImageRotateFlip(bitmap, static_cast<RotateFlipType>(type)), Ok);
+    if (settled_first) {
+        ARGB ignored = 0;
+        EXPECT_EQ(DllExports::GdipBitmapGetPixel(bitmap, 0, 0, &ignored), Ok);
+    }
+    HBITMAP section = nullptr;
+    EXPECT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &section, 0xff000000u), Ok);
+    DIBSECTION description{};
+    std::vector<BYTE> bytes;
+    if (GetObjectA(section, sizeof description, &description) == static_cast<int>(sizeof description)) {
+        const auto* start = static_cast<const BYTE*>(description.dsBm.bmBits);
+        bytes.assign(start, start + std::size_t(4) * description.dsBm.bmWidth * description.dsBm.bmHeight);
+    }
+    DeleteObject(section);
+    DllExports::GdipDisposeImage(bitmap);
+    return bytes;
+}
+
+// What that section must hold: each source pixel's blue, green and red where the type puts it, opaque.
+std::vector<BYTE> expected_section(const PoolPicture& picture, int type) {
+    const UINT w = picture.width, h = picture.height;
+    const UINT tw = (type & 1) ? h : w, th = (type & 1) ? w : h;
+    std::vector<BYTE> bytes(std::size_t(4) * tw * th);
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            UINT tx = 0, ty = 0;
+            turned_position(type, w, h, x, y, tx, ty);
+            BYTE* to = bytes.data() + 4 * (std::size_t(th - 1 - ty) * tw + tx);
+            std::memcpy(to, picture.pixel(x, y), 3);
+            to[3] = 255;
+        }
+    return bytes;
+}
+
+class RotateFlipOnThePool : public GdiplusRunning {
+protected:
+    void TearDown() override {
+        vcplatform::seam::set_pool_threads(0);
+        GdiplusRunning::TearDown();
+    }
+};
+
+// Pages are turned by the pool in bands; the bytes are the same for one thread and for many, on every
+// road: 3 and 4-byte pixels turned in the bitmap, and 3-byte pixels turned into the section. A height of
+// whole cache lines of 32-bit pixels takes the streamed road.
+TEST_F(RotateFlipOnThePool, OneThreadAndManyTurnToTheSameBytes) {
+    struct Road {
+        UINT pixel_bytes;
+        bool settled_first;
+    };
+    const Road roads[] = {{3, true}, {4, true}, {3, false}};
+    for (const UINT h : {421u, 432u}) {
+        for (const Road& road : roads) {
+            PoolPicture picture(640, h, road.pixel_bytes);
+            for (int type = 1; type < 8; ++type) {
+                const std::vector<BYTE> expected = expected_section(picture, type);
+                for (const std::size_t threads : {std::size_t(1), std::size_t(7)}) {
+                    vcplatform::seam::set_pool_threads(threads);
+                    EXPECT_TRUE(turned_section(picture, type, road.settled_first) == expected)
+                        << road.pixel_bytes << "-byte pixels, " << (road.settled_first ? "settled" : "into the section")
+                        << ", height " << h << ", type " << type << ", " << threads << " threads";
+                }
+            }
         }
     }
 }

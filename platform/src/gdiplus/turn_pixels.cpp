@@ -1,7 +1,12 @@
 // Rotation first, then the horizontal flip, as GDI+ defines its rotate-flip types. Byte-aligned pixels
-// go through one kernel per pixel size. Turns that exchange the axes are cache-blocked: the source is
-// taken in strips of columns, and each strip in bands of rows, so that the target rows a strip fills
-// stay in the cache (and their pages in the TLB) until their lines are complete.
+// go through one kernel per pixel size; 3 and 4-byte pixels, the pages' sizes, move four by four in
+// registers. Turns that exchange the axes are cache-blocked: the source is taken in strips of columns,
+// and each strip in bands of rows, so that the target rows a strip fills stay in the cache (and their
+// pages in the TLB) until their lines are complete.
+//
+// A large picture is turned by the worker pool in bands of whole target rows: source columns where the
+// axes are exchanged, source rows where they are kept. Every pixel is written by exactly one band, and
+// the band a pixel falls in never changes the bytes written for it.
 #include "turn_pixels.h"
 
 #include <algorithm>
@@ -11,6 +16,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "../worker_pool.h"
 
 namespace vcplatform {
 namespace {
@@ -45,100 +52,255 @@ Placement placement_for(RotateFlipType type, std::ptrdiff_t w, std::ptrdiff_t h)
     }
 }
 
-// Columns per strip and the side of a block: a strip's target rows (a few hundred kilobytes of lines
-// in flight) fit the second-level cache, and a block's source rows and target rows fit the first.
+// The least a band of the pool is handed, in pixels: below two of them a turn stays on the caller's
+// thread, where the hand-off would cost more than it saves.
+constexpr std::size_t band_pixels = std::size_t(1) << 17;
+// Bands of source columns are whole groups of this many, so that only the picture's own right edge
+// leaves a square of four narrower than four.
+constexpr std::ptrdiff_t column_group = 16;
+
+// Runs turn(begin, end) over [0, lines) in bands, each of whole groups of lines of line_pixels pixels.
+template <class Turn>
+void in_bands(std::ptrdiff_t lines, std::ptrdiff_t group, std::ptrdiff_t line_pixels, Turn&& turn) {
+    const auto groups = static_cast<std::size_t>((lines + group - 1) / group);
+    const auto group_pixels = static_cast<std::size_t>(group * std::max<std::ptrdiff_t>(line_pixels, 1));
+    for_each_band(groups, (band_pixels + group_pixels - 1) / group_pixels, [&](std::size_t begin, std::size_t end) {
+        turn(static_cast<std::ptrdiff_t>(begin) * group, std::min(static_cast<std::ptrdiff_t>(end) * group, lines));
+    });
+}
+
+// Columns per strip: a strip's target rows (a few hundred kilobytes of lines in flight) fit the
+// second-level cache, and a band's source rows and target lines fit the first.
 constexpr std::ptrdiff_t strip_columns = 1024;
-constexpr std::ptrdiff_t block = 16;
+// Reading four 3-byte pixels takes 16 bytes: the last column a read may start at and stay in its row.
+constexpr std::ptrdiff_t wide_read_margin = 6;
+// A cache line, in bytes and in 32-bit pixels.
+constexpr std::size_t line_bytes = 64;
+constexpr std::ptrdiff_t line_pixels = 16;
 
-// One pixel of B bytes. For 3-byte pixels `window` moves 4 bytes at once, starting `window_start`
-// bytes before the pixel; the spare byte lands on a pixel that is written after it.
-template <std::size_t B>
-struct PixelMove {
-    static void exact(BYTE* to, const BYTE* from) { std::memcpy(to, from, B); }
-    static void window(BYTE* to, const BYTE* from, std::ptrdiff_t) { exact(to, from); }
-};
-template <>
-struct PixelMove<3> {
-    static void exact(BYTE* to, const BYTE* from) { std::memcpy(to, from, 3); }
-    static void window(BYTE* to, const BYTE* from, std::ptrdiff_t window_start) {
-        std::uint32_t four;
-        std::memcpy(&four, from + window_start, 4);
-        std::memcpy(to + window_start, &four, 4);
-    }
+// Up to four by four source pixels, from at the top left, and where the top left one lands.
+struct TurnSpot {
+    const BYTE* from;
+    std::ptrdiff_t source_stride;
+    BYTE* to;
+    std::ptrdiff_t step_x, step_y;
 };
 
-// Types that keep the axes: rows go to rows, in order or mirrored. A mirrored row is written from its
-// start; its first and last pixels move exactly so that no byte outside either row is touched.
-template <std::size_t B>
-void turn_keeping_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y) {
-    const std::ptrdiff_t w = source.width;
-    const std::size_t row_bytes = static_cast<std::size_t>(w) * B;
-    constexpr auto pixel = static_cast<std::ptrdiff_t>(B);
-    for (UINT y = 0; y < source.height; ++y) {
-        const BYTE* from = source.row(y);
-        BYTE* to = origin + static_cast<std::ptrdiff_t>(y) * step_y;
-        if (step_x > 0) {
-            std::memcpy(to, from, row_bytes);
-            continue;
-        }
-        BYTE* row_start = to - (w - 1) * pixel;
-        const BYTE* last = from + (w - 1) * pixel;
-        PixelMove<B>::exact(row_start, last);
-        for (std::ptrdiff_t i = 1; i < w - 1; ++i) PixelMove<B>::window(row_start + i * pixel, last - i * pixel, 0);
-        if (w > 1) PixelMove<B>::exact(to, from);
+inline void put_opaque(BYTE* to, const BYTE* from) {
+    const std::uint32_t value = static_cast<std::uint32_t>(from[0]) | (static_cast<std::uint32_t>(from[1]) << 8) |
+                                (static_cast<std::uint32_t>(from[2]) << 16) | 0xff000000u;
+    std::memcpy(to, &value, sizeof value);
+}
+
+// One pixel of S source bytes written as T target bytes: moved as it is, or (3 into 4) made opaque.
+template <std::size_t S, std::size_t T>
+inline void put_pixel(BYTE* to, const BYTE* from) {
+    if constexpr (S == T)
+        std::memcpy(to, from, S);
+    else
+        put_opaque(to, from);
+}
+
+template <std::size_t S, std::size_t T>
+void turn_square_exactly(const TurnSpot& spot, std::ptrdiff_t columns, std::ptrdiff_t rows) {
+    for (std::ptrdiff_t r = 0; r < rows; ++r)
+        for (std::ptrdiff_t c = 0; c < columns; ++c)
+            put_pixel<S, T>(spot.to + c * spot.step_x + r * spot.step_y,
+                            spot.from + r * spot.source_stride + static_cast<std::ptrdiff_t>(S) * c);
+}
+
+#if defined(__SSE2__)
+constexpr bool has_squares = true;
+
+// Four 3-byte pixels as four opaque 32-bit ones: pixel i starts at byte 3i, and shifting the register up
+// by i bytes brings it to byte 4i. Reads 16 bytes from from.
+inline __m128i widen_four(const BYTE* from) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i lane0 = _mm_and_si128(bytes, _mm_set_epi32(0, 0, 0, 0x00ffffff));
+    const __m128i lane1 = _mm_and_si128(_mm_slli_si128(bytes, 1), _mm_set_epi32(0, 0, 0x00ffffff, 0));
+    const __m128i lane2 = _mm_and_si128(_mm_slli_si128(bytes, 2), _mm_set_epi32(0, 0x00ffffff, 0, 0));
+    const __m128i lane3 = _mm_and_si128(_mm_slli_si128(bytes, 3), _mm_set_epi32(0x00ffffff, 0, 0, 0));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    return _mm_or_si128(_mm_or_si128(lane0, lane1), _mm_or_si128(_mm_or_si128(lane2, lane3), opaque));
+}
+
+// The reverse: four 32-bit pixels as twelve bytes at the bottom of the register, their fourth bytes
+// dropped. The top four bytes are zero.
+inline __m128i narrow_four(__m128i pixels) {
+    const __m128i lane0 = _mm_and_si128(pixels, _mm_set_epi32(0, 0, 0, 0x00ffffff));
+    const __m128i lane1 =
+        _mm_and_si128(_mm_srli_si128(pixels, 1), _mm_set_epi32(0, 0, 0x0000ffff, static_cast<int>(0xff000000u)));
+    const __m128i lane2 =
+        _mm_and_si128(_mm_srli_si128(pixels, 2), _mm_set_epi32(0, 0x000000ff, static_cast<int>(0xffff0000u), 0));
+    const __m128i lane3 =
+        _mm_and_si128(_mm_srli_si128(pixels, 3), _mm_set_epi32(0, static_cast<int>(0xffffff00u), 0, 0));
+    return _mm_or_si128(_mm_or_si128(lane0, lane1), _mm_or_si128(lane2, lane3));
+}
+
+inline __m128i reversed(__m128i pixels) { return _mm_shuffle_epi32(pixels, _MM_SHUFFLE(0, 1, 2, 3)); }
+
+// Four source pixels as four 32-bit lanes.
+template <std::size_t S>
+inline __m128i load_four(const BYTE* from) {
+    if constexpr (S == 3)
+        return widen_four(from);
+    else
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+}
+
+// Four 32-bit lanes stored as four target pixels of T bytes from to. Streamed stores go around the cache;
+// they need 16-byte alignment, which streaming geometry gives.
+template <std::size_t T, bool Stream>
+inline void store_four(BYTE* to, __m128i pixels) {
+    if constexpr (T == 3) {
+        const __m128i packed = narrow_four(pixels);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), packed);
+        const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
+        std::memcpy(to + 8, &last, sizeof last);
+    } else if constexpr (Stream) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), pixels);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), pixels);
     }
 }
 
-// Types that exchange the axes: each source column becomes a target row, written along the row.
-template <std::size_t B>
-void turn_exchanging_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y) {
+// Four source rows of four pixels, transposed so that each source column is one register, and each
+// column stored as four pixels along its target row (backwards where the row runs against memory).
+template <std::size_t S, std::size_t T, bool Stream>
+void turn_square_of_four(const TurnSpot& spot) {
+    const __m128i r0 = load_four<S>(spot.from), r1 = load_four<S>(spot.from + spot.source_stride);
+    const __m128i r2 = load_four<S>(spot.from + 2 * spot.source_stride);
+    const __m128i r3 = load_four<S>(spot.from + 3 * spot.source_stride);
+    const __m128i low01 = _mm_unpacklo_epi32(r0, r1), low23 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i high01 = _mm_unpackhi_epi32(r0, r1), high23 = _mm_unpackhi_epi32(r2, r3);
+    __m128i columns[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                          _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+    BYTE* run = spot.to;
+    if (spot.step_y < 0) {
+        run += 3 * spot.step_y;
+        for (__m128i& column : columns) column = reversed(column);
+    }
+    for (int c = 0; c < 4; ++c) store_four<T, Stream>(run + c * spot.step_x, columns[c]);
+}
+
+// Four pixels along a row that keeps its axis, stored forwards or mirrored (step_x negative).
+template <std::size_t S, std::size_t T>
+void turn_run_of_four(const BYTE* from, BYTE* to, std::ptrdiff_t step_x) {
+    __m128i pixels = load_four<S>(from);
+    if (step_x < 0) {
+        pixels = reversed(pixels);
+        to += 3 * step_x;
+    }
+    store_four<T, false>(to, pixels);
+}
+
+// Streamed stores are ordered with the ones that follow only after a fence.
+inline void finish_streaming() { _mm_sfence(); }
+#else
+constexpr bool has_squares = false;
+
+template <std::size_t S, std::size_t T, bool>
+void turn_square_of_four(const TurnSpot& spot) {
+    turn_square_exactly<S, T>(spot, 4, 4);
+}
+
+template <std::size_t S, std::size_t T>
+void turn_run_of_four(const BYTE* from, BYTE* to, std::ptrdiff_t step_x) {
+    for (std::ptrdiff_t i = 0; i < 4; ++i) put_pixel<S, T>(to + i * step_x, from + static_cast<std::ptrdiff_t>(S) * i);
+}
+
+inline void finish_streaming() {}
+#endif
+
+// Where square kernels may start reading four S-byte pixels: every column up to this one.
+template <std::size_t S>
+std::ptrdiff_t last_wide_column(std::ptrdiff_t width) {
+    return S == 3 ? width - wide_read_margin : width - 4;
+}
+
+// Types that keep the axes: rows go to rows, in order or mirrored, for source rows [y_begin, y_end).
+template <std::size_t S, std::size_t T>
+void turn_keeping_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
+                       std::ptrdiff_t y_begin, std::ptrdiff_t y_end) {
+    const std::ptrdiff_t w = source.width;
+    constexpr auto from_pixel = static_cast<std::ptrdiff_t>(S);
+    const bool in_squares = has_squares && (S == 3 || S == 4) && S <= T;
+    const std::ptrdiff_t wide_end = in_squares ? last_wide_column<S>(w) + 1 : 0;
+    for (std::ptrdiff_t y = y_begin; y < y_end; ++y) {
+        const BYTE* from = source.row(static_cast<UINT>(y));
+        BYTE* to = origin + y * step_y;
+        if (S == T && step_x > 0) {
+            std::memcpy(to, from, static_cast<std::size_t>(w) * S);
+            continue;
+        }
+        std::ptrdiff_t x = 0;
+        if constexpr ((S == 3 || S == 4) && S <= T)
+            for (; x < wide_end; x += 4) turn_run_of_four<S, T>(from + x * from_pixel, to + x * step_x, step_x);
+        for (; x < w; ++x) put_pixel<S, T>(to + x * step_x, from + x * from_pixel);
+    }
+}
+
+// Types that exchange the axes: each source column in [x_begin, x_end) becomes a target row, written
+// along the row. Where Stream is set, every target row starts on a cache line and the picture's height is
+// a whole number of lines: bands of 16 source rows then fill one whole line of each target row they reach,
+// and those lines are streamed to memory rather than first read into the cache only to be overwritten.
+// Elsewhere a widening turn takes bands of 4 rows, which keeps its lines in flight few enough for the cache.
+template <std::size_t S, std::size_t T, bool Stream>
+void turn_exchanging_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
+                          std::ptrdiff_t x_begin, std::ptrdiff_t x_end) {
     const std::ptrdiff_t w = source.width, h = source.height, source_stride = source.stride;
-    constexpr auto pixel = static_cast<std::ptrdiff_t>(B);
-    // Walking a target row downwards in memory the spare byte goes before the pixel, upwards after it.
-    const std::ptrdiff_t window_start = step_y < 0 ? -1 : 0;
-    // The source column whose window would reach outside the source's memory moves exactly.
-    const std::ptrdiff_t exact_column = window_start < 0 ? 0 : w - 1;
-    for (std::ptrdiff_t strip = 0; strip < w; strip += strip_columns) {
-        const std::ptrdiff_t strip_end = std::min(strip + strip_columns, w);
-        for (std::ptrdiff_t y0 = 0; y0 < h; y0 += block) {
-            const std::ptrdiff_t y_end = std::min(y0 + block, h);
-            // The last band ends the target rows: there the spare byte would land outside them.
-            const bool last_band = y_end == h;
-            const BYTE* band = source.row(static_cast<UINT>(y0));
-            for (std::ptrdiff_t x0 = strip; x0 < strip_end; x0 += block) {
-                const std::ptrdiff_t x_end = std::min(x0 + block, strip_end);
-                // The band's rows are read in short pieces; asking for the next piece early hides the wait.
-                for (std::ptrdiff_t y = y0; y < y_end; ++y)
-                    __builtin_prefetch(band + (y - y0) * source_stride + (x0 + 2 * block) * pixel - 1);
-                for (std::ptrdiff_t x = x0; x < x_end; ++x) {
-                    const BYTE* from = band + x * pixel;
-                    BYTE* to = origin + x * step_x + y0 * step_y;
-                    if (last_band || x == exact_column) {
-                        for (std::ptrdiff_t y = y0; y < y_end; ++y, from += source_stride, to += step_y)
-                            PixelMove<B>::exact(to, from);
-                    } else {
-                        for (std::ptrdiff_t y = y0; y < y_end; ++y, from += source_stride, to += step_y)
-                            PixelMove<B>::window(to, from, window_start);
-                    }
+    constexpr auto from_pixel = static_cast<std::ptrdiff_t>(S);
+    constexpr bool in_squares = S == 3 || S == 4;
+    const std::ptrdiff_t wide_end = in_squares ? last_wide_column<S>(w) + 1 : 0;
+    const std::ptrdiff_t band_rows = Stream ? line_pixels : S == 3 && T == 4 ? 4 : 16;
+    for (std::ptrdiff_t strip = x_begin; strip < x_end; strip += strip_columns) {
+        const std::ptrdiff_t strip_end = std::min(strip + strip_columns, x_end);
+        for (std::ptrdiff_t y0 = 0; y0 < h; y0 += band_rows) {
+            const std::ptrdiff_t band_end = std::min(y0 + band_rows, h);
+            for (std::ptrdiff_t x = strip; x < strip_end; x += 4) {
+                const std::ptrdiff_t columns = std::min<std::ptrdiff_t>(4, strip_end - x);
+                for (std::ptrdiff_t y = y0; y < band_end; y += 4) {
+                    const std::ptrdiff_t rows = std::min<std::ptrdiff_t>(4, band_end - y);
+                    const TurnSpot spot{source.row(static_cast<UINT>(y)) + from_pixel * x, source_stride,
+                                        origin + x * step_x + y * step_y, step_x, step_y};
+                    if (in_squares && rows == 4 && columns == 4 && x < wide_end)
+                        turn_square_of_four<S, T, Stream>(spot);
+                    else
+                        turn_square_exactly<S, T>(spot, columns, rows);
                 }
             }
         }
     }
+    if (Stream) finish_streaming();
 }
 
-template <std::size_t B>
-void turn_bytes(const BitmapObject& source, const Placement& p, BYTE* target, std::ptrdiff_t target_stride) {
-    constexpr auto pixel = static_cast<std::ptrdiff_t>(B);
-    BYTE* origin = target + p.oy * target_stride + p.ox * pixel;
-    const std::ptrdiff_t step_x = p.xx * pixel + p.yx * target_stride;
-    const std::ptrdiff_t step_y = p.xy * pixel + p.yy * target_stride;
-    if (p.xx != 0)
-        turn_keeping_axes<B>(source, origin, step_x, step_y);
-    else
-        turn_exchanging_axes<B>(source, origin, step_x, step_y);
+// Every pixel of source placed as p says, S bytes each into T bytes each, by the pool in bands.
+template <std::size_t S, std::size_t T>
+void turn_placed(const BitmapObject& source, const Placement& p, BYTE* target_top, std::ptrdiff_t target_stride) {
+    constexpr auto to_pixel = static_cast<std::ptrdiff_t>(T);
+    BYTE* origin = target_top + p.oy * target_stride + p.ox * to_pixel;
+    const std::ptrdiff_t step_x = p.xx * to_pixel + p.yx * target_stride;
+    const std::ptrdiff_t step_y = p.xy * to_pixel + p.yy * target_stride;
+    const std::ptrdiff_t w = source.width, h = source.height;
+    if (p.xx != 0) {
+        in_bands(h, 1, w, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            turn_keeping_axes<S, T>(source, origin, step_x, step_y, begin, end);
+        });
+        return;
+    }
+    const bool stream = has_squares && T == 4 && h % line_pixels == 0 &&
+                        reinterpret_cast<std::uintptr_t>(target_top) % line_bytes == 0 &&
+                        target_stride % static_cast<std::ptrdiff_t>(line_bytes) == 0;
+    in_bands(w, column_group, h, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        if (stream)
+            turn_exchanging_axes<S, T, true>(source, origin, step_x, step_y, begin, end);
+        else
+            turn_exchanging_axes<S, T, false>(source, origin, step_x, step_y, begin, end);
+    });
 }
 
-// 1 and 4-bit pixels, one at a time: indexed pictures are small and rarely turned.
+// 1 and 4-bit pixels, one at a time on the caller's thread: indexed pictures are small and rarely turned,
+// and pixels of neighbouring rows share the target's bytes.
 void turn_packed(const BitmapObject& source, const Placement& p, BYTE* target, std::ptrdiff_t target_stride) {
     const unsigned bits = source.bits_per_pixel();
     const unsigned per_byte = 8 / bits;
@@ -157,135 +319,11 @@ void turn_packed(const BitmapObject& source, const Placement& p, BYTE* target, s
     }
 }
 
-inline void put_opaque(BYTE* to, const BYTE* from) {
-    const std::uint32_t value = static_cast<std::uint32_t>(from[0]) | (static_cast<std::uint32_t>(from[1]) << 8) |
-                                (static_cast<std::uint32_t>(from[2]) << 16) | 0xff000000u;
-    std::memcpy(to, &value, sizeof value);
-}
-
-// The widening reads 16 bytes for four 3-byte pixels: the column a read may start at and stay in its row.
-constexpr std::ptrdiff_t wide_read_columns = 6;
-// A cache line, in bytes and in 32-bit pixels.
-constexpr std::size_t line_bytes = 64;
-constexpr std::ptrdiff_t line_pixels = 16;
-
-// Up to four by four source pixels, from at the top left, and where the top left one lands.
-struct TurnSpot {
-    const BYTE* from;
-    std::ptrdiff_t source_stride;
-    BYTE* to;
-    std::ptrdiff_t step_x, step_y;
-};
-
-void turn_square_exactly(const TurnSpot& spot, std::ptrdiff_t columns, std::ptrdiff_t rows) {
-    for (std::ptrdiff_t r = 0; r < rows; ++r)
-        for (std::ptrdiff_t c = 0; c < columns; ++c)
-            put_opaque(spot.to + c * spot.step_x + r * spot.step_y, spot.from + r * spot.source_stride + 3 * c);
-}
-
-#if defined(__SSE2__)
-// Four 3-byte pixels as four opaque 32-bit ones: pixel i starts at byte 3i, and shifting the register up
-// by i bytes brings it to byte 4i. Reads 16 bytes from from.
-inline __m128i widen_four(const BYTE* from) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i lane0 = _mm_and_si128(bytes, _mm_set_epi32(0, 0, 0, 0x00ffffff));
-    const __m128i lane1 = _mm_and_si128(_mm_slli_si128(bytes, 1), _mm_set_epi32(0, 0, 0x00ffffff, 0));
-    const __m128i lane2 = _mm_and_si128(_mm_slli_si128(bytes, 2), _mm_set_epi32(0, 0x00ffffff, 0, 0));
-    const __m128i lane3 = _mm_and_si128(_mm_slli_si128(bytes, 3), _mm_set_epi32(0x00ffffff, 0, 0, 0));
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    return _mm_or_si128(_mm_or_si128(lane0, lane1), _mm_or_si128(_mm_or_si128(lane2, lane3), opaque));
-}
-
-constexpr bool can_stream = true;
-
-// Four source rows of four pixels, transposed so that each source column is one register, and each
-// column stored as four pixels along its target row (backwards where the row runs against memory).
-// Streamed stores go around the cache; they need 16-byte alignment, which streaming geometry gives.
-template <bool Stream>
-void turn_square_of_four(const TurnSpot& spot) {
-    const __m128i r0 = widen_four(spot.from), r1 = widen_four(spot.from + spot.source_stride);
-    const __m128i r2 = widen_four(spot.from + 2 * spot.source_stride);
-    const __m128i r3 = widen_four(spot.from + 3 * spot.source_stride);
-    const __m128i low01 = _mm_unpacklo_epi32(r0, r1), low23 = _mm_unpacklo_epi32(r2, r3);
-    const __m128i high01 = _mm_unpackhi_epi32(r0, r1), high23 = _mm_unpackhi_epi32(r2, r3);
-    __m128i columns[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
-                          _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
-    BYTE* run = spot.to;
-    if (spot.step_y < 0) {
-        run += 3 * spot.step_y;
-        for (__m128i& column : columns) column = _mm_shuffle_epi32(column, _MM_SHUFFLE(0, 1, 2, 3));
-    }
-    for (int c = 0; c < 4; ++c) {
-        auto* to = reinterpret_cast<__m128i*>(run + c * spot.step_x);
-        if (Stream)
-            _mm_stream_si128(to, columns[c]);
-        else
-            _mm_storeu_si128(to, columns[c]);
-    }
-}
-
-// Streamed stores are ordered with the ones that follow only after a fence.
-inline void finish_streaming() { _mm_sfence(); }
-#else
-constexpr bool can_stream = false;
-
-template <bool>
-void turn_square_of_four(const TurnSpot& spot) {
-    turn_square_exactly(spot, 4, 4);
-}
-
-inline void finish_streaming() {}
-#endif
-
 }  // namespace
 
 void turn_rgb24_into_rgb32(const BitmapObject& source, RotateFlipType type, BYTE* target_top,
                            std::ptrdiff_t target_stride) {
-    const Placement p = placement_for(type, source.width, source.height);
-    BYTE* origin = target_top + p.oy * target_stride + p.ox * 4;
-    const std::ptrdiff_t step_x = p.xx * 4 + p.yx * target_stride;
-    const std::ptrdiff_t step_y = p.xy * 4 + p.yy * target_stride;
-    const std::ptrdiff_t w = source.width, h = source.height, source_stride = source.stride;
-    if (p.xx != 0) {
-        for (std::ptrdiff_t y = 0; y < h; ++y) {
-            const BYTE* from = source.row(static_cast<UINT>(y));
-            BYTE* to = origin + y * step_y;
-            for (std::ptrdiff_t x = 0; x < w; ++x) put_opaque(to + x * step_x, from + 3 * x);
-        }
-        return;
-    }
-    // In strips of columns as the byte turns are, and in each strip four rows by four columns at a time:
-    // four source rows widened at once, then stored as four runs of four pixels, one on each target row.
-    // Where every target row starts on a cache line, bands of 16 source rows fill one whole line of each
-    // target row they reach, and those lines are streamed to memory rather than first read into the cache
-    // only to be overwritten. Elsewhere bands of 4 rows keep the lines in flight few enough for the cache.
-    const std::ptrdiff_t last_wide_column = w - wide_read_columns;
-    const bool streaming = can_stream && h % line_pixels == 0 &&
-                           reinterpret_cast<std::uintptr_t>(target_top) % line_bytes == 0 &&
-                           target_stride % static_cast<std::ptrdiff_t>(line_bytes) == 0;
-    const std::ptrdiff_t band_rows = streaming ? line_pixels : 4;
-    for (std::ptrdiff_t strip = 0; strip < w; strip += strip_columns) {
-        const std::ptrdiff_t strip_end = std::min(strip + strip_columns, w);
-        for (std::ptrdiff_t y0 = 0; y0 < h; y0 += band_rows) {
-            const std::ptrdiff_t band_end = std::min(y0 + band_rows, h);
-            const bool whole_lines = streaming && band_end - y0 == line_pixels;
-            for (std::ptrdiff_t x = strip; x < strip_end; x += 4) {
-                const std::ptrdiff_t columns = std::min<std::ptrdiff_t>(4, strip_end - x);
-                for (std::ptrdiff_t y = y0; y < band_end; y += 4) {
-                    const std::ptrdiff_t rows = std::min<std::ptrdiff_t>(4, band_end - y);
-                    const TurnSpot spot{source.row(static_cast<UINT>(y)) + 3 * x, source_stride,
-                                        origin + x * step_x + y * step_y, step_x, step_y};
-                    if (rows < 4 || columns < 4 || x > last_wide_column)
-                        turn_square_exactly(spot, columns, rows);
-                    else if (whole_lines)
-                        turn_square_of_four<true>(spot);
-                    else
-                        turn_square_of_four<false>(spot);
-                }
-            }
-        }
-    }
-    finish_streaming();
+    turn_placed<3, 4>(source, placement_for(type, source.width, source.height), target_top, target_stride);
 }
 
 void turn_pixels(const BitmapObject& source, RotateFlipType type, BYTE* target, std::size_t target_stride) {
@@ -297,22 +335,22 @@ void turn_pixels(const BitmapObject& source, RotateFlipType type, BYTE* target, 
             turn_packed(source, p, target, stride);
             break;
         case 8:
-            turn_bytes<1>(source, p, target, stride);
+            turn_placed<1, 1>(source, p, target, stride);
             break;
         case 16:
-            turn_bytes<2>(source, p, target, stride);
+            turn_placed<2, 2>(source, p, target, stride);
             break;
         case 24:
-            turn_bytes<3>(source, p, target, stride);
+            turn_placed<3, 3>(source, p, target, stride);
             break;
         case 32:
-            turn_bytes<4>(source, p, target, stride);
+            turn_placed<4, 4>(source, p, target, stride);
             break;
         case 48:
-            turn_bytes<6>(source, p, target, stride);
+            turn_placed<6, 6>(source, p, target, stride);
             break;
         case 64:
-            turn_bytes<8>(source, p, target, stride);
+            turn_placed<8, 8>(source, p, target, stride);
             break;
         default:
             break;
