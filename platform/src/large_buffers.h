@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace vcplatform {
 
@@ -14,5 +15,31 @@ void* allocate_large(std::size_t bytes, bool zeroed);
 
 // Gives back a block from allocate_large of that many bytes. A null block is ignored.
 void release_large(void* block, std::size_t bytes);
+
+// Owns one block from allocate_large and gives it back when it goes, unless handed on with release().
+class LargeBlock {
+public:
+    LargeBlock() = default;
+    LargeBlock(void* data, std::size_t bytes) : data_(static_cast<unsigned char*>(data)), bytes_(data ? bytes : 0) {}
+    ~LargeBlock() { release_large(data_, bytes_); }
+    LargeBlock(LargeBlock&& other) noexcept : data_(std::exchange(other.data_, nullptr)), bytes_(other.bytes_) {}
+    LargeBlock& operator=(LargeBlock&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(bytes_, other.bytes_);
+        return *this;
+    }
+    LargeBlock(const LargeBlock&) = delete;
+    LargeBlock& operator=(const LargeBlock&) = delete;
+
+    unsigned char* get() const { return data_; }
+    std::size_t size() const { return bytes_; }
+    explicit operator bool() const { return data_ != nullptr; }
+    // Hands the block on; its new owner gives it back with release_large.
+    unsigned char* release() { return std::exchange(data_, nullptr); }
+
+private:
+    unsigned char* data_ = nullptr;
+    std::size_t bytes_ = 0;
+};
 
 }  // namespace vcplatform

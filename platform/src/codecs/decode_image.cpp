@@ -1,5 +1,6 @@
 // Choosing the decoder by the file's signature.
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "decoders.h"
@@ -30,12 +31,6 @@ FrameDecoder decoder_for(const BYTE* head, std::size_t length) {
     return nullptr;
 }
 
-bool has_several_frames(const BitmapObject& bitmap) {
-    for (const auto& dimension : bitmap.dimensions)
-        if (dimension.frame_count > 1) return true;
-    return false;
-}
-
 }  // namespace
 
 void set_grey_palette(BitmapObject& bitmap, unsigned levels, bool white_first) {
@@ -47,24 +42,51 @@ void set_grey_palette(BitmapObject& bitmap, unsigned levels, bool white_first) {
     }
 }
 
+namespace {
+
+// Opens the file at path and decodes its frame; answers what it found of the file in `identity`. With
+// `expected`, a file that is not that one answers Win32Error before anything is decoded.
+Gdiplus::Status decode_file(const char* path, UINT frame, BitmapObject& bitmap, FileIdentity& identity,
+                            const FileIdentity* expected) {
+    ImageFile file;
+    Gdiplus::Status opened = file.open(path);
+    if (expected && opened != Gdiplus::Ok) return Gdiplus::Win32Error;
+    if (opened != Gdiplus::Ok) return opened;
+    identity = file.identity();
+    if (expected && !(identity == *expected)) return Gdiplus::Win32Error;
+    BYTE head[8] = {};
+    const std::size_t length = file.read(head, sizeof head);
+    if (file.io_failed()) return Gdiplus::Win32Error;
+    FrameDecoder decoder = decoder_for(head, length);
+    if (!decoder) return Gdiplus::UnknownImageFormat;
+    file.seek(0);
+    return decoder(file, bitmap, frame);
+}
+
+}  // namespace
+
 Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap) {
     return decode_image_frame(path, bitmap, 0);
 }
 
 Gdiplus::Status decode_image_frame(const char* path, BitmapObject& bitmap, UINT frame) {
     try {
-        ImageFile file;
-        Gdiplus::Status opened = file.open(path);
-        if (opened != Gdiplus::Ok) return opened;
-        BYTE head[8] = {};
-        const std::size_t length = file.read(head, sizeof head);
-        if (file.io_failed()) return Gdiplus::Win32Error;
-        FrameDecoder decoder = decoder_for(head, length);
-        if (!decoder) return Gdiplus::UnknownImageFormat;
-        file.seek(0);
-        const Gdiplus::Status decoded = decoder(file, bitmap, frame);
-        if (decoded == Gdiplus::Ok && has_several_frames(bitmap)) bitmap.frame_source = path;
-        return decoded;
+        FileIdentity identity;
+        const Gdiplus::Status decoded = decode_file(path, frame, bitmap, identity, nullptr);
+        if (decoded != Gdiplus::Ok) return decoded;
+        bitmap.source = std::make_shared<const ImageSource>(ImageSource{path, identity});
+        bitmap.frame = frame;
+        return Gdiplus::Ok;
+    } catch (const std::bad_alloc&) {
+        return Gdiplus::OutOfMemory;
+    }
+}
+
+Gdiplus::Status decode_again(const ImageSource& source, UINT frame, BitmapObject& bitmap) {
+    try {
+        // A file changed, replaced or gone since is not the bitmap's source any more, whatever it holds now.
+        FileIdentity identity;
+        return decode_file(source.path.c_str(), frame, bitmap, identity, &source.identity);
     } catch (const std::bad_alloc&) {
         return Gdiplus::OutOfMemory;
     }

@@ -15,10 +15,14 @@
 namespace vcplatform::codecs {
 
 // Opens the file, picks the decoder by the file's first bytes (never by its name) and decodes it. The file
-// is closed before this returns.
+// is closed before this returns; the bitmap's source names it, so that it can be decoded again.
 Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap);
 // The same for frame `frame` (from 0) of the file. InvalidParameter when the file has no such frame.
 Gdiplus::Status decode_image_frame(const char* path, BitmapObject& bitmap, UINT frame);
+
+// Decodes a frame of a bitmap's source again into a fresh bitmap, as decode_image_frame does; Win32Error
+// when the file at the source's path is no longer the one first decoded.
+Gdiplus::Status decode_again(const ImageSource& source, UINT frame, BitmapObject& bitmap);
 
 // Each decoder reads the file from its start.
 Gdiplus::Status decode_bmp(ImageFile& file, BitmapObject& bitmap);

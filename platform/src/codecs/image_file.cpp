@@ -53,6 +53,12 @@ Gdiplus::Status ImageFile::open(const char* path) {
     // Folders, devices and pipes are no image files; Windows denies opening a folder as a file, too.
     if (!S_ISREG(facts.st_mode)) return Gdiplus::AccessDenied;
     size_ = facts.st_size > 0 ? static_cast<std::uint64_t>(facts.st_size) : 0;
+    identity_.device = static_cast<std::uint64_t>(facts.st_dev);
+    identity_.inode = static_cast<std::uint64_t>(facts.st_ino);
+    identity_.size = size_;
+    // The change time moves with every write to the file, whatever the writer sets its modification time to.
+    identity_.changed_seconds = static_cast<std::int64_t>(facts.st_ctim.tv_sec);
+    identity_.changed_nanoseconds = static_cast<std::int64_t>(facts.st_ctim.tv_nsec);
     return Gdiplus::Ok;
 }
 

@@ -9,6 +9,16 @@
 
 namespace vcplatform::codecs {
 
+// What tells one file, as it was when read, from any other: its device and inode, length and last change.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t changed_seconds = 0, changed_nanoseconds = 0;
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               changed_seconds == other.changed_seconds && changed_nanoseconds == other.changed_nanoseconds;
+    }
+};
+
 class ImageFile {
 public:
     ImageFile() = default;
@@ -22,6 +32,7 @@ public:
 
     // The file's length when it was opened.
     std::uint64_t size() const { return size_; }
+    const FileIdentity& identity() const { return identity_; }
     std::uint64_t position() const { return position_; }
 
     // Reads up to `count` bytes at the current position and answers how many it read: fewer only at the end
@@ -54,6 +65,7 @@ private:
 
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    FileIdentity identity_;
     std::uint64_t position_ = 0;
     std::unique_ptr<BYTE[]> buffer_;
     std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]

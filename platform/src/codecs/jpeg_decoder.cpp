@@ -1,5 +1,6 @@
-// JPEG through libjpeg-turbo, streamed from the file's buffer. Colour decodes straight into 24bppRGB rows
-// (JCS_EXT_BGR), greyscale into an 8-bit indexed bitmap with a grey ramp; CMYK and YCCK come out of
+// JPEG through libjpeg-turbo, streamed from the file's buffer. Colour decodes straight into a 24bppRGB
+// bitmap's section pixels (JCS_EXT_BGRX, whose fourth byte libjpeg-turbo sets to 255, written bottom-up
+// through the bitmap's rows), greyscale into an 8-bit indexed bitmap with a grey ramp; CMYK and YCCK come out of
 // libjpeg as CMYK and are turned to 24bppRGB a row at a time. Errors leave libjpeg by longjmp; the data
 // ending early is an error, not the fake end-of-image libjpeg would pad it with.
 #include <csetjmp>
@@ -121,10 +122,13 @@ Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& fi
     } else if (cmyk) {
         info.out_color_space = JCS_CMYK;
     } else {
-        info.out_color_space = JCS_EXT_BGR;
+        info.out_color_space = JCS_EXT_BGRX;
     }
     jpeg_calc_output_dimensions(&info);
-    Status allocated = bitmap.allocate(info.output_width, info.output_height, format);
+    // Every row is written before the decoding succeeds, so section pixels need no clearing.
+    Status allocated = info.out_color_space == JCS_EXT_BGRX
+                           ? bitmap.allocate_section_pixels(info.output_width, info.output_height, false)
+                           : bitmap.allocate(info.output_width, info.output_height, format);
     if (allocated != Gdiplus::Ok) return allocated;
 
     jpeg_start_decompress(&info);

@@ -1,5 +1,6 @@
 // PNG through libpng, streamed from the file. Rows are decoded straight into the bitmap's storage in the
-// form the next step reads fastest: opaque colour as 24bppRGB (libpng's bgr transform), colour with alpha
+// form the next step reads fastest: opaque colour as a 24bppRGB bitmap's section pixels (libpng's bgr and
+// filler transforms), colour with alpha
 // as 32bppARGB, palettes and greys as indexed bitmaps with their colour table (tRNS becomes the table's
 // alpha). 16-bit samples keep their high byte. Errors leave libpng by longjmp into decode_png.
 #include <png.h>
@@ -93,6 +94,7 @@ Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, BitmapObject
         return PixelFormat32bppARGB;
     }
     if (type & PNG_COLOR_MASK_ALPHA) return PixelFormat32bppARGB;
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     return PixelFormat24bppRGB;
 }
 
@@ -121,9 +123,13 @@ Status read_png(PngReader& reader, PngContext& context, BitmapObject& bitmap) {
     const Gdiplus::PixelFormat format = choose_format(png, info, bitmap);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    Status allocated = bitmap.allocate(width, height, format);
+    // Non-interlaced rows are written whole, one by one; the passes of an interlaced picture fill theirs
+    // in pieces, so those start cleared.
+    Status allocated = format == PixelFormat24bppRGB ? bitmap.allocate_section_pixels(width, height, passes > 1)
+                                                     : bitmap.allocate(width, height, format);
     if (allocated != Gdiplus::Ok) return allocated;
-    if (png_get_rowbytes(png, info) > static_cast<std::size_t>(bitmap.stride)) return Gdiplus::GenericError;
+    const std::ptrdiff_t row_bytes = bitmap.stride < 0 ? -bitmap.stride : bitmap.stride;
+    if (png_get_rowbytes(png, info) > static_cast<std::size_t>(row_bytes)) return Gdiplus::GenericError;
 
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, bitmap.row(y), nullptr);

@@ -1,9 +1,9 @@
 // TIFF through libtiff, reading the file through its buffer (never mapped). One page is decoded, the first
 // unless another is asked for; every page is counted (tiff_pages.cpp). Stripped pages in the common layouts
-// are read a scanline at a time straight into the bitmap's rows: 8-bit RGB (24bppRGB, red and blue swapped
-// in place), RGB with alpha (32-bit), and 1, 4 or 8-bit grey or palette pages (indexed). Anything else goes
-// through libtiff's RGBA interface into 32-bit rows. libtiff's messages are silenced through this handle's
-// own handlers.
+// are read a scanline at a time straight into the bitmap's rows: 8-bit RGB (a 24bppRGB bitmap's section
+// pixels, each row widened in place), RGB with alpha (32-bit), and 1, 4 or 8-bit grey or palette pages
+// (indexed). Anything else goes through libtiff's RGBA interface into 32-bit rows. libtiff's messages are
+// silenced through this handle's own handlers.
 #include <tiffio.h>
 
 #include <cmath>
@@ -122,17 +122,36 @@ void swap_red_blue(BYTE* row, UINT width, unsigned pixel_bytes) {
     }
 }
 
+// Red, green, blue read into the last three quarters of a row of width * 4 bytes become blue, green, red,
+// 255 from its start. Each pixel is read before it is written, and no write reaches a pixel not yet read.
+void widen_rgb_in_place(BYTE* row, UINT width) {
+    const BYTE* rgb = row + width;
+    for (UINT x = 0; x < width; ++x) {
+        const BYTE red = rgb[3 * x], green = rgb[3 * x + 1], blue = rgb[3 * x + 2];
+        row[4 * x] = blue;
+        row[4 * x + 1] = green;
+        row[4 * x + 2] = red;
+        row[4 * x + 3] = 255;
+    }
+}
+
 Status read_scanlines(TIFF* tiff, const PageFacts& f, Gdiplus::PixelFormat format, BitmapObject& bitmap) {
     if (Gdiplus::IsIndexedPixelFormat(format) && !read_colour_table(tiff, f, bitmap)) return Gdiplus::GenericError;
-    Status allocated = bitmap.allocate(f.width, f.height, format);
+    // Every row is read whole before the decoding succeeds, so section pixels need no clearing.
+    const bool widened = format == PixelFormat24bppRGB;
+    Status allocated =
+        widened ? bitmap.allocate_section_pixels(f.width, f.height, false) : bitmap.allocate(f.width, f.height, format);
     if (allocated != Gdiplus::Ok) return allocated;
     const std::uint64_t row_bytes = (std::uint64_t(f.width) * f.bits * f.samples + 7) / 8;
     if (static_cast<std::uint64_t>(TIFFScanlineSize64(tiff)) != row_bytes) return Gdiplus::GenericError;
     const bool colour = f.photometric == PHOTOMETRIC_RGB;
     for (uint32_t y = 0; y < f.height; ++y) {
         BYTE* row = bitmap.row(y);
-        if (TIFFReadScanline(tiff, row, y, 0) < 0) return Gdiplus::GenericError;
-        if (colour) swap_red_blue(row, f.width, f.samples);
+        if (TIFFReadScanline(tiff, widened ? row + f.width : row, y, 0) < 0) return Gdiplus::GenericError;
+        if (widened)
+            widen_rgb_in_place(row, f.width);
+        else if (colour)
+            swap_red_blue(row, f.width, f.samples);
     }
     return Gdiplus::Ok;
 }

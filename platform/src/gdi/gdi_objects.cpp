@@ -69,7 +69,10 @@ DeviceContext* as_device_context(HDC handle) {
     return handle && live_contexts().contains(candidate) ? candidate : nullptr;
 }
 
-DibSection* create_dib_section(const BITMAPINFO* info, bool zeroed) {
+namespace {
+
+// A section described by the header, without its bits.
+std::unique_ptr<DibSection> describe_section(const BITMAPINFO* info) {
     if (!info || !header_is_acceptable(info->bmiHeader)) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     std::unique_ptr<DibSection> section(new (std::nothrow) DibSection());
@@ -100,8 +103,23 @@ DibSection* create_dib_section(const BITMAPINFO* info, bool zeroed) {
         std::memcpy(section->colours, info->bmiColors, used * sizeof(RGBQUAD));
         section->colour_count = used;
     }
+    return section;
+}
+
+}  // namespace
+
+DibSection* create_dib_section(const BITMAPINFO* info, bool zeroed) {
+    std::unique_ptr<DibSection> section = describe_section(info);
+    if (!section) return nullptr;
     section->bits = static_cast<BYTE*>(allocate_large(section->size ? section->size : 1, zeroed));
     if (!section->bits) return nullptr;
+    return section.release();
+}
+
+DibSection* create_dib_section_over(const BITMAPINFO* info, LargeBlock& bits) {
+    std::unique_ptr<DibSection> section = describe_section(info);
+    if (!section || !bits || bits.size() != section->size) return nullptr;
+    section->bits = bits.release();
     return section.release();
 }
 

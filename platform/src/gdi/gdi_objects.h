@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "../large_buffers.h"
 #include "vcplatform/gdi.h"
 
 namespace vcplatform {
@@ -52,5 +53,9 @@ DeviceContext* as_device_context(HDC handle);
 // Makes a DIB section as CreateDIBSection does (without the caller's checks on usage and section). Its
 // bits are zero-filled unless the caller is to write every byte of them itself.
 DibSection* create_dib_section(const BITMAPINFO* info, bool zeroed = true);
+
+// Makes a DIB section whose bits are a block already filled, taken from `bits` (exactly the section's size)
+// without a copy. Null, with `bits` left as it was, when the header or the size does not fit.
+DibSection* create_dib_section_over(const BITMAPINFO* info, LargeBlock& bits);
 
 }  // namespace vcplatform

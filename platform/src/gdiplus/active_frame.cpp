@@ -1,6 +1,6 @@
 // GdipImageSelectActiveFrame: a bitmap decoded from a file of several frames decodes the chosen one from
-// that file again, so that only the frame shown is ever held. The bitmap keeps its frame until the new
-// one has been decoded whole.
+// that file again, so that only the frame shown is ever held; a file changed since answers Win32Error. The
+// bitmap keeps its frame until the new one has been decoded whole.
 #include <memory>
 #include <new>
 
@@ -26,12 +26,13 @@ GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* d
     const vcplatform::FrameDimension* known = find_dimension(*bitmap, *dimension);
     if (!known || index >= known->frame_count) return InvalidParameter;
     // A bitmap of one frame already shows it.
-    if (bitmap->frame_source.empty()) return Ok;
+    if (!bitmap->source || known->frame_count == 1) return Ok;
     try {
         std::unique_ptr<vcplatform::BitmapObject> frame(new vcplatform::BitmapObject());
-        const Status decoded = vcplatform::codecs::decode_image_frame(bitmap->frame_source.c_str(), *frame, index);
+        const Status decoded = vcplatform::codecs::decode_again(*bitmap->source, index, *frame);
         if (decoded != Ok) return decoded;
         bitmap->take_frame(*frame);
+        bitmap->frame = index;
         return Ok;
     } catch (const std::bad_alloc&) {
         return OutOfMemory;

@@ -36,7 +36,7 @@ BitmapObject* as_bitmap(Gdiplus::GpBitmap* bitmap) { return as_bitmap(static_cas
 
 BitmapObject* as_settled_bitmap(Gdiplus::GpImage* image, Gdiplus::Status& status) {
     BitmapObject* bitmap = as_bitmap(image);
-    status = bitmap ? settle_turn(*bitmap) : Gdiplus::InvalidParameter;
+    status = bitmap ? settle_pixels(*bitmap) : Gdiplus::InvalidParameter;
     return status == Gdiplus::Ok ? bitmap : nullptr;
 }
 
@@ -47,15 +47,26 @@ std::size_t padded_stride(UINT width, UINT bits_per_pixel) {
     return static_cast<std::size_t>(bytes);
 }
 
+namespace {
+
+// Bytes of height rows of row_bytes; 0 when that is nothing or more than any bitmap may hold.
+std::size_t picture_bytes(UINT width, UINT height, std::size_t row_bytes) {
+    if (width == 0 || height == 0 || row_bytes == 0) return 0;
+    if (row_bytes > std::numeric_limits<std::size_t>::max() / height) return 0;
+    const std::size_t total = row_bytes * height;
+    return total > (std::size_t(1) << 36) ? 0 : total;
+}
+
+}  // namespace
+
 Gdiplus::Status BitmapObject::allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
     std::size_t row_bytes = padded_stride(new_width, Gdiplus::GetPixelFormatSize(new_format));
-    if (new_width == 0 || new_height == 0 || row_bytes == 0) return Gdiplus::OutOfMemory;
-    if (row_bytes > std::numeric_limits<std::size_t>::max() / new_height) return Gdiplus::OutOfMemory;
-    std::size_t total = row_bytes * new_height;
-    if (total > (std::size_t(1) << 36)) return Gdiplus::OutOfMemory;
+    const std::size_t total = picture_bytes(new_width, new_height, row_bytes);
+    if (total == 0) return Gdiplus::OutOfMemory;
     PixelStorage fresh(static_cast<BYTE*>(allocate_large(total, true)));
     if (!fresh) return Gdiplus::OutOfMemory;
     storage = std::move(fresh);
+    section_pixels = LargeBlock();
     width = new_width;
     height = new_height;
     format = new_format;
@@ -73,10 +84,31 @@ void BitmapObject::take_frame(BitmapObject& frame) {
     palette.swap(frame.palette);
     std::memcpy(channel_masks, frame.channel_masks, sizeof channel_masks);
     storage.swap(frame.storage);
+    section_pixels = std::move(frame.section_pixels);
+    pixels_handed_over = false;
     dpi_x = frame.dpi_x;
     dpi_y = frame.dpi_y;
     pending_turn = Gdiplus::RotateNoneFlipNone;
     frame.scan0 = nullptr;
+}
+
+Gdiplus::Status BitmapObject::allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed) {
+    // Section rows are as wide as a DIB section's header can say.
+    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
+    const std::size_t row_bytes = padded_stride(new_width, 32);
+    const std::size_t total = picture_bytes(new_width, new_height, row_bytes);
+    if (total == 0) return Gdiplus::OutOfMemory;
+    LargeBlock fresh(allocate_large(total, zeroed), total);
+    if (!fresh) return Gdiplus::OutOfMemory;
+    section_pixels = std::move(fresh);
+    storage.reset();
+    width = new_width;
+    height = new_height;
+    format = PixelFormat24bppRGB;
+    // Bottom-up: the top row is the last in memory.
+    scan0 = section_pixels.get() + (total - row_bytes);
+    stride = -static_cast<std::ptrdiff_t>(row_bytes);
+    return Gdiplus::Ok;
 }
 
 }  // namespace vcplatform

@@ -1,7 +1,8 @@
 // GdipCreateHBITMAPFromBitmap: a 32-bit bottom-up DIB section of the bitmap, each pixel composed over the
 // background colour (source over, premultiplied, as GDI's alpha-aware calls read a 32-bit section).
 // Opaque pixels come out as they are with a fourth byte of 255; a transparent pixel over an opaque
-// background comes out opaque.
+// background comes out opaque. A decoded opaque page whose pixels are already laid out as the section
+// (section pixels) gives them to the section without a copy.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -130,6 +131,16 @@ Gdiplus::Status fill_section(const BitmapObject& bitmap, const DibSection& secti
     return Gdiplus::Ok;
 }
 
+// The section pixels become the bits of a new section; the bitmap keeps only its source.
+HBITMAP hand_over_section_pixels(BitmapObject& bitmap, const BITMAPINFO& info) {
+    DibSection* section = create_dib_section_over(&info, bitmap.section_pixels);
+    if (!section) return nullptr;
+    bitmap.scan0 = nullptr;
+    bitmap.stride = 0;
+    bitmap.pixels_handed_over = true;
+    return section;
+}
+
 }  // namespace
 }  // namespace vcplatform
 
@@ -140,16 +151,11 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     if (!result) return InvalidParameter;
     *result = nullptr;
     vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(handle);
-    if (!bitmap || bitmap->width == 0 || bitmap->height == 0 || !bitmap->scan0) return InvalidParameter;
+    if (!bitmap || bitmap->width == 0 || bitmap->height == 0) return InvalidParameter;
+    if (!bitmap->scan0 && !bitmap->pixels_handed_over) return InvalidParameter;
     if (bitmap->width > 0x7fffffffu || bitmap->height > 0x7fffffffu) return InvalidParameter;
-    // A turned 24-bit page, the common case, is turned straight into the section; anything else is
-    // turned first.
-    const bool turn_into_section =
-        bitmap->turn_pending() && bitmap->format == PixelFormat24bppRGB && !vcplatform::has_channel_masks(*bitmap);
-    if (!turn_into_section) {
-        const Status settled = vcplatform::settle_turn(*bitmap);
-        if (settled != Ok) return settled;
-    }
+    const Status restored = vcplatform::restore_pixels(*bitmap);
+    if (restored != Ok) return restored;
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -158,6 +164,25 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+
+    // Section pixels of an opaque page are the section already, whatever the background: they become
+    // its bits, and the bitmap decodes its file again if it is read later.
+    if (bitmap->has_section_pixels() && !bitmap->turn_pending() && bitmap->source) {
+        HBITMAP handed = vcplatform::hand_over_section_pixels(*bitmap, info);
+        if (!handed) return OutOfMemory;
+        *result = handed;
+        return Ok;
+    }
+    const Status in_format = vcplatform::settle_format(*bitmap);
+    if (in_format != Ok) return in_format;
+    // A turned 24-bit page, the common case, is turned straight into the section; anything else is
+    // turned first.
+    const bool turn_into_section =
+        bitmap->turn_pending() && bitmap->format == PixelFormat24bppRGB && !vcplatform::has_channel_masks(*bitmap);
+    if (!turn_into_section) {
+        const Status settled = vcplatform::settle_turn(*bitmap);
+        if (settled != Ok) return settled;
+    }
     // 32-bit rows have no fill bytes, and both ways of filling the section write every pixel.
     std::unique_ptr<vcplatform::DibSection> section(vcplatform::create_dib_section(&info, false));
     if (!section) return OutOfMemory;

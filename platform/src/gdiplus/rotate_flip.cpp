@@ -73,8 +73,9 @@ GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
     if (injected != Ok) return injected;
     if (type == RotateNoneFlipNone) return Ok;
 
-    // A turn still pending is made first; two turns in a row are rare enough not to be composed.
-    const Status settled = vcplatform::settle_turn(*bitmap);
+    // A turn still pending is made first; two turns in a row are rare enough not to be composed. Without
+    // one, the pixels stay as they are until read.
+    const Status settled = bitmap->turn_pending() ? vcplatform::settle_pixels(*bitmap) : Ok;
     if (settled != Ok) return settled;
     bitmap->pending_turn = type;
     // A pixel keeps its physical size: after a quarter turn its old height is its width.

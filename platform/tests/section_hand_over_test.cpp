@@ -1,0 +1,254 @@
+// A decoded opaque page's pixels become the bits of its DIB section without a copy. These tests hold the
+// promises around that: the section shows the page, a write through the section or the bitmap is never
+// seen by the other, and a bitmap whose pixels went reads its file again, or fails when the file changed.
+#include <gtest/gtest.h>
+#include <vcplatform_seam.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "picture_support.h"
+
+namespace {
+
+using namespace Gdiplus;
+using vcptest::wide;
+
+std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
+
+// Opaque pages that decode into section pixels, and some that take the copying road, for comparison.
+const char* const files[] = {
+    "jpeg_rgb_300x150dpi.jpg", "jpeg_rgb_420_progressive.jpg", "png_rgb_300x150dpi.png", "png_rgb_interlaced.png",
+    "png_rgb16.png",           "tiff_rgb_300x150dpi.tif",      "tiff_rgb_deflate.tif",   "bmp_24bpp_300x150dpi.bmp",
+    "jpeg_cmyk.jpg",
+};
+
+class SectionHandOver : public vcptest::GdiplusRunning {};
+
+GpBitmap* load(const std::string& path) {
+    GpBitmap* bitmap = nullptr;
+    const std::u16string name = wide(path);
+    EXPECT_EQ(DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(name.c_str()), &bitmap), Ok) << path;
+    return bitmap;
+}
+
+struct Page {
+    UINT width = 0, height = 0;
+    std::vector<ARGB> pixels;  // top row first
+};
+
+// Every pixel of the bitmap through GdipBitmapGetPixel.
+Page read_page(GpBitmap* bitmap) {
+    Page page;
+    page.width = vcptest::width_of(bitmap);
+    page.height = vcptest::height_of(bitmap);
+    for (UINT y = 0; y < page.height; ++y) {
+        for (UINT x = 0; x < page.width; ++x) {
+            ARGB argb = 0;
+            EXPECT_EQ(DllExports::GdipBitmapGetPixel(bitmap, static_cast<INT>(x), static_cast<INT>(y), &argb), Ok);
+            page.pixels.push_back(argb);
+        }
+    }
+    return page;
+}
+
+// A section's pixels, top row first.
+Page read_section(HBITMAP section) {
+    Page page;
+    DIBSECTION d{};
+    EXPECT_EQ(GetObjectA(section, sizeof d, &d), int(sizeof d));
+    page.width = static_cast<UINT>(d.dsBmih.biWidth);
+    page.height = static_cast<UINT>(d.dsBmih.biHeight);
+    const auto* bits = static_cast<const BYTE*>(d.dsBm.bmBits);
+    for (UINT y = 0; y < page.height; ++y) {
+        const BYTE* row = bits + std::size_t(page.height - 1 - y) * d.dsBm.bmWidthBytes;
+        for (UINT x = 0; x < page.width; ++x) {
+            ARGB argb = 0;
+            std::memcpy(&argb, row + 4 * x, 4);
+            page.pixels.push_back(argb);
+        }
+    }
+    return page;
+}
+
+BYTE* section_bits(HBITMAP section) {
+    DIBSECTION d{};
+    GetObjectA(section, sizeof d, &d);
+    return static_cast<BYTE*>(d.dsBm.bmBits);
+}
+
+std::size_t section_bytes(HBITMAP section) {
+    DIBSECTION d{};
+    GetObjectA(section, sizeof d, &d);
+    return static_cast<std::size_t>(d.dsBm.bmWidthBytes) * static_cast<std::size_t>(d.dsBm.bmHeight);
+}
+
+HBITMAP section_of(GpBitmap* bitmap) {
+    HBITMAP section = nullptr;
+    EXPECT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &section, 0xff000000), Ok);
+    return section;
+}
+
+// The page as a bitmap shows it, read from a bitmap of its own that never made a section.
+Page page_of(const std::string& path) {
+    GpBitmap* bitmap = load(path);
+    Page page = read_page(bitmap);
+    DllExports::GdipDisposeImage(bitmap);
+    return page;
+}
+
+void expect_same(const Page& got, const Page& want) {
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    int wrong = 0;
+    for (std::size_t i = 0; i < want.pixels.size(); ++i)
+        if (got.pixels[i] != want.pixels[i] && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << i % want.width << ", " << i / want.width << ": " << std::hex << got.pixels[i]
+                          << ", want " << want.pixels[i];
+}
+
+TEST_F(SectionHandOver, TheSectionShowsThePageAsItsPixelsRead) {
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const Page want = page_of(fixture(file));
+        GpBitmap* bitmap = load(fixture(file));
+        HBITMAP section = section_of(bitmap);
+        expect_same(read_section(section), want);
+        DeleteObject(section);
+        DllExports::GdipDisposeImage(bitmap);
+    }
+}
+
+TEST_F(SectionHandOver, AWriteThroughTheSectionIsNotSeenByTheBitmap) {
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const Page want = page_of(fixture(file));
+        GpBitmap* bitmap = load(fixture(file));
+        HBITMAP first = section_of(bitmap);
+        std::memset(section_bits(first), 0x5a, section_bytes(first));
+        expect_same(read_page(bitmap), want);
+        // A second section shows the page again, in bits of its own.
+        HBITMAP second = section_of(bitmap);
+        expect_same(read_section(second), want);
+        EXPECT_NE(section_bits(second), section_bits(first));
+        EXPECT_EQ(section_bits(first)[0], 0x5a);
+        DeleteObject(first);
+        DeleteObject(second);
+        DllExports::GdipDisposeImage(bitmap);
+    }
+}
+
+TEST_F(SectionHandOver, AWriteThroughTheBitmapIsNotSeenByTheSection) {
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const Page want = page_of(fixture(file));
+        GpBitmap* bitmap = load(fixture(file));
+        HBITMAP section = section_of(bitmap);
+        GpGraphics* graphics = nullptr;
+        ASSERT_EQ(DllExports::GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+        GpSolidFill* brush = nullptr;
+        ASSERT_EQ(DllExports::GdipCreateSolidFill(0xff123456, &brush), Ok);
+        ASSERT_EQ(DllExports::GdipFillRectangleI(graphics, brush, 0, 0, 2, 2), Ok);
+        DllExports::GdipDeleteBrush(brush);
+        DllExports::GdipDeleteGraphics(graphics);
+        expect_same(read_section(section), want);
+        ARGB filled = 0;
+        EXPECT_EQ(DllExports::GdipBitmapGetPixel(bitmap, 1, 1, &filled), Ok);
+        EXPECT_EQ(filled, 0xff123456u);
+        DeleteObject(section);
+        DllExports::GdipDisposeImage(bitmap);
+    }
+}
+
+TEST_F(SectionHandOver, ATurnBeforeOrAfterTheSectionTurnsThePage) {
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        GpBitmap* turned_first = load(fixture(file));
+        ASSERT_EQ(DllExports::GdipImageRotateFlip(turned_first, Rotate90FlipX), Ok);
+        const Page want = read_page(turned_first);
+        DllExports::GdipDisposeImage(turned_first);
+
+        GpBitmap* bitmap = load(fixture(file));
+        ASSERT_EQ(DllExports::GdipImageRotateFlip(bitmap, Rotate90FlipX), Ok);
+        HBITMAP section = section_of(bitmap);
+        expect_same(read_section(section), want);
+        DeleteObject(section);
+        DllExports::GdipDisposeImage(bitmap);
+
+        bitmap = load(fixture(file));
+        section = section_of(bitmap);
+        ASSERT_EQ(DllExports::GdipImageRotateFlip(bitmap, Rotate90FlipX), Ok);
+        HBITMAP after = section_of(bitmap);
+        expect_same(read_section(after), want);
+        DeleteObject(section);
+        DeleteObject(after);
+        DllExports::GdipDisposeImage(bitmap);
+    }
+}
+
+TEST_F(SectionHandOver, ResolutionSetBeforeThePixelsComeBackStays) {
+    GpBitmap* bitmap = load(fixture("jpeg_rgb_300x150dpi.jpg"));
+    HBITMAP section = section_of(bitmap);
+    ASSERT_EQ(DllExports::GdipBitmapSetResolution(bitmap, 72, 48), Ok);
+    ARGB ignored = 0;
+    ASSERT_EQ(DllExports::GdipBitmapGetPixel(bitmap, 0, 0, &ignored), Ok);
+    REAL x = 0, y = 0;
+    DllExports::GdipGetImageHorizontalResolution(bitmap, &x);
+    DllExports::GdipGetImageVerticalResolution(bitmap, &y);
+    EXPECT_EQ(x, 72.0f);
+    EXPECT_EQ(y, 48.0f);
+    DeleteObject(section);
+    DllExports::GdipDisposeImage(bitmap);
+}
+
+TEST_F(SectionHandOver, ABitmapWhosePixelsWentFailsOnceItsFileChangesOrGoes) {
+    const struct {
+        const char* file;
+        bool remove;
+    } cases[] = {{"jpeg_rgb_300x150dpi.jpg", false}, {"png_rgb_300x150dpi.png", true}, {"tiff_rgb_deflate.tif", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        vcptest::Scratch scratch;
+        const std::string path = scratch.path("page");
+        const std::string bytes = vcptest::file_bytes(fixture(c.file));
+        vcptest::write_file(path, bytes);
+        GpBitmap* bitmap = load(path);
+        HBITMAP section = section_of(bitmap);
+        if (c.remove) {
+            ASSERT_EQ(std::remove(path.c_str()), 0);
+        } else {
+            // The same picture with a byte more at its end is another file all the same.
+            vcptest::write_file(path, bytes + '\0');
+        }
+        ARGB ignored = 0;
+        EXPECT_EQ(DllExports::GdipBitmapGetPixel(bitmap, 0, 0, &ignored), Win32Error);
+        HBITMAP none = nullptr;
+        EXPECT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &none, 0xff000000), Win32Error);
+        EXPECT_EQ(none, nullptr);
+        // The section keeps its pixels.
+        EXPECT_EQ(read_section(section).pixels.size(),
+                  std::size_t(vcptest::width_of(bitmap)) * vcptest::height_of(bitmap));
+        DeleteObject(section);
+        DllExports::GdipDisposeImage(bitmap);
+    }
+}
+
+TEST_F(SectionHandOver, EveryCallReleasesWhatItMade) {
+    const auto before = vcplatform::seam::handle_record();
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        GpBitmap* bitmap = load(fixture(file));
+        HBITMAP first = section_of(bitmap);
+        read_page(bitmap);
+        HBITMAP second = section_of(bitmap);
+        DeleteObject(first);
+        DeleteObject(second);
+        DllExports::GdipDisposeImage(bitmap);
+    }
+    const auto after = vcplatform::seam::handle_record();
+    EXPECT_EQ(after.images, before.images);
+    EXPECT_EQ(after.gdi_bitmaps, before.gdi_bitmaps);
+}
+
+}  // namespace
