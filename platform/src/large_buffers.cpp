@@ -54,6 +54,7 @@ struct KeptBlocks {
     // two orientations when the rows' fill bytes do, so turning back and forth wants three sizes.
     std::array<Kept, 3> kept{};
     std::size_t count = 0;
+    // Set by the exit step: from then on a released block is freed at once.
     bool closed = false;
 
     // The kept blocks are kept[0, count), oldest first.
@@ -85,21 +86,34 @@ struct KeptBlocks {
 
     void release_all() {
         std::lock_guard<std::mutex> guard(mutex);
+        free_kept();
+    }
+
+    void close() {
+        std::lock_guard<std::mutex> guard(mutex);
+        free_kept();
+        closed = true;
+    }
+
+    // The mutex is held.
+    void free_kept() {
         for (std::size_t i = 0; i < count; ++i) std::free(kept[i].block);
         kept = {};
         count = 0;
     }
-
-    // At exit the kept blocks are freed, and blocks released later (by statics destroyed after this
-    // one) are freed at once.
-    ~KeptBlocks() {
-        release_all();
-        std::lock_guard<std::mutex> guard(mutex);
-        closed = true;
-    }
 };
 
-KeptBlocks kept_blocks;
+// Never destroyed, like every process-wide object of the stand-in: blocks are still released while statics
+// are destroyed at exit (a host's global page, the library's registry). The kept blocks are freed by an exit
+// step registered at first use; a block released after that step is freed at once.
+KeptBlocks& kept_blocks() {
+    static KeptBlocks* instance = [] {
+        auto* made = new KeptBlocks();
+        std::atexit([] { kept_blocks().close(); });
+        return made;
+    }();
+    return *instance;
+}
 
 bool worth_keeping(std::size_t bytes) {
     return VCPLATFORM_KEEP_FREED_BLOCKS && bytes >= large_threshold && bytes <= largest_kept;
@@ -111,7 +125,7 @@ void* allocate_large(std::size_t bytes, bool zeroed) {
     state::note_picture_request(bytes);
     if (state::picture_over_limit(bytes)) return nullptr;
     if (worth_keeping(bytes)) {
-        if (void* block = kept_blocks.take(bytes)) {
+        if (void* block = kept_blocks().take(bytes)) {
             if (zeroed) std::memset(block, 0, bytes);
             return block;
         }
@@ -129,13 +143,13 @@ void* allocate_large(std::size_t bytes, bool zeroed) {
 }
 
 void release_large(void* block, std::size_t bytes) {
-    if (block && worth_keeping(bytes)) block = kept_blocks.keep(block, bytes);
+    if (block && worth_keeping(bytes)) block = kept_blocks().keep(block, bytes);
     std::free(block);
 }
 
 namespace seam {
 
-void release_kept_blocks() { kept_blocks.release_all(); }
+void release_kept_blocks() { kept_blocks().release_all(); }
 
 }  // namespace seam
 

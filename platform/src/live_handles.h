@@ -1,6 +1,7 @@
 // The live objects of one kind, so that a handle can be checked before it is used: a handle that is not
 // a live object of the stand-in is answered as invalid instead of being dereferenced. Each kind's count
-// of live objects is kept for the test seam.
+// of live objects is kept for the test seam. Each kind's set is made at first use and never destroyed, as
+// handles may be released while the process exits.
 #pragma once
 
 #include <atomic>

@@ -4,6 +4,8 @@
 
 namespace vcplatform::state {
 
+// Never destroyed, as every process-wide object of the stand-in: handles are counted while statics are
+// destroyed at exit. The plain atomics below have no destructor and need nothing more.
 HandleCounters& handles() {
     static HandleCounters* counters = new HandleCounters();
     return *counters;

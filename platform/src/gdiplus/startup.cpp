@@ -20,6 +20,7 @@ struct StartupState {
 };
 
 StartupState& state() {
+    // Never destroyed: a host's static may shut GDI+ down while the process exits.
     static StartupState* instance = new StartupState();
     return *instance;
 }
