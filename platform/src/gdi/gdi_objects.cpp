@@ -9,6 +9,7 @@
 
 #include "../large_buffers.h"
 #include "../live_handles.h"
+#include "../picture_size.h"
 #include "../seam_state.h"
 
 namespace vcplatform {
@@ -24,9 +25,6 @@ LiveHandles& live_contexts() {
     static LiveHandles* instance = new LiveHandles(state::handles().device_contexts);
     return *instance;
 }
-
-// The largest DIB section the stand-in makes.
-constexpr std::size_t largest_section = std::size_t(1) << 36;
 
 bool header_is_acceptable(const BITMAPINFOHEADER& h) {
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
@@ -79,12 +77,11 @@ std::unique_ptr<DibSection> describe_section(const BITMAPINFO* info) {
     if (!section) return nullptr;
     section->header = h;
     section->header.biSize = sizeof(BITMAPINFOHEADER);
-    unsigned long long row_bits = static_cast<unsigned long long>(h.biWidth) * h.biBitCount;
-    section->row_bytes = static_cast<std::size_t>(((row_bits + 31) / 32) * 4);
-    unsigned long long total = static_cast<unsigned long long>(section->row_bytes) * section->height();
-    if (total > largest_section) return nullptr;
-    section->size = static_cast<std::size_t>(total);
-    section->header.biSizeImage = static_cast<DWORD>(total);
+    PictureSize picture;
+    if (!picture_size(static_cast<std::uint64_t>(h.biWidth), section->height(), h.biBitCount, picture)) return nullptr;
+    section->row_bytes = picture.stride;
+    section->size = picture.bytes;
+    section->header.biSizeImage = static_cast<DWORD>(picture.bytes);
     if (h.biCompression == BI_BITFIELDS) {
         const auto* masks = reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(info) + h.biSize);
         std::memcpy(section->masks, masks, sizeof section->masks);

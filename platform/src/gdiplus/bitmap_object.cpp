@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "../large_buffers.h"
 #include "../live_handles.h"
+#include "../picture_size.h"
 #include "../seam_state.h"
 #include "pixel_access.h"
 #include "runtime.h"
@@ -40,30 +40,11 @@ BitmapObject* as_settled_bitmap(Gdiplus::GpImage* image, Gdiplus::Status& status
     return status == Gdiplus::Ok ? bitmap : nullptr;
 }
 
-std::size_t padded_stride(UINT width, UINT bits_per_pixel) {
-    unsigned long long bits = static_cast<unsigned long long>(width) * bits_per_pixel;
-    unsigned long long bytes = ((bits + 31) / 32) * 4;
-    if (bytes > static_cast<unsigned long long>(std::numeric_limits<std::ptrdiff_t>::max() / 2)) return 0;
-    return static_cast<std::size_t>(bytes);
-}
-
-namespace {
-
-// Bytes of height rows of row_bytes; 0 when that is nothing or more than any bitmap may hold.
-std::size_t picture_bytes(UINT width, UINT height, std::size_t row_bytes) {
-    if (width == 0 || height == 0 || row_bytes == 0) return 0;
-    if (row_bytes > std::numeric_limits<std::size_t>::max() / height) return 0;
-    const std::size_t total = row_bytes * height;
-    return total > (std::size_t(1) << 36) ? 0 : total;
-}
-
-}  // namespace
-
 Gdiplus::Status BitmapObject::allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
-    std::size_t row_bytes = padded_stride(new_width, Gdiplus::GetPixelFormatSize(new_format));
-    const std::size_t total = picture_bytes(new_width, new_height, row_bytes);
-    if (total == 0) return Gdiplus::OutOfMemory;
-    PixelStorage fresh(static_cast<BYTE*>(allocate_large(total, true)));
+    PictureSize size;
+    if (!picture_size(new_width, new_height, Gdiplus::GetPixelFormatSize(new_format), size))
+        return Gdiplus::OutOfMemory;
+    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, true)));
     if (!fresh) return Gdiplus::OutOfMemory;
     storage = std::move(fresh);
     section_pixels = LargeBlock();
@@ -71,7 +52,7 @@ Gdiplus::Status BitmapObject::allocate(UINT new_width, UINT new_height, Gdiplus:
     height = new_height;
     format = new_format;
     scan0 = storage.get();
-    stride = static_cast<std::ptrdiff_t>(row_bytes);
+    stride = static_cast<std::ptrdiff_t>(size.stride);
     return Gdiplus::Ok;
 }
 
@@ -95,9 +76,9 @@ void BitmapObject::take_frame(BitmapObject& frame) {
 Gdiplus::Status BitmapObject::allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed) {
     // Section rows are as wide as a DIB section's header can say.
     if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
-    const std::size_t row_bytes = padded_stride(new_width, 32);
-    const std::size_t total = picture_bytes(new_width, new_height, row_bytes);
-    if (total == 0) return Gdiplus::OutOfMemory;
+    PictureSize size;
+    if (!picture_size(new_width, new_height, 32, size)) return Gdiplus::OutOfMemory;
+    const std::size_t row_bytes = size.stride, total = size.bytes;
     LargeBlock fresh(allocate_large(total, zeroed), total);
     if (!fresh) return Gdiplus::OutOfMemory;
     section_pixels = std::move(fresh);

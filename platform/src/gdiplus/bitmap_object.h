@@ -124,7 +124,4 @@ Gdiplus::Status settle_pixels(BitmapObject& bitmap);
 // is not a live bitmap, null with the failure when they can't be settled.
 BitmapObject* as_settled_bitmap(Gdiplus::GpImage* image, Gdiplus::Status& status);
 
-// Row bytes for width pixels of bits_per_pixel, padded to 4 bytes; 0 when it does not fit.
-std::size_t padded_stride(UINT width, UINT bits_per_pixel);
-
 }  // namespace vcplatform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../gdi/gdi_objects.h"
+#include "../picture_size.h"
 #include "pixel_access.h"
 
 namespace vcplatform {
@@ -107,8 +108,8 @@ PixelStorage premultiplied_copy(const BitmapObject& bitmap) {
 }
 
 bool wants_copy_limits(const BitmapObject& bitmap) {
-    return bitmap.width == 0 || bitmap.height == 0 ||
-           static_cast<unsigned long long>(bitmap.width) * bitmap.height * 4 > (1ull << 36) ||
+    PictureSize copy;
+    return !picture_size(bitmap.width, bitmap.height, 32, copy) ||
            bitmap.width > static_cast<UINT>(std::numeric_limits<int>::max() / 4);
 }
 

@@ -4,12 +4,12 @@
 // section (the road of every page the library turns) moves the pixels once instead of twice.
 #include <atomic>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "../../testing/vcplatform_seam.h"
 
 #include "../large_buffers.h"
+#include "../picture_size.h"
 #include "bitmap_object.h"
 #include "runtime.h"
 #include "turn_pixels.h"
@@ -40,9 +40,10 @@ Gdiplus::Status settle_turn(BitmapObject& bitmap) {
     const UINT width = bitmap.shown_width();
     const UINT height = bitmap.shown_height();
     const UINT bits = bitmap.bits_per_pixel();
-    const std::size_t stride = padded_stride(width, bits);
-    if (stride == 0 || stride > std::numeric_limits<std::size_t>::max() / height) return Gdiplus::OutOfMemory;
-    PixelStorage turned(static_cast<BYTE*>(allocate_large(stride * height, false)));
+    PictureSize size;
+    if (!picture_size(width, height, bits, size)) return Gdiplus::OutOfMemory;
+    const std::size_t stride = size.stride;
+    PixelStorage turned(static_cast<BYTE*>(allocate_large(size.bytes, false)));
     if (!turned) return Gdiplus::OutOfMemory;
     clear_unwritten(turned.get(), stride, width, height, bits);
 

@@ -6,6 +6,7 @@
 
 #include "../codecs/decoders.h"
 #include "../large_buffers.h"
+#include "../picture_size.h"
 #include "bitmap_object.h"
 
 namespace vcplatform {
@@ -19,8 +20,10 @@ void pack_row(const BYTE* __restrict source, BYTE* __restrict target, UINT width
 // Section pixels into 24bppRGB storage of the bitmap's own, top-down with zeroed fill bytes.
 Gdiplus::Status pack_section_pixels(BitmapObject& bitmap) {
     if (!bitmap.has_section_pixels()) return Gdiplus::Ok;
-    const std::size_t row_bytes = padded_stride(bitmap.width, 24);
-    PixelStorage rows(static_cast<BYTE*>(allocate_large(row_bytes * bitmap.height, true)));
+    PictureSize size;
+    if (!picture_size(bitmap.width, bitmap.height, 24, size)) return Gdiplus::OutOfMemory;
+    const std::size_t row_bytes = size.stride;
+    PixelStorage rows(static_cast<BYTE*>(allocate_large(size.bytes, true)));
     if (!rows) return Gdiplus::OutOfMemory;
     for (UINT y = 0; y < bitmap.height; ++y) pack_row(bitmap.row(y), rows.get() + y * row_bytes, bitmap.width);
     bitmap.storage = std::move(rows);

@@ -8,12 +8,10 @@
 
 #include "../../testing/vcplatform_seam.h"
 #include "../large_buffers.h"
+#include "../picture_size.h"
 #include "vcplatform/kernel.h"
 
 namespace {
-
-// Larger requests than this are refused outright, as a real allocator would refuse them.
-constexpr SIZE_T largest_block = SIZE_T(1) << 36;
 
 struct Block {
     void* data = nullptr;
@@ -63,7 +61,7 @@ extern "C" {
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     GlobalHeap& h = heap();
     std::lock_guard<std::mutex> guard(h.mutex);
-    if (bytes > largest_block || injected_failure(h)) {
+    if (!vcplatform::picture_fits(bytes) || injected_failure(h)) {
         last_error = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
