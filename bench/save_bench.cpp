@@ -1,6 +1,8 @@
 // save_file of a 24-megapixel page in each format, each beside the codec library alone encoding the same
 // pixels into a file of the same folder in the same run (BMP, written by no library, beside one write of
 // its header and rows). Target: save_file takes at most 1.2 times as long as its reference.
+// PNG, deflated in pieces on the worker pool: at most 0.2 times libpng on 15 cores, 0.6 times on two
+// (taskset -c 0,1). The bytes counter is the file's size, for the cost of the pieces in size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -79,6 +81,7 @@ void BM_save_file(benchmark::State& state) {
         if (f.image.save_file(path.c_str(), static_cast<UINT>(path.size()), format.mode) != Vellumcrafting::status_ok)
             state.SkipWithError("save_file failed");
     }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.SetLabel(format.name);
 }
 
@@ -190,6 +193,7 @@ void BM_codec_alone(benchmark::State& state) {
                 break;
         }
     }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.SetLabel(format.name);
 }
 

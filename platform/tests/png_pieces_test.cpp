@@ -7,6 +7,9 @@
 #include <vcplatform_seam.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -220,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PngPieces,
                                            PieceCase{"busy_rgb", 700, 900, busy, false},
                                            PieceCase{"grainy_rgba", 500, 700, grainy, true},
                                            PieceCase{"rows_longer_than_a_piece", 100000, 7, grainy, false},
+                                           PieceCase{"narrow_rgb", 5, 80000, grainy, false},
                                            PieceCase{"small_stays_whole", 37, 23, busy, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -227,6 +231,28 @@ TEST_F(PngPieces, ASmallPictureIsLibpngsOwnFile) {
     Picture picture(37, 23, busy, false);
     ASSERT_EQ(picture.status(), Ok);
     EXPECT_EQ(vcptest::file_bytes(save(picture, 4, "small.png")), libpng_file(picture));
+}
+
+TEST_F(PngPieces, AWriteThatFailsBetweenPiecesFailsTheSaveAndLeavesTheOldFile) {
+    Picture picture(1000, 1400, grainy, false);  // more than the writer's 1 MiB buffer once compressed
+    ASSERT_EQ(picture.status(), Ok);
+    const std::string path = scratch.path("page.png");
+    vcptest::write_file(path, "old contents");
+    vcplatform::seam::set_pool_threads(4);
+    // Files may not grow past 64 KiB for the length of this test: the encoder's writes fail with EFBIG.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CLSID png{0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    const Status status = DllExports::GdipSaveImageToFile(picture.bitmap(), vcptest::wide(path).c_str(), &png, nullptr);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(status, Ok);
+    EXPECT_EQ(vcptest::file_bytes(path), "old contents");
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"page.png"});
 }
 
 }  // namespace

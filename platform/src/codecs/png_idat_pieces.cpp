@@ -1,0 +1,151 @@
+#include "png_idat_pieces.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "../worker_pool.h"
+#include "png_filter.h"
+#include "zlib_pieces.h"
+
+namespace vcplatform {
+namespace {
+
+// The filtered bytes a piece aims at: large enough that the pieces' restarts cost little in size, small
+// enough that a picture splits into many more pieces than there are threads.
+constexpr std::size_t piece_target = std::size_t(512) << 10;
+// Longer rows stay with libpng, which splits their IDAT data as a chunk's 31-bit length needs.
+constexpr std::size_t longest_row = std::size_t(16) << 20;
+
+const BYTE idat_type[4] = {'I', 'D', 'A', 'T'};
+
+void put_u32(BYTE* to, uLong v) {
+    for (int i = 0; i < 4; ++i) to[i] = static_cast<BYTE>(v >> (24 - 8 * i));
+}
+
+struct Piece {
+    DeflatedPiece deflated;
+    uLong crc = 0;  // of the IDAT chunk's type and data, all but the last piece's Adler-32
+    bool ok = false;
+    bool done = false;  // guarded by the writer's mutex
+};
+
+// Filters the rows of piece k, and those before it that prime its dictionary, then deflates them.
+bool make_piece(const BitmapObject& bitmap, bool alpha, const IdatPieces& layout, std::size_t k, int level,
+                int strategy, Piece& piece) {
+    EncoderRows rows(bitmap, alpha ? RowLayout::rgba : RowLayout::rgb);
+    if (!rows.ready()) return false;
+    const UINT first = static_cast<UINT>(k * layout.rows_per_piece);
+    const UINT end = bitmap.height - first < layout.rows_per_piece ? bitmap.height : first + layout.rows_per_piece;
+    const UINT primed = first < layout.dictionary_rows ? first : layout.dictionary_rows;
+    const std::size_t row_bytes = rows.row_bytes();
+    std::unique_ptr<BYTE[]> filtered(new (std::nothrow) BYTE[std::size_t(end - first + primed) * layout.stride]);
+    std::unique_ptr<BYTE[]> above(new (std::nothrow) BYTE[row_bytes]());
+    if (!filtered || !above) return false;
+    if (first - primed > 0) std::memcpy(above.get(), rows.row(first - primed - 1), row_bytes);
+    BYTE* to = filtered.get();
+    for (UINT y = first - primed; y < end; ++y, to += layout.stride) {
+        const BYTE* row = rows.row(y);
+        filter_png_row(row, above.get(), row_bytes, alpha ? 4 : 3, to);
+        std::memcpy(above.get(), row, row_bytes);
+    }
+    const std::size_t dictionary = std::size_t(primed) * layout.stride;
+    if (!deflate_piece(filtered.get(), dictionary, filtered.get() + dictionary,
+                       std::size_t(end - first) * layout.stride, k + 1 == layout.count, level, strategy,
+                       piece.deflated))
+        return false;
+    uLong crc = crc32(crc32(0, nullptr, 0), idat_type, 4);
+    if (k == 0) {
+        const auto header = zlib_header(level);
+        crc = crc32(crc, header.data(), 2);
+    }
+    piece.crc = crc32_z(crc, piece.deflated.bytes.get(), piece.deflated.size);
+    return true;
+}
+
+// Writes the pieces in order as they are finished, from whichever thread finishes the one the file waits
+// for, so that only pieces finished ahead of it wait in memory.
+class InOrder {
+public:
+    InOrder(std::size_t count, int level, FdWriter& out)
+        : pieces_(new (std::nothrow) Piece[count]), count_(count), level_(level), out_(out) {}
+    bool ready() const { return pieces_ != nullptr; }
+    bool failing() const { return failing_.load(std::memory_order_relaxed); }
+    Piece& piece(std::size_t k) { return pieces_[k]; }
+
+    // Piece k holds what its task made.
+    void finished(std::size_t k) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pieces_[k].done = true;
+        for (; next_ < count_ && pieces_[next_].done; ++next_) {
+            Piece& piece = pieces_[next_];
+            if (status_ == Gdiplus::Ok) {
+                if (!piece.ok)
+                    status_ = Gdiplus::OutOfMemory;
+                else if (!write(piece, next_))
+                    status_ = Gdiplus::Win32Error;
+                if (status_ != Gdiplus::Ok) failing_.store(true, std::memory_order_relaxed);
+            }
+            piece.deflated = DeflatedPiece{};
+        }
+    }
+    // Once every piece has finished.
+    Gdiplus::Status status() const { return status_; }
+
+private:
+    // One IDAT chunk: the zlib header before the first piece's data, the stream's Adler-32 after the last's.
+    bool write(const Piece& piece, std::size_t k) {
+        adler_ = adler32_combine(adler_, piece.deflated.adler, static_cast<z_off_t>(piece.deflated.input_size));
+        const bool first = k == 0, last = k + 1 == count_;
+        const auto header = zlib_header(level_);
+        BYTE start[8], check[4], crc[4];
+        put_u32(start, static_cast<uLong>(piece.deflated.size + (first ? 2 : 0) + (last ? 4 : 0)));
+        std::memcpy(start + 4, idat_type, 4);
+        put_u32(check, adler_);
+        put_u32(crc, last ? crc32(piece.crc, check, 4) : piece.crc);
+        bool ok = out_.write(start, 8);
+        if (first) ok = ok && out_.write(header.data(), 2);
+        ok = ok && out_.write(piece.deflated.bytes.get(), piece.deflated.size);
+        if (last) ok = ok && out_.write(check, 4);
+        return ok && out_.write(crc, 4);
+    }
+
+    std::unique_ptr<Piece[]> pieces_;
+    const std::size_t count_;
+    const int level_;
+    FdWriter& out_;
+    std::mutex mutex_;
+    std::size_t next_ = 0;
+    uLong adler_ = adler32(0, nullptr, 0);
+    Gdiplus::Status status_ = Gdiplus::Ok;
+    std::atomic<bool> failing_{false};
+};
+
+}  // namespace
+
+IdatPieces split_into_pieces(const BitmapObject& bitmap, bool alpha) {
+    IdatPieces p;
+    p.stride = std::size_t(bitmap.width) * (alpha ? 4 : 3) + 1;
+    if (bitmap.height == 0 || p.stride > longest_row) return p;
+    const std::size_t rows = piece_target / p.stride;
+    p.rows_per_piece = rows == 0 ? 1u : rows > bitmap.height ? bitmap.height : static_cast<UINT>(rows);
+    p.count = (std::size_t(bitmap.height) + p.rows_per_piece - 1) / p.rows_per_piece;
+    p.dictionary_rows = static_cast<UINT>((deflate_window + p.stride - 1) / p.stride);
+    return p;
+}
+
+Gdiplus::Status write_idat_pieces(const BitmapObject& bitmap, bool alpha, const IdatPieces& layout, int level,
+                                  int strategy, FdWriter& out) {
+    InOrder writer(layout.count, level, out);
+    if (!writer.ready()) return Gdiplus::OutOfMemory;
+    run_tasks(layout.count, [&](std::size_t k) {
+        Piece& piece = writer.piece(k);
+        // After a failure the rest only need to be marked finished.
+        if (!writer.failing()) piece.ok = make_piece(bitmap, alpha, layout, k, level, strategy, piece);
+        writer.finished(k);
+    });
+    return writer.status();
+}
+
+}  // namespace vcplatform

@@ -1,0 +1,29 @@
+// A PNG's image data deflated in pieces of rows on the worker pool: the rows are filtered with libpng's
+// adaptive choice, each piece is one IDAT chunk, and together they make one zlib stream (see
+// zlib_pieces.h). The pieces follow from the picture's size alone, so the file does not depend on the
+// number of threads.
+#pragma once
+
+#include <cstddef>
+
+#include "../gdiplus/bitmap_object.h"
+#include "encoder_output.h"
+
+namespace vcplatform {
+
+// How a picture's filtered rows fall into pieces.
+struct IdatPieces {
+    std::size_t stride = 0;  // a filtered row: its filter byte and its pixels
+    UINT rows_per_piece = 0;
+    std::size_t count = 0;     // below two, the picture is not worth splitting
+    UINT dictionary_rows = 0;  // rows before a piece that cover the deflate window
+};
+
+IdatPieces split_into_pieces(const BitmapObject& bitmap, bool alpha);
+
+// Writes the IDAT chunks of the bitmap's rows (RGB, or RGBA with alpha), compressed at level with strategy.
+// OutOfMemory or Win32Error (a failed write) leave the file part written.
+Gdiplus::Status write_idat_pieces(const BitmapObject& bitmap, bool alpha, const IdatPieces& layout, int level,
+                                  int strategy, FdWriter& out);
+
+}  // namespace vcplatform
