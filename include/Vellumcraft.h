@@ -20,6 +20,8 @@ using std::min;
 #include <vcplatform/windows.h>
 #endif
 
+#include "VellumcraftVersion.h"
+
 #if defined(_WIN32)
 #if defined(VELLUMCRAFT_BUILDING)
 #define VELLUMCRAFT_API __declspec(dllexport)

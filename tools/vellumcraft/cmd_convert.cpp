@@ -15,7 +15,16 @@ namespace {
 
 using Vellumcrafting::CVellumcraft;
 
-constexpr const char* usage_line = "convert IN OUT [--page N] [--rotate N] [--invert]";
+constexpr const char* usage_text =
+    "convert IN OUT [--page N] [--rotate N] [--invert]\n"
+    "\n"
+    "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
+    "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
+    ".tif .tiff (TIFF) or .png (PNG). Prints the format, size and resolution written.\n"
+    "\n"
+    "  --page N     the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
+    "  --rotate N   turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
+    "  --invert     complement every colour\n";
 
 struct Request {
     std::string in, out;
@@ -23,11 +32,6 @@ struct Request {
     UINT quarter_turns = 0;
     bool invert = false;
 };
-
-int usage() {
-    std::fprintf(stderr, "usage: vellumcraft %s\n", usage_line);
-    return 2;
-}
 
 bool parse_count(const std::string& text, UINT& count) {
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
@@ -84,37 +88,30 @@ const char* format_name(CVellumcraft::save_mode mode) {
     }
 }
 
-int failed(const char* step, const std::string& file, int status) {
-    std::fprintf(stderr, "vellumcraft convert: %s %s: %s: %s\n", step, file.c_str(), vctool::status_name(status),
-                 vctool::status_sentence(status));
-    return 1;
-}
-
 int run(const vctool::Arguments& arguments) {
     Request request;
-    if (!parse(arguments, request)) return usage();
+    if (!parse(arguments, request))
+        return vctool::report_usage("convert", "needs IN and OUT, and no other arguments than its options");
 
     CVellumcraft image;
     CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
     if (image.get_save_mode(upper_extension(request.out).c_str(), mode) != Vellumcrafting::status_ok) {
-        std::fprintf(stderr,
-                     "vellumcraft convert: %s: the extension does not name an output format; use .bmp, .dib, .rle, "
-                     ".jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png\n",
-                     request.out.c_str());
-        return 2;
+        return vctool::report_usage("convert", request.out +
+                                                   ": the extension names no output format; use .bmp, .dib, .rle, "
+                                                   ".jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png");
     }
 
     Vellumcrafting::CGdiPlusInit gdiplus;
     int status = image.load_file_page(request.in.c_str(), static_cast<UINT>(request.in.size()), request.page);
-    if (status != Vellumcrafting::status_ok) return failed("loading", request.in, status);
+    if (status != Vellumcrafting::status_ok) return vctool::report_failure("convert", request.in, status);
     status = image.rotate_multiple_90(request.quarter_turns);
-    if (status != Vellumcrafting::status_ok) return failed("turning", request.in, status);
+    if (status != Vellumcrafting::status_ok) return vctool::report_failure("convert", request.in, status);
     if (request.invert) {
         status = image.IP_contrast_invert();
-        if (status != Vellumcrafting::status_ok) return failed("inverting", request.in, status);
+        if (status != Vellumcrafting::status_ok) return vctool::report_failure("convert", request.in, status);
     }
     status = image.save_file(request.out.c_str(), static_cast<UINT>(request.out.size()), mode);
-    if (status != Vellumcrafting::status_ok) return failed("saving", request.out, status);
+    if (status != Vellumcrafting::status_ok) return vctool::report_failure("convert", request.out, status);
 
     LONG width = 0, height = 0;
     WORD bits = 0;
@@ -125,9 +122,9 @@ int run(const vctool::Arguments& arguments) {
                 format_name(mode), static_cast<long>(width), static_cast<long>(height), static_cast<long>(dpi_x),
                 static_cast<long>(dpi_y), request.quarter_turns % 4 ? ", turned" : "",
                 request.invert ? ", inverted" : "");
-    return 0;
+    return vctool::exit_success;
 }
 
-const vctool::Registration registration({"convert", usage_line, run});
+const vctool::Registration registration({"convert", usage_text, run});
 
 }  // namespace

@@ -17,6 +17,9 @@
 #ifndef VELLUMCRAFT_SAMPLE_PAGES
 #define VELLUMCRAFT_SAMPLE_PAGES "samples/sample_pages.tif"
 #endif
+#ifndef VELLUMCRAFT_INSTALLED_SAMPLES
+#define VELLUMCRAFT_INSTALLED_SAMPLES "samples"
+#endif
 
 namespace {
 
@@ -33,6 +36,13 @@ fs::path fresh_folder() {
         if (error) break;
     }
     return {};
+}
+
+// A bundled sample: the source tree's copy, or the installed one when the source tree is not there.
+std::string sample_file(const char* in_source) {
+    std::error_code error;
+    if (fs::exists(in_source, error)) return in_source;
+    return (fs::path(VELLUMCRAFT_INSTALLED_SAMPLES) / fs::path(in_source).filename()).string();
 }
 
 // Runs one of the sample host's commands as `vellumcraft NAME ARGS...` would, after showing that line.
@@ -52,7 +62,7 @@ bool run_command(const char* name, const vctool::Arguments& arguments) {
 }
 
 int run(const vctool::Arguments& args) {
-    std::string sample = VELLUMCRAFT_SAMPLE_PAGE;
+    std::string sample = sample_file(VELLUMCRAFT_SAMPLE_PAGE);
     fs::path folder;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--page" && i + 1 < args.size())
@@ -66,8 +76,8 @@ int run(const vctool::Arguments& args) {
     else
         fs::create_directories(folder, error);
     if (folder.empty() || !fs::is_directory(folder, error)) {
-        std::fprintf(stderr, "demo: can't make a folder for the results\n");
-        return 1;
+        std::fprintf(stderr, "vellumcraft demo: %s: can't make a folder for the results\n", folder.string().c_str());
+        return vctool::exit_failed;
     }
     const auto out = [&folder](const char* name) { return (folder / name).string(); };
     std::printf("Vellumcraft demo on %s; everything goes into %s\n", sample.c_str(), folder.string().c_str());
@@ -84,7 +94,7 @@ int run(const vctool::Arguments& args) {
     all_well &= run_command(
         "render", {sample, out("view_zoomed.png"), "--device", "960x640", "--zoom", "200", "--scroll", "1260,1180"});
     // A page other than the first of a document: pages count from 0.
-    const std::string document = VELLUMCRAFT_SAMPLE_PAGES;
+    const std::string document = sample_file(VELLUMCRAFT_SAMPLE_PAGES);
     all_well &= run_command("info", {document});
     all_well &= run_command("convert", {document, out("document_page_2.png"), "--page", "1"});
     all_well &= run_command("render", {document, out("document_page_3_view.png"), "--device", "640x480", "--page", "2",
@@ -96,9 +106,17 @@ int run(const vctool::Arguments& args) {
 
     std::printf(all_well ? "\nDone: the results are in %s\n" : "\nSome steps failed (see above); results in %s\n",
                 folder.string().c_str());
-    return all_well ? 0 : 1;
+    return all_well ? vctool::exit_success : vctool::exit_failed;
 }
 
-const vctool::Registration registration({"demo", "demo [FOLDER] [--page IMAGE]", run});
+const vctool::Registration registration(
+    {"demo",
+     "demo [FOLDER] [--page IMAGE]\n"
+     "\n"
+     "Runs the other commands on the bundled sample page (or on IMAGE): info, convert to BMP, TIFF, JPEG and PNG,\n"
+     "a quarter turn, an inversion and two rendered views, then the second and third pages of the bundled\n"
+     "three-page document, showing each command line as it goes. Everything is written into FOLDER, which is\n"
+     "made if needed; without it, into a new folder under the temporary folder.\n",
+     run});
 
 }  // namespace

@@ -34,7 +34,7 @@ bool describe(const std::string& file) {
     Vellumcrafting::CVellumcraft image;
     const int status = image.load_file(file.c_str(), static_cast<UINT>(file.size()));
     if (status != Vellumcrafting::status_ok) {
-        std::printf("%s: %s: %s\n", file.c_str(), vctool::status_name(status), vctool::status_sentence(status));
+        vctool::report_failure("info", file, status);
         return false;
     }
     LONG width = 0, height = 0;
@@ -52,16 +52,21 @@ bool describe(const std::string& file) {
 }
 
 int run(const vctool::Arguments& files) {
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: vellumcraft info FILE...\n");
-        return 2;
-    }
+    if (files.empty()) return vctool::report_usage("info", "needs at least one FILE");
     Vellumcrafting::CGdiPlusInit gdiplus;
     bool all_loaded = true;
     for (const auto& file : files) all_loaded = describe(file) && all_loaded;
-    return all_loaded ? 0 : 1;
+    return all_loaded ? vctool::exit_success : vctool::exit_failed;
 }
 
-const vctool::Registration registration({"info", "info FILE...", run});
+const vctool::Registration registration(
+    {"info",
+     "info FILE...\n"
+     "\n"
+     "Loads each FILE and prints its width and height in pixels, bits per pixel as held (always 24), resolution\n"
+     "in dots per inch and number of pages; for a file of several pages, also each page's size and resolution.\n"
+     "A file that can't be loaded is named on stderr with the library's status; the others are still\n"
+     "described, and the exit status is then 1.\n",
+     run});
 
 }  // namespace

@@ -41,7 +41,7 @@ bool parse_options(const vctool::Arguments& args, vctool::ViewOptions& options, 
     for (std::size_t i = 2; i < args.size(); i += 2) {
         const std::string& flag = args[i];
         if (i + 1 >= args.size()) {
-            std::fprintf(stderr, "render: %s needs a value\n", flag.c_str());
+            vctool::report_usage("render", flag + " needs a value");
             return false;
         }
         const std::string& value = args[i + 1];
@@ -67,43 +67,49 @@ bool parse_options(const vctool::Arguments& args, vctool::ViewOptions& options, 
         } else if (flag == "--shade" && parse_hex(value, 8, colour)) {
             options.shade = static_cast<Gdiplus::ARGB>(colour);
         } else {
-            std::fprintf(stderr, "render: can't use %s %s\n", flag.c_str(), value.c_str());
+            vctool::report_usage("render", "can't use " + flag + " " + value);
             return false;
         }
     }
-    if (!has_device) std::fprintf(stderr, "render: --device WxH is required\n");
+    if (!has_device) vctool::report_usage("render", "--device WxH is required");
     return has_device;
 }
 
 int run(const vctool::Arguments& args) {
     vctool::ViewOptions options;
     UINT page_number = 0;
-    if (args.size() < 2 || !parse_options(args, options, page_number)) return 2;
+    if (args.size() < 2) return vctool::report_usage("render", "needs IN and OUT.png");
+    if (!parse_options(args, options, page_number)) return vctool::exit_usage;
     Vellumcrafting::CGdiPlusInit gdiplus;
     Vellumcrafting::CVellumcraft page;
     const int loaded = page.load_file_page(args[0].c_str(), static_cast<UINT>(args[0].size()), page_number);
-    if (loaded != Vellumcrafting::status_ok) {
-        std::fprintf(stderr, "render: %s: %s (%s)\n", args[0].c_str(), vctool::status_sentence(loaded),
-                     vctool::status_name(loaded));
-        return 1;
-    }
+    if (loaded != Vellumcrafting::status_ok) return vctool::report_failure("render", args[0], loaded);
     const int rendered = vctool::render_view(page, options, args[1]);
-    if (rendered != Vellumcrafting::status_ok) {
-        std::fprintf(stderr, "render: %s (%s)\n", vctool::status_sentence(rendered), vctool::status_name(rendered));
-        return 1;
-    }
+    if (rendered != Vellumcrafting::status_ok) return vctool::report_failure("render", args[1], rendered);
     RECT laid{};
     page.device_rect_get(laid);
     std::printf("%s: %d x %d view, page at (%ld, %ld)-(%ld, %ld)\n", args[1].c_str(), options.width, options.height,
                 static_cast<long>(laid.left), static_cast<long>(laid.top), static_cast<long>(laid.right),
                 static_cast<long>(laid.bottom));
-    return 0;
+    return vctool::exit_success;
 }
 
 const vctool::Registration registration(
     {"render",
      "render IN OUT.png --device WxH [--page N] [--zoom Z] [--scroll X,Y] [--template L,T,R,B] [--background RRGGBB] "
-     "[--shade AARRGGBB]",
+     "[--shade AARRGGBB]\n"
+     "\n"
+     "Loads a page of IN, lays it out in a drawing area of W x H pixels, draws the view into a memory device\n"
+     "context as a window's paint would, and saves the frame (in the format of OUT's extension). Prints where\n"
+     "the page lies.\n"
+     "\n"
+     "  --device WxH          the drawing area, 1 to 16384 pixels each way (required)\n"
+     "  --page N              the page to load, counted from 0 (default 0)\n"
+     "  --zoom Z              zoom in percent; without it, the largest zoom at which the whole page fits\n"
+     "  --scroll X,Y          scroll offsets in device pixels\n"
+     "  --template L,T,R,B    the part of the page left unshaded, in page pixels; without it, the whole page\n"
+     "  --background RRGGBB   the colour around the page, in hexadecimal (default 404040)\n"
+     "  --shade AARRGGBB      the colour laid over the page outside the template, alpha first (default 80000000)\n",
      run});
 
 }  // namespace

@@ -32,9 +32,15 @@ int run(const vctool::Arguments&) {
     assigned = copy;
     describe("assigned", assigned);
     std::printf("Copies share one DIB block by reference count; an empty object holds none.\n");
-    return 0;
+    return vctool::exit_success;
 }
 
-const vctool::Registration registration({"share", "share", run});
+const vctool::Registration registration(
+    {"share",
+     "share\n"
+     "\n"
+     "Makes an empty image object, copies it and assigns it, and prints what each copy reports: copies share\n"
+     "one DIB block by reference count, and an empty object holds none.\n",
+     run});
 
 }  // namespace

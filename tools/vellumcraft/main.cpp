@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "VellumcraftVersion.h"
 #include "commands.h"
 
 namespace vctool {
@@ -12,25 +14,71 @@ std::vector<Command>& commands() {
     return all;
 }
 
-}  // namespace vctool
-
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage:\n");
-    auto all = vctool::commands();
+const Command* find_command(const char* name) {
+    for (const auto& command : commands())
+        if (std::strcmp(command.name, name) == 0) return &command;
+    return nullptr;
+}
+
+std::string synopsis(const Command& command) {
+    const char* end = std::strchr(command.usage, '\n');
+    return end ? std::string(command.usage, end) : std::string(command.usage);
+}
+
+void print_overview(std::FILE* out) {
+    std::fprintf(out, "usage: vellumcraft COMMAND [ARGUMENT...]\n       vellumcraft --help | --version\n\n");
+    auto all = commands();
     std::sort(all.begin(), all.end(),
-              [](const vctool::Command& a, const vctool::Command& b) { return std::strcmp(a.name, b.name) < 0; });
-    for (const auto& command : all) std::fprintf(stderr, "  vellumcraft %s\n", command.usage);
-    return 2;
+              [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+    for (const auto& command : all) std::fprintf(out, "  vellumcraft %s\n", synopsis(command).c_str());
+    std::fprintf(out,
+                 "\n`vellumcraft COMMAND --help` describes one command. Exit status: 0 success, 1 a failed "
+                 "operation, 2 a usage error.\n");
 }
 
 }  // namespace
 
+int report_failure(const char* command, const std::string& file, int status) {
+    std::fprintf(stderr, "vellumcraft %s: %s: %s: %s\n", command, file.c_str(), status_name(status),
+                 status_sentence(status));
+    return exit_failed;
+}
+
+int report_usage(const char* command, const std::string& message) {
+    std::fprintf(stderr, "vellumcraft %s: %s\n", command, message.c_str());
+    if (const Command* found = find_command(command))
+        std::fprintf(stderr, "usage: vellumcraft %s\n", synopsis(*found).c_str());
+    return exit_usage;
+}
+
+}  // namespace vctool
+
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    for (const auto& command : vctool::commands()) {
-        if (std::strcmp(command.name, argv[1]) == 0) return command.run(vctool::Arguments(argv + 2, argv + argc));
+    const vctool::Arguments arguments(argv + 1, argv + argc);
+    if (arguments.empty()) {
+        vctool::print_overview(stderr);
+        return vctool::exit_usage;
     }
-    return usage();
+    const std::string& first = arguments[0];
+    if (first == "--help" || first == "-h") {
+        vctool::print_overview(stdout);
+        return vctool::exit_success;
+    }
+    if (first == "--version") {
+        std::printf("vellumcraft %s\n", VELLUMCRAFT_VERSION_STRING);
+        return vctool::exit_success;
+    }
+    const vctool::Command* command = vctool::find_command(first.c_str());
+    if (!command) {
+        std::fprintf(stderr, "vellumcraft: %s is not a command; `vellumcraft --help` lists them\n", first.c_str());
+        return vctool::exit_usage;
+    }
+    const vctool::Arguments rest(arguments.begin() + 1, arguments.end());
+    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+        std::printf("usage: vellumcraft %s\n", command->usage);
+        return vctool::exit_success;
+    }
+    return command->run(rest);
 }

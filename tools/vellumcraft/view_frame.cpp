@@ -26,9 +26,7 @@ HGLOBAL to_host_DIB(const vchost::MemoryDC& frame) {
 
 }  // namespace
 
-int save_as(const Vellumcrafting::CVellumcraft& page, const std::string& path) {
-    return vcview::save_page(page, path);
-}
+int save_as(const Vellumcrafting::CVellumcraft& page, const std::string& path) { return vcview::save_page(page, path); }
 
 UINT fit_zoom(const Vellumcrafting::CVellumcraft& page, int width, int height) {
     LONG w = 0, h = 0;

@@ -1,0 +1,72 @@
+# Packages made by CPack (`cpack --preset ...` or `cmake --build ... --target package`):
+#   Linux:   three .debs, one per install component, with dependencies worked out by dpkg-shlibdeps, and
+#            one .tar.gz of everything;
+#   Windows: one .zip of everything, with whatever runtime DLLs the binaries need beside them.
+
+# A mingw-w64 build that links its runtime dynamically needs the runtime's DLLs beside the binaries.
+if(MINGW AND NOT CMAKE_SHARED_LINKER_FLAGS MATCHES "-static")
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+      OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${dll_path}" AND EXISTS "${dll_path}")
+      install(FILES ${dll_path} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+    endif()
+  endforeach()
+endif()
+
+# An MSVC build carries the Visual C++ runtime DLLs.
+if(MSVC)
+  set(CMAKE_INSTALL_SYSTEM_RUNTIME_COMPONENT runtime)
+  include(InstallRequiredSystemLibraries)
+endif()
+
+# The viewer, where this build has one.
+foreach(viewer vellumcraft-view vellumcraft_view)
+  if(TARGET ${viewer})
+    install(TARGETS ${viewer} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  endif()
+endforeach()
+
+set(CPACK_PACKAGE_NAME vellumcraft)
+set(CPACK_PACKAGE_VENDOR "The Vellumcraft developers")
+set(CPACK_PACKAGE_CONTACT "The Vellumcraft developers <vellumcraft@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(CPACK_STRIP_FILES ON)
+# Only the three components: the test framework's own install rules stay out.
+set(CPACK_COMPONENTS_ALL runtime dev tools)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+  set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
+  # The .debs: one per component; the .tar.gz: all components in one tree.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # dpkg-shlibdeps reads the system libraries' dependencies from their packages; our own two, which the
+  # tools need, it finds in the build tree, and the tools package depends on the runtime package by name.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvellumcraft${PROJECT_VERSION_MAJOR})
+  set(CPACK_DEBIAN_DEV_PACKAGE_NAME libvellumcraft-dev)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME vellumcraft-tools)
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
+  set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "Vellumcraft image-document library: libvellumcraft and its Linux platform layer libvcplatform")
+  set(CPACK_COMPONENT_DEV_DESCRIPTION "Vellumcraft: headers, CMake package and pkg-config file")
+  set(CPACK_COMPONENT_TOOLS_DESCRIPTION "Vellumcraft: the vellumcraft command and its man page")
+  # The development package needs the very libraries its headers describe, the tools the libraries they run on.
+  set(CPACK_COMPONENT_DEV_DEPENDS runtime)
+  set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
+  set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+endif()
+
+include(CPack)

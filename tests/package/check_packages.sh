@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The packages as a user gets them: makes the .debs, installs them on this machine, builds the outside host
+# against them with find_package and with pkg-config, runs it and removes the packages; then makes the Windows
+# .zip, builds the same host with mingw-w64 against the unpacked files alone and runs it under Wine.
+#   tests/package/check_packages.sh [deb] [zip]     default: both; run as root, from any folder
+set -euo pipefail
+source="$(cd "$(dirname "$0")/../.." && pwd)"
+host="$source/tests/package/host"
+work=$(mktemp -d)
+installed=()
+cleanup() {
+  [ ${#installed[@]} -gt 0 ] && apt-get purge -y -qq "${installed[@]}" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+build_packages() {  # PRESET: builds the preset and makes its packages afresh
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" >/dev/null
+  rm -rf "$source/build/$1/packages"
+  (cd "$source/build/$1" && cpack >/dev/null)
+}
+
+check_deb() {
+  echo "== package: .debs"
+  build_packages native
+  local debs=("$source"/build/native/packages/*.deb)
+  for deb in "${debs[@]}"; do
+    installed+=("$(dpkg-deb -f "$deb" Package)")
+    echo "$(basename "$deb"): depends on $(dpkg-deb -f "$deb" Depends)"
+  done
+  if dpkg-query -W "${installed[@]}" >/dev/null 2>&1; then
+    echo "some Vellumcraft package is installed already; remove it first" >&2
+    installed=()
+    return 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debs[@]}" >/dev/null
+
+  cmake -S "$host" -B "$work/deb-cmake" -G Ninja >/dev/null
+  cmake --build "$work/deb-cmake" >/dev/null
+  "$work/deb-cmake/package_host"
+  # shellcheck disable=SC2046
+  c++ -std=c++17 -o "$work/deb-pkgconfig" "$host/main.cpp" $(pkg-config --cflags --libs vellumcraft)
+  "$work/deb-pkgconfig"
+  vellumcraft --version
+  vellumcraft info /usr/share/vellumcraft/sample_page.png
+  [ -f /usr/share/man/man1/vellumcraft.1.gz ] || [ -f /usr/share/man/man1/vellumcraft.1 ]
+
+  apt-get purge -y -qq "${installed[@]}" >/dev/null
+  installed=()
+  ! dpkg-query -W libvellumcraft0 >/dev/null 2>&1
+}
+
+check_zip() {
+  echo "== package: Windows .zip"
+  build_packages windows
+  local zip=("$source"/build/windows/packages/*.zip)
+  unzip -q "${zip[0]}" -d "$work/zip"
+  local prefix=("$work"/zip/*)
+  prefix=${prefix[0]}
+  echo "$(basename "${zip[0]}"): $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
+
+  # Every DLL a packaged binary imports is in the package or is one of Windows' own.
+  local missing=0
+  for binary in "$prefix"/bin/*.exe "$prefix"/bin/*.dll; do
+    for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
+      case "${dll,,}" in
+        kernel32.dll | user32.dll | gdi32.dll | gdiplus.dll | ole32.dll | msvcrt.dll | shell32.dll | comdlg32.dll | \
+          comctl32.dll | advapi32.dll | api-ms-win-*) ;;
+        *) [ -f "$prefix/bin/$dll" ] || { echo "$(basename "$binary") needs $dll, which is not in the package" >&2; missing=1; } ;;
+      esac
+    done
+  done
+  [ "$missing" -eq 0 ]
+
+  cmake -S "$host" -B "$work/zip-cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$work/zip-cmake" >/dev/null
+  # The C++ runtime static as in the toolchain file, the package's libraries through their import libraries.
+  # shellcheck disable=SC2046
+  x86_64-w64-mingw32-g++-posix -std=c++17 -static -o "$work/zip-pkgconfig.exe" "$host/main.cpp" \
+    $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags vellumcraft) \
+    -Wl,-Bdynamic $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --libs vellumcraft) -Wl,-Bstatic
+
+  export WINEDEBUG=-all WINEPREFIX="$source/build/wine-prefix"
+  [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
+  # Only the unpacked files: the host finds Vellumcraft.dll through the package's bin folder.
+  export WINEPATH
+  WINEPATH=$(winepath -w "$prefix/bin" 2>/dev/null)
+  wine "$work/zip-cmake/package_host.exe" | tr -d '\r'
+  wine "$work/zip-pkgconfig.exe" | tr -d '\r'
+  wine "$prefix/bin/vellumcraft.exe" --version | tr -d '\r'
+}
+
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=(deb zip)
+for step in "${steps[@]}"; do "check_$step"; done
+echo "== package: all well"
