@@ -2,7 +2,6 @@
 // quarter turns clockwise,
 // inverts it if asked, and saves it as OUT in the format that OUT's extension names. The extension is
 // upper-cased here, by the host: the library matches extensions exactly.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "Vellumcraft.h"
 #include "commands.h"
+#include "file_extension.h"
 
 namespace {
 
@@ -62,17 +62,6 @@ bool parse(const vctool::Arguments& arguments, Request& request) {
     return files == 2;
 }
 
-// The extension of the path's last component, upper-cased, without the dot; empty when there is none.
-std::basic_string<WCHAR> upper_extension(const std::string& path) {
-    const std::size_t name = path.find_last_of("/\\");
-    const std::size_t dot = path.find_last_of('.');
-    std::basic_string<WCHAR> extension;
-    if (dot == std::string::npos || (name != std::string::npos && dot < name)) return extension;
-    for (std::size_t i = dot + 1; i < path.size(); ++i)
-        extension += static_cast<WCHAR>(std::toupper(static_cast<unsigned char>(path[i])));
-    return extension;
-}
-
 const char* format_name(CVellumcraft::save_mode mode) {
     switch (mode) {
         case CVellumcraft::save_mode_bmp:
@@ -95,7 +84,7 @@ int run(const vctool::Arguments& arguments) {
 
     CVellumcraft image;
     CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
-    if (image.get_save_mode(upper_extension(request.out).c_str(), mode) != Vellumcrafting::status_ok) {
+    if (image.get_save_mode(vchost::upper_extension(request.out).c_str(), mode) != Vellumcrafting::status_ok) {
         return vctool::report_usage("convert", request.out +
                                                    ": the extension names no output format; use .bmp, .dib, .rle, "
                                                    ".jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png");

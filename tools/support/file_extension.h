@@ -1,0 +1,21 @@
+// The extension of a file name as a host hands it to the library, which matches extensions exactly.
+#pragma once
+
+#include <string>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <vcplatform/windows.h>
+#endif
+
+namespace vchost {
+
+// The extension of the path's last component, without the dot, its ASCII letters upper-cased; empty when
+// there is none.
+std::basic_string<WCHAR> upper_extension(const std::string& path);
+
+}  // namespace vchost
