@@ -63,13 +63,18 @@ Gdiplus::Status ImageFile::open(const char* path) {
 }
 
 std::size_t ImageFile::read_at(std::uint64_t offset, BYTE* out, std::size_t count) {
+    return read_concurrently(offset, out, count, io_failed_);
+}
+
+std::size_t ImageFile::read_concurrently(std::uint64_t offset, void* out_bytes, std::size_t count, bool& failed) const {
+    BYTE* out = static_cast<BYTE*>(out_bytes);
     std::size_t done = 0;
-    while (done < count && !io_failed_) {
+    while (done < count && !failed && fd_ >= 0) {
         std::size_t chunk = std::min<std::size_t>(count - done, std::size_t(1) << 30);
         ssize_t got = ::pread(fd_, out + done, chunk, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
-            io_failed_ = true;
+            failed = true;
             break;
         }
         if (got == 0) break;

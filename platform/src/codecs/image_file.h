@@ -48,6 +48,10 @@ public:
     // scattered over a file. Answers whether it got them all.
     bool read_exact_at(std::uint64_t offset, void* out, std::size_t count);
 
+    // Reads up to `count` bytes at `offset` straight from the file, touching nothing of this object, so that
+    // several threads may read at once. Answers how many it read; sets `failed` after an I/O error.
+    std::size_t read_concurrently(std::uint64_t offset, void* out, std::size_t count, bool& failed) const;
+
     // Moves the position; reads beyond the end answer nothing.
     void seek(std::uint64_t offset);
 

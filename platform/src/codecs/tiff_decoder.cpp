@@ -2,54 +2,23 @@
 // unless another is asked for; every page is counted (tiff_pages.cpp). Stripped pages in the common layouts
 // are read a scanline at a time straight into the bitmap's rows: 8-bit RGB (a 24bppRGB bitmap's section
 // pixels, each row widened in place), RGB with alpha (32-bit), and 1, 4 or 8-bit grey or palette pages
-// (indexed). Anything else goes through libtiff's RGBA interface into 32-bit rows. libtiff's messages are
-// silenced through this handle's own handlers.
+// (indexed). A large page's strips are read in bands on the worker pool, each band by a libtiff handle of
+// its own over the same file. Anything else goes through libtiff's RGBA interface into 32-bit rows.
 #include <tiffio.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "../worker_pool.h"
 #include "decoders.h"
+#include "tiff_handles.h"
 
 namespace vcplatform::codecs {
 namespace {
 
 using Gdiplus::Status;
-
-// No single allocation by libtiff on behalf of one file may exceed this.
-constexpr tmsize_t libtiff_allocation_cap = tmsize_t(1) << 31;
-
-tsize_t read_proc(thandle_t handle, tdata_t out, tsize_t size) {
-    if (size <= 0) return 0;
-    return static_cast<tsize_t>(static_cast<ImageFile*>(handle)->read(out, static_cast<std::size_t>(size)));
-}
-tsize_t write_proc(thandle_t, tdata_t, tsize_t) { return -1; }
-toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
-    auto* file = static_cast<ImageFile*>(handle);
-    std::uint64_t base = whence == SEEK_CUR ? file->position() : whence == SEEK_END ? file->size() : 0;
-    file->seek(base + offset);
-    return file->position();
-}
-int close_proc(thandle_t) { return 0; }
-toff_t size_proc(thandle_t handle) { return static_cast<ImageFile*>(handle)->size(); }
-int map_proc(thandle_t, tdata_t*, toff_t*) { return 0; }
-void unmap_proc(thandle_t, tdata_t, toff_t) {}
-
-int silence(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffHandle {
-    TIFF* tiff = nullptr;
-    ~TiffHandle() {
-        if (tiff) TIFFClose(tiff);
-    }
-};
-
-struct OptionsHandle {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    ~OptionsHandle() {
-        if (options) TIFFOpenOptionsFree(options);
-    }
-};
 
 struct PageFacts {
     uint32_t width = 0, height = 0;
@@ -135,25 +104,105 @@ void widen_rgb_in_place(BYTE* row, UINT width) {
     }
 }
 
-Status read_scanlines(TIFF* tiff, const PageFacts& f, Gdiplus::PixelFormat format, BitmapObject& bitmap) {
+// Where a page's scanlines go: libtiff reads row y into target(y), and put(y) leaves it in the bitmap in
+// the bitmap's own layout. One sink a thread.
+class RowSink {
+public:
+    RowSink(const PageFacts& f, BitmapObject& bitmap)
+        : bitmap_(bitmap),
+          width_(f.width),
+          samples_(f.samples),
+          colour_(f.photometric == PHOTOMETRIC_RGB),
+          widened_(bitmap.has_section_pixels()) {}
+    BYTE* target(uint32_t y) const { return widened_ ? bitmap_.row(y) + width_ : bitmap_.row(y); }
+    void put(uint32_t y) const {
+        if (widened_)
+            widen_rgb_in_place(bitmap_.row(y), width_);
+        else if (colour_)
+            swap_red_blue(bitmap_.row(y), width_, samples_);
+    }
+
+private:
+    BitmapObject& bitmap_;
+    const UINT width_;
+    const unsigned samples_;
+    const bool colour_;
+    const bool widened_;  // 8-bit RGB into section pixels
+};
+
+// Reads rows [first, end), which begin at a strip, until one fails or `stop` is set.
+bool read_rows(TIFF* tiff, RowSink& sink, uint32_t first, uint32_t end, const std::atomic<bool>& stop) {
+    for (uint32_t y = first; y < end; ++y) {
+        if (stop.load(std::memory_order_relaxed) || TIFFReadScanline(tiff, sink.target(y), y, 0) < 0) return false;
+        sink.put(y);
+    }
+    return true;
+}
+
+// The strips of a page read a scanline at a time, and the fewest worth a band of their own.
+struct StripLayout {
+    uint32_t rows_per_strip = 0, strips = 0;
+    std::uint64_t row_bytes = 0;
+};
+
+StripLayout strip_layout(TIFF* tiff, const PageFacts& f) {
+    StripLayout layout;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &layout.rows_per_strip);
+    layout.rows_per_strip = std::min(std::max(layout.rows_per_strip, uint32_t(1)), f.height);
+    layout.strips = TIFFNumberOfStrips(tiff);
+    layout.row_bytes = static_cast<std::uint64_t>(TIFFScanlineSize64(tiff));
+    return layout;
+}
+
+bool operator==(const StripLayout& a, const StripLayout& b) {
+    return a.rows_per_strip == b.rows_per_strip && a.strips == b.strips && a.row_bytes == b.row_bytes;
+}
+
+// The fewest bytes of rows worth handing to another thread.
+constexpr std::uint64_t min_band_bytes = 256 * 1024;
+
+// Reads the page's strips in bands on the pool, each band through a handle of its own on the same
+// directory of the same file.
+Status read_strips_on_pool(const ImageFile& file, tdir_t directory, const PageFacts& f, const StripLayout& layout,
+                           std::size_t min_band, BitmapObject& bitmap) {
+    std::atomic<bool> failed{false}, io_failed{false};
+    for_each_band(layout.strips, min_band, [&](std::size_t first, std::size_t end) {
+        SharedFileReader reader{file};
+        const TiffHandle tiff = open_tiff_shared(reader);
+        bool read = tiff.get() && (directory == 0 || TIFFSetDirectory(tiff.get(), directory)) &&
+                    strip_layout(tiff.get(), f) == layout;
+        if (read) {
+            RowSink sink(f, bitmap);
+            const uint32_t rows = layout.rows_per_strip;
+            read =
+                read_rows(tiff.get(), sink, static_cast<uint32_t>(first * rows),
+                          static_cast<uint32_t>(std::min<std::uint64_t>(f.height, std::uint64_t(end) * rows)), failed);
+        }
+        if (!read) failed.store(true);
+        if (reader.io_failed) io_failed.store(true);
+    });
+    if (io_failed.load()) return Gdiplus::Win32Error;
+    return failed.load() ? Gdiplus::GenericError : Gdiplus::Ok;
+}
+
+Status read_scanlines(TIFF* tiff, const ImageFile& file, tdir_t directory, const PageFacts& f,
+                      Gdiplus::PixelFormat format, BitmapObject& bitmap) {
     if (Gdiplus::IsIndexedPixelFormat(format) && !read_colour_table(tiff, f, bitmap)) return Gdiplus::GenericError;
     // Every row is read whole before the decoding succeeds, so section pixels need no clearing.
-    const bool widened = format == PixelFormat24bppRGB;
-    Status allocated =
-        widened ? bitmap.allocate_section_pixels(f.width, f.height, false) : bitmap.allocate(f.width, f.height, format);
+    Status allocated = format == PixelFormat24bppRGB ? bitmap.allocate_section_pixels(f.width, f.height, false)
+                                                     : bitmap.allocate(f.width, f.height, format);
     if (allocated != Gdiplus::Ok) return allocated;
-    const std::uint64_t row_bytes = (std::uint64_t(f.width) * f.bits * f.samples + 7) / 8;
-    if (static_cast<std::uint64_t>(TIFFScanlineSize64(tiff)) != row_bytes) return Gdiplus::GenericError;
-    const bool colour = f.photometric == PHOTOMETRIC_RGB;
-    for (uint32_t y = 0; y < f.height; ++y) {
-        BYTE* row = bitmap.row(y);
-        if (TIFFReadScanline(tiff, widened ? row + f.width : row, y, 0) < 0) return Gdiplus::GenericError;
-        if (widened)
-            widen_rgb_in_place(row, f.width);
-        else if (colour)
-            swap_red_blue(row, f.width, f.samples);
-    }
-    return Gdiplus::Ok;
+    const StripLayout layout = strip_layout(tiff, f);
+    if (layout.row_bytes != (std::uint64_t(f.width) * f.bits * f.samples + 7) / 8) return Gdiplus::GenericError;
+    const std::uint64_t strip_bytes = layout.row_bytes * layout.rows_per_strip;
+    const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
+    const bool whole_strips =
+        (std::uint64_t(f.height) + layout.rows_per_strip - 1) / layout.rows_per_strip == layout.strips;
+    if (pool_threads() > 1 && whole_strips && layout.strips / min_band >= 2)
+        return read_strips_on_pool(file, directory, f, layout, min_band, bitmap);
+    RowSink sink(f, bitmap);
+    const std::atomic<bool> never{false};
+    return read_rows(tiff, sink, 0, f.height, never) ? Gdiplus::Ok : Gdiplus::GenericError;
 }
 
 Status read_rgba(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap) {
@@ -229,28 +278,23 @@ Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page) {
     Status counted = count_tiff_pages(file, pages);
     if (counted != Gdiplus::Ok) return counted;
     if (page >= pages) return Gdiplus::InvalidParameter;
+    const auto directory = static_cast<tdir_t>(page);
 
-    OptionsHandle options;
-    if (!options.options) return Gdiplus::OutOfMemory;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.options, silence, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.options, silence, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.options, libtiff_allocation_cap);
     file.seek(0);
-    TiffHandle handle;
-    handle.tiff = TIFFClientOpenExt("image", "rm", &file, read_proc, write_proc, seek_proc, close_proc, size_proc,
-                                    map_proc, unmap_proc, options.options);
-    if (!handle.tiff) return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+    const TiffHandle handle = open_tiff(file);
+    if (!handle.get()) return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
     // libtiff walks the chain reading each IFD's entry count and link only, then reads the one asked for.
-    if (page > 0 && !TIFFSetDirectory(handle.tiff, static_cast<tdir_t>(page)))
+    if (directory > 0 && !TIFFSetDirectory(handle.get(), directory))
         return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
 
-    const PageFacts facts = read_facts(handle.tiff);
+    const PageFacts facts = read_facts(handle.get());
     if (facts.width == 0 || facts.height == 0) return Gdiplus::GenericError;
-    if (!data_could_fill(handle.tiff, facts, file.size())) return Gdiplus::GenericError;
+    if (!data_could_fill(handle.get(), facts, file.size())) return Gdiplus::GenericError;
     const Gdiplus::PixelFormat format = direct_format(facts);
-    Status status = format ? read_scanlines(handle.tiff, facts, format, bitmap) : read_rgba(handle.tiff, facts, bitmap);
+    Status status = format ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
+                           : read_rgba(handle.get(), facts, bitmap);
     if (status != Gdiplus::Ok) return file.io_failed() ? Gdiplus::Win32Error : status;
-    read_resolution(handle.tiff, bitmap);
+    read_resolution(handle.get(), bitmap);
     bitmap.raw_format = Gdiplus::ImageFormatTIFF;
     bitmap.dimensions = {{Gdiplus::FrameDimensionPage, pages}};
     return Gdiplus::Ok;

@@ -1,0 +1,219 @@
+// TIFF saving and loading on the worker pool: the file saved and the pixels loaded are the same whatever the
+// number of threads, and so is the failure of a damaged file.
+#include <gtest/gtest.h>
+#include <vcplatform_seam.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "independent_decoder.h"
+#include "picture_support.h"
+
+namespace {
+
+using namespace Gdiplus;
+using vcptest::Picture24;
+
+// Large enough for the strips to be split over threads.
+constexpr UINT W = 640, H = 480;
+const std::size_t many_threads[] = {2, 8};
+
+unsigned busy(UINT x, UINT y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
+BYTE alpha_of(UINT x, UINT y) { return static_cast<BYTE>(x + 3 * y); }
+
+const CLSID tiff_encoder{0x557cf405, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+
+class TiffOnThePool : public vcptest::GdiplusRunning {
+protected:
+    void TearDown() override {
+        vcplatform::seam::set_pool_threads(0);
+        GdiplusRunning::TearDown();
+    }
+    vcptest::Scratch scratch;
+};
+
+Status save(GpBitmap* bitmap, const std::string& path) {
+    return DllExports::GdipSaveImageToFile(bitmap, vcptest::wide(path).c_str(), &tiff_encoder, nullptr);
+}
+
+// A 32-bit bitmap with straight alpha over memory it owns.
+class PictureArgb {
+public:
+    PictureArgb() : bits_(std::size_t(W) * H * 4) {
+        for (UINT y = 0; y < H; ++y)
+            for (UINT x = 0; x < W; ++x) {
+                const unsigned rgb = busy(x, y);
+                BYTE* p = bits_.data() + (std::size_t(y) * W + x) * 4;
+                p[0] = static_cast<BYTE>(rgb), p[1] = static_cast<BYTE>(rgb >> 8), p[2] = static_cast<BYTE>(rgb >> 16);
+                p[3] = alpha_of(x, y);
+            }
+        DllExports::GdipCreateBitmapFromScan0(W, H, W * 4, PixelFormat32bppARGB, bits_.data(), &bitmap_);
+    }
+    ~PictureArgb() { DllExports::GdipDisposeImage(bitmap_); }
+    PictureArgb(const PictureArgb&) = delete;
+    PictureArgb& operator=(const PictureArgb&) = delete;
+    GpBitmap* bitmap() const { return bitmap_; }
+
+private:
+    std::vector<BYTE> bits_;
+    GpBitmap* bitmap_ = nullptr;
+};
+
+// What GDI+ made of a file: the status, and on success the format, the pixels of its 32-bit section and
+// the bottom right pixel as 0x00RRGGBB.
+struct Decoded {
+    Status status = GenericError;
+    PixelFormat format = 0;
+    std::vector<BYTE> section;
+    unsigned last_pixel = 0;
+    bool operator==(const Decoded& other) const {
+        return status == other.status && format == other.format && section == other.section;
+    }
+};
+
+Decoded decode(const std::string& path, std::size_t threads) {
+    vcplatform::seam::set_pool_threads(threads);
+    Decoded decoded;
+    GpBitmap* bitmap = nullptr;
+    const std::u16string name = vcptest::wide(path);
+    decoded.status = DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(name.c_str()), &bitmap);
+    if (decoded.status != Ok) return decoded;
+    DllExports::GdipGetImagePixelFormat(bitmap, &decoded.format);
+    decoded.last_pixel = vcptest::pixel_rgb(bitmap, W - 1, H - 1);
+    HBITMAP handle = nullptr;
+    EXPECT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &handle, 0), Ok);
+    DIBSECTION description{};
+    if (handle && GetObjectA(handle, sizeof description, &description) == int(sizeof description)) {
+        const BYTE* bits = static_cast<const BYTE*>(description.dsBm.bmBits);
+        decoded.section.assign(bits, bits + std::size_t(description.dsBm.bmWidthBytes) * description.dsBm.bmHeight);
+    }
+    EXPECT_FALSE(decoded.section.empty());
+    if (handle) DeleteObject(handle);
+    DllExports::GdipDisposeImage(bitmap);
+    return decoded;
+}
+
+// An uncompressed little-endian TIFF of W x H pixels, 8 bits a sample, in strips of `rows` rows.
+std::string uncompressed_tiff(unsigned samples, std::uint32_t rows) {
+    std::string file;
+    auto put = [&file](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file += static_cast<char>(value >> (8 * i));
+    };
+    file = "II*";
+    file += '\0';
+    put(0, 4);  // the IFD's offset, filled in below
+    const std::uint32_t strips = (H + rows - 1) / rows;
+    std::vector<std::uint32_t> offsets, counts;
+    for (std::uint32_t s = 0; s < strips; ++s) {
+        offsets.push_back(static_cast<std::uint32_t>(file.size()));
+        for (UINT y = s * rows; y < H && y < (s + 1) * rows; ++y)
+            for (UINT x = 0; x < W; ++x)
+                for (unsigned c = 0; c < samples; ++c) file += static_cast<char>(busy(x, y) >> (16 - 8 * c));
+        counts.push_back(static_cast<std::uint32_t>(file.size()) - offsets.back());
+    }
+    auto put_array = [&](const std::vector<std::uint32_t>& values, int bytes) {
+        const std::uint32_t at = static_cast<std::uint32_t>(file.size());
+        for (std::uint32_t v : values) put(v, bytes);
+        return at;
+    };
+    const std::uint32_t offsets_at = put_array(offsets, 4), counts_at = put_array(counts, 4);
+    const std::uint32_t bits_at = put_array(std::vector<std::uint32_t>(samples, 8), 2);
+    if (file.size() % 2) file += '\0';
+    const std::uint32_t ifd = static_cast<std::uint32_t>(file.size());
+    for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<char>(ifd >> (8 * i));
+    struct Entry {
+        std::uint16_t tag, type;
+        std::uint32_t count, value;
+    };
+    const Entry entries[] = {{256, 4, 1, W},
+                             {257, 4, 1, H},
+                             {258, 3, samples, samples == 1 ? 8u : bits_at},
+                             {259, 3, 1, 1},
+                             {262, 3, 1, samples == 1 ? 1u : 2u},
+                             {273, 4, strips, strips == 1 ? offsets[0] : offsets_at},
+                             {277, 3, 1, samples},
+                             {278, 4, 1, rows},
+                             {279, 4, strips, strips == 1 ? counts[0] : counts_at},
+                             {284, 3, 1, 1}};
+    put(sizeof entries / sizeof entries[0], 2);
+    for (const Entry& e : entries) put(e.tag, 2), put(e.type, 2), put(e.count, 4), put(e.value, 4);
+    put(0, 4);
+    return file;
+}
+
+TEST_F(TiffOnThePool, SavedFilesAreTheSameForAnyThreadsAndPillowReadsThemBack) {
+    Picture24 rgb(W, H, busy);
+    PictureArgb argb;
+    ASSERT_EQ(rgb.status(), Ok);
+    for (GpBitmap* bitmap : {rgb.bitmap(), argb.bitmap()}) {
+        const bool alpha = bitmap == argb.bitmap();
+        SCOPED_TRACE(alpha ? "alpha" : "rgb");
+        vcplatform::seam::set_pool_threads(1);
+        ASSERT_EQ(save(bitmap, scratch.path("one.tif")), Ok);
+        const std::string one = vcptest::file_bytes(scratch.path("one.tif"));
+        for (std::size_t threads : many_threads) {
+            vcplatform::seam::set_pool_threads(threads);
+            ASSERT_EQ(save(bitmap, scratch.path("many.tif")), Ok);
+            EXPECT_TRUE(vcptest::file_bytes(scratch.path("many.tif")) == one) << threads << " threads";
+        }
+        vctest::IndependentPicture read;
+        ASSERT_TRUE(vctest::decode_independently(scratch.path("many.tif"), read));
+        ASSERT_EQ(read.width, int(W));
+        ASSERT_EQ(read.height, int(H));
+        int wrong = 0;
+        for (UINT y = 0; y < H; ++y)
+            for (UINT x = 0; x < W; ++x) {
+                const bool same = read.rgb(int(x), int(y)) == busy(x, y) &&
+                                  read.alpha(int(x), int(y)) == (alpha ? alpha_of(x, y) : 255u);
+                if (!same && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+            }
+    }
+}
+
+TEST_F(TiffOnThePool, LoadedPixelsAreTheSameForAnyThreads) {
+    Picture24 rgb(W, H, busy);
+    PictureArgb argb;
+    vcplatform::seam::set_pool_threads(1);
+    ASSERT_EQ(save(rgb.bitmap(), scratch.path("rgb_lzw.tif")), Ok);
+    ASSERT_EQ(save(argb.bitmap(), scratch.path("argb_lzw.tif")), Ok);
+    vcptest::write_file(scratch.path("grey_3_rows.tif"), uncompressed_tiff(1, 3));
+    vcptest::write_file(scratch.path("rgb_1_row.tif"), uncompressed_tiff(3, 1));
+    for (const char* name : {"rgb_lzw.tif", "argb_lzw.tif", "grey_3_rows.tif", "rgb_1_row.tif"}) {
+        SCOPED_TRACE(name);
+        const Decoded one = decode(scratch.path(name), 1);
+        ASSERT_EQ(one.status, Ok);
+        EXPECT_EQ(one.last_pixel >> 16, busy(W - 1, H - 1) >> 16);
+        for (std::size_t threads : many_threads) EXPECT_TRUE(decode(scratch.path(name), threads) == one) << threads;
+    }
+}
+
+TEST_F(TiffOnThePool, DamagedFilesFailAlikeForAnyThreads) {
+    Picture24 rgb(W, H, busy);
+    vcplatform::seam::set_pool_threads(1);
+    ASSERT_EQ(save(rgb.bitmap(), scratch.path("whole.tif")), Ok);
+    const std::string lzw = vcptest::file_bytes(scratch.path("whole.tif"));
+    std::string scrambled = lzw, far_strip = uncompressed_tiff(3, 2);
+    for (std::size_t i = lzw.size() / 2; i < lzw.size() / 2 + 4096; ++i) scrambled[i] = static_cast<char>(0xff);
+    // The last strip's offset (the array's last entry) beyond the end of the file.
+    const std::size_t ifd = std::uint8_t(far_strip[4]) | std::uint8_t(far_strip[5]) << 8 |
+                            std::uint8_t(far_strip[6]) << 16 | std::size_t(std::uint8_t(far_strip[7])) << 24;
+    const std::size_t offsets_at = ifd - 4 * 2 * (H / 2) - 6;
+    for (int i = 0; i < 4; ++i) far_strip[offsets_at + 4 * (H / 2 - 1) + i] = static_cast<char>(0x7f);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut", lzw.substr(0, lzw.size() * 3 / 5)}, {"scrambled", scrambled}, {"strip beyond the end", far_strip}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.path("damaged.tif");
+        vcptest::write_file(path, c.bytes);
+        const Decoded one = decode(path, 1);
+        EXPECT_NE(one.status, Ok);
+        for (std::size_t threads : many_threads) EXPECT_TRUE(decode(path, threads) == one) << threads;
+    }
+}
+
+}  // namespace
