@@ -10,6 +10,7 @@ VELLUMCRAFT_PACKAGES=(
   clang libclang-rt-14-dev valgrind
   imagemagick python3 python3-pil
   doxygen dpkg-dev file unzip
+  libsdl2-dev xvfb xauth
 )
 
 vellumcraft_install_deps() {

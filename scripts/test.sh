@@ -11,6 +11,10 @@ vellumcraft_install_deps
 presets=("$@")
 [ ${#presets[@]} -eq 0 ] && presets=(native sanitize tsan windows package fuzz valgrind)
 
+# The window sessions (ctest label "window") need an X server: each build's tests run on a virtual one.
+window_server=(xvfb-run -a -s "-screen 0 1280x1024x24")
+export VELLUMCRAFT_REQUIRE_DISPLAY=1
+
 # Wine keeps its prefix inside the build tree, made once before the tests start.
 export WINEDEBUG=-all
 export WINEPREFIX="$PWD/build/wine-prefix"
@@ -28,5 +32,5 @@ for preset in "${presets[@]}"; do
     wineboot --init >/dev/null 2>&1 || true
   fi
   echo "== $preset: tests"
-  ctest --preset "$preset"
+  "${window_server[@]}" ctest --preset "$preset"
 done

@@ -68,6 +68,8 @@ public:
     // A key; answers what the front end must do itself (open or save with its dialogs, quit) or none.
     Command key(Key key, Modifiers modifiers);
     void run(Command command);
+    // A message of the front end's own, shown in the status line until the next open or save.
+    void tell(const std::string& message) { message_ = message; }
 
     // Paints the view into dc with the viewer's colours; status_null_pointer when there is no page.
     int paint(HDC dc) const;

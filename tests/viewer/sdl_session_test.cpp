@@ -1,0 +1,252 @@
+// The Linux viewer in a real window system (Xvfb): one scripted session through SDL's event queue. After
+// every step the window's pixels must equal display_image of a mirror controller given the same input,
+// and the drawn scroll bars must stand where that controller puts them.
+#include <gtest/gtest.h>
+
+#include "scroll_bar_geometry.h"
+#include "sdl_viewer.h"
+#include "window_session.h"
+
+namespace {
+
+using vcview::Key;
+using vcview::Modifiers;
+using vcview::MouseButton;
+using vcview::SdlViewer;
+using vcview::ViewController;
+
+class SdlSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!viewer.start(640, 480, error)) {
+            if (vcsession::display_required()) FAIL() << error;
+            GTEST_SKIP() << error;
+        }
+        // The pointer goes far from the window, so that no crossing of it moves the viewer's cursor.
+        SDL_WarpMouseGlobal(4000, 4000);
+        viewer.pump();
+        mirror.resize(viewer.width() - SdlViewer::bar_thickness, viewer.height() - SdlViewer::bar_thickness);
+    }
+
+    Uint32 window_id() const { return SDL_GetWindowID(viewer.window()); }
+
+    void push(SDL_Event event) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        viewer.pump();
+    }
+    void key(SDL_Keycode code, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = window_id();
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = code;
+        e.key.keysym.mod = mod;
+        push(e);
+    }
+    void wheel(int x, int y, int notches, SDL_Keymod held = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window_id();
+        e.wheel.y = notches;
+        e.wheel.preciseY = static_cast<float>(notches);
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        SDL_SetModState(held);  // what SDL reports for the keyboard while the wheel turns
+        push(e);
+        SDL_SetModState(KMOD_NONE);
+    }
+    void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = window_id();
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON(button);
+        } else {
+            e.button.windowID = window_id();
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+        }
+        push(e);
+    }
+    void drop(const std::string& path) {
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        e.drop.windowID = window_id();
+        e.drop.file = SDL_strdup(path.c_str());
+        push(e);
+    }
+    // A resize through the window system; the viewer hears of it from X, so wait for it a bounded while.
+    void resize(int width, int height) {
+        SDL_SetWindowSize(viewer.window(), width, height);
+        for (int i = 0; i < 500 && (viewer.width() != width || viewer.height() != height); ++i) {
+            SDL_Delay(5);
+            viewer.pump();
+        }
+        ASSERT_EQ(viewer.width(), width);
+        ASSERT_EQ(viewer.height(), height);
+        mirror.resize(width - SdlViewer::bar_thickness, height - SdlViewer::bar_thickness);
+    }
+
+    int track(int bar) const { return (bar == SB_HORZ ? viewer.width() : viewer.height()) - SdlViewer::bar_thickness; }
+    // Where to grab a bar's thumb, in window pixels.
+    POINT on_thumb(int bar) const {
+        const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(bar), track(bar));
+        const int across = (bar == SB_HORZ ? viewer.height() : viewer.width()) - SdlViewer::bar_thickness / 2;
+        const int along = thumb.start + thumb.length / 2;
+        return bar == SB_HORZ ? POINT{along, across} : POINT{across, along};
+    }
+
+    // The window against the mirror: the drawing area pixel for pixel, both bars, zoom and status.
+    void check(const char* step) {
+        SCOPED_TRACE(step);
+        const std::vector<std::uint32_t> pixels = viewer.read_pixels();
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(viewer.width()) * viewer.height()) << SDL_GetError();
+        EXPECT_TRUE(vcsession::same_view(mirror, pixels.data(), viewer.width()));
+        EXPECT_EQ(viewer.view().zoom(), mirror.zoom());
+        EXPECT_EQ(viewer.view().status_line(), mirror.status_line());
+        for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+            EXPECT_EQ(viewer.view().scroll_bar(bar), mirror.scroll_bar(bar)) << "bar " << bar;
+            const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(bar), track(bar));
+            const int across = (bar == SB_HORZ ? viewer.height() : viewer.width()) - SdlViewer::bar_thickness / 2;
+            const auto at = [&](int along) {
+                const int x = bar == SB_HORZ ? along : across, y = bar == SB_HORZ ? across : along;
+                return pixels[static_cast<std::size_t>(y) * viewer.width() + x];
+            };
+            EXPECT_EQ(at(thumb.start), SdlViewer::thumb_colour) << "bar " << bar;
+            EXPECT_EQ(at(thumb.start + thumb.length - 1), SdlViewer::thumb_colour) << "bar " << bar;
+            if (thumb.start > 0) {
+                EXPECT_EQ(at(thumb.start - 1), SdlViewer::track_colour) << "bar " << bar;
+            }
+            if (thumb.start + thumb.length < track(bar)) {
+                EXPECT_EQ(at(thumb.start + thumb.length), SdlViewer::track_colour) << "bar " << bar;
+            }
+        }
+    }
+
+    SdlViewer viewer;
+    ViewController mirror;
+};
+
+TEST_F(SdlSession, EveryGestureShowsWhatTheControllerComputed) {
+    const Modifiers none{}, control{true, false}, shift{false, true};
+    ASSERT_EQ(viewer.open(vcsession::sample), Vellumcrafting::status_ok);
+    mirror.open(vcsession::sample);
+    check("opened, fitted");
+
+    resize(810, 610);
+    check("resized");
+
+    key(SDLK_1);
+    mirror.key(Key::digit_1, none);
+    check("100 %");
+
+    wheel(100, 100, -2);
+    mirror.wheel({100, 100}, -2 * ViewController::wheel_notch, none);
+    check("wheel down");
+
+    wheel(100, 100, -1, KMOD_LSHIFT);
+    mirror.wheel({100, 100}, -ViewController::wheel_notch, shift);
+    check("Shift+wheel");
+
+    wheel(250, 170, 1, KMOD_LCTRL);
+    mirror.wheel({250, 170}, ViewController::wheel_notch, control);
+    check("Ctrl+wheel in");
+
+    {
+        const POINT grab = on_thumb(SB_VERT);
+        mouse(SDL_MOUSEBUTTONDOWN, grab.x, grab.y);
+        mouse(SDL_MOUSEMOTION, grab.x, grab.y + 57);
+        mouse(SDL_MOUSEBUTTONUP, grab.x, grab.y + 57);
+        const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(SB_VERT), track(SB_VERT));
+        const UINT position = vcview::position_at(mirror.scroll_bar(SB_VERT), track(SB_VERT), thumb.start + 57);
+        mirror.scroll(SB_VERT, SB_THUMBTRACK, position);
+        check("vertical thumb dragged");
+    }
+
+    {
+        // A click on the track beside the thumb pages towards the click.
+        const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(SB_VERT), track(SB_VERT));
+        const bool below = thumb.start + thumb.length < track(SB_VERT) - 1;
+        const int y = below ? track(SB_VERT) - 1 : 0;
+        mouse(SDL_MOUSEBUTTONDOWN, viewer.width() - 3, y);
+        mouse(SDL_MOUSEBUTTONUP, viewer.width() - 3, y);
+        mirror.scroll(SB_VERT, below ? SB_PAGEDOWN : SB_PAGEUP);
+    }
+    check("page down on the track");
+
+    key(SDLK_HOME);
+    mirror.key(Key::home, none);
+    key(SDLK_SPACE);
+    mirror.key(Key::space, none);
+    check("Home, Space");
+
+    key(SDLK_r);
+    mirror.key(Key::letter_r, none);
+    check("turned right");
+
+    key(SDLK_MINUS);
+    mirror.key(Key::minus, none);
+    key(SDLK_l);
+    mirror.key(Key::letter_l, none);
+    check("zoomed out, turned left");
+
+    key(SDLK_i);
+    mirror.key(Key::letter_i, none);
+    check("inverted");
+    key(SDLK_i);
+    mirror.key(Key::letter_i, none);
+
+    // Far enough in that the page is wider than 65,535 pixels, then the thumb dragged near the end.
+    wheel(30, 40, 14, KMOD_LCTRL);
+    mirror.wheel({30, 40}, 14 * ViewController::wheel_notch, control);
+    {
+        const POINT grab = on_thumb(SB_HORZ);
+        const int to = track(SB_HORZ) - 40;
+        mouse(SDL_MOUSEBUTTONDOWN, grab.x, grab.y);
+        mouse(SDL_MOUSEMOTION, to, grab.y);
+        mouse(SDL_MOUSEBUTTONUP, to, grab.y);
+        const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(SB_HORZ), track(SB_HORZ));
+        mirror.scroll(SB_HORZ, SB_THUMBTRACK,
+                      vcview::position_at(mirror.scroll_bar(SB_HORZ), track(SB_HORZ), thumb.start + to - grab.x));
+        EXPECT_GT(mirror.scroll_bar(SB_HORZ).position, 65535u);
+        check("past 65,535 pixels");
+    }
+
+    key(SDLK_0, KMOD_LCTRL);
+    mirror.key(Key::digit_0, control);
+    mouse(SDL_MOUSEBUTTONDOWN, 150, 120);
+    mouse(SDL_MOUSEMOTION, 420, 300);
+    mouse(SDL_MOUSEBUTTONUP, 520, 360);
+    mirror.press(MouseButton::left, {150, 120});
+    mirror.move({420, 300});
+    mirror.release({520, 360});
+    check("template dragged");
+    const std::vector<std::uint32_t> shot = viewer.read_pixels();
+    EXPECT_EQ(vcsession::save_screenshot(shot, viewer.width(), viewer.height(), VC_SCREENSHOT),
+              Vellumcrafting::status_ok);
+
+    key(SDLK_EQUALS);
+    mirror.key(Key::plus, none);
+    check("zoomed in with a template");
+
+    drop(vcsession::not_an_image);
+    mirror.open(vcsession::not_an_image);
+    EXPECT_EQ(viewer.view().path(), vcsession::sample);
+    check("a dropped file that is no image");
+
+    drop(vcsession::sample);
+    mirror.open(vcsession::sample);
+    check("a dropped page");
+
+    key(SDLK_q, KMOD_LCTRL);
+    EXPECT_FALSE(viewer.pump());
+}
+
+}  // namespace

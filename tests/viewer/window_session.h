@@ -1,0 +1,75 @@
+// What the scripted window sessions share: a mirror controller that takes the same input as the viewer,
+// the reference frame drawn from it, and the screenshot the README shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "memory_dc.h"
+#include "page_file.h"
+#include "view_controller.h"
+
+namespace vcsession {
+
+inline const std::string sample = VC_SAMPLE_PAGE;
+inline const std::string not_an_image = std::string(VC_TEST_DATA) + "/not_an_image.txt";
+
+// True when the session must not be skipped for want of a display (the test scripts run it on Xvfb).
+inline bool display_required() { return std::getenv("VELLUMCRAFT_REQUIRE_DISPLAY") != nullptr; }
+
+// Compares the drawing area of a read-back window (rows from the top, 0x00RRGGBB, `stride` pixels a row)
+// with display_image of the mirror's view into a memory DC of the same size; reports the first difference.
+inline ::testing::AssertionResult same_view(const vcview::ViewController& mirror, const std::uint32_t* window,
+                                            int stride) {
+    const int w = mirror.client_width(), h = mirror.client_height();
+    vchost::MemoryDC reference(w, -h);
+    if (!reference.ready()) return ::testing::AssertionFailure() << "no reference DC";
+    const int painted = mirror.paint(reference.dc());
+    if (painted != Vellumcrafting::status_ok) return ::testing::AssertionFailure() << "paint " << painted;
+    GdiFlush();
+    long differing = 0;
+    int first_x = -1, first_y = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((window[static_cast<long>(y) * stride + x] & 0xffffffu) != reference.pixel(x, y)) {
+                if (differing++ == 0) first_x = x, first_y = y;
+            }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    char text[160];
+    std::snprintf(text, sizeof text, "%ld pixels differ; the first at (%d, %d): window %06x, display_image %06x",
+                  differing, first_x, first_y, window[static_cast<long>(first_y) * stride + first_x] & 0xffffffu,
+                  reference.pixel(first_x, first_y));
+    return ::testing::AssertionFailure() << text;
+}
+
+// Saves window pixels (rows from the top, 0x00RRGGBB, width a row) as a PNG through the library.
+inline int save_screenshot(const std::vector<std::uint32_t>& pixels, int width, int height, const std::string& path) {
+    const std::size_t rows = pixels.size() * 4;
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rows);
+    auto* p = dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
+    if (!p) return Vellumcrafting::status_out_of_memory;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;  // bottom-up, the plainest DIB
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::memcpy(p, &header, sizeof header);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(p + sizeof header + static_cast<std::size_t>(height - 1 - y) * width * 4,
+                    pixels.data() + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width) * 4);
+    GlobalUnlock(dib);
+    Vellumcrafting::CVellumcraft picture;
+    int status = picture.image_import_DIB(dib);
+    GlobalFree(dib);
+    if (status == Vellumcrafting::status_ok) status = vcview::save_page(picture, path);
+    return status;
+}
+
+}  // namespace vcsession

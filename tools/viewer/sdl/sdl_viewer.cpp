@@ -1,0 +1,286 @@
+#include "sdl_viewer.h"
+
+#include <algorithm>
+
+#include "scroll_bar_geometry.h"
+
+namespace vcview {
+namespace {
+
+Key key_of(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            return Key::plus;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return Key::minus;
+        case SDLK_0:
+        case SDLK_KP_0:
+            return Key::digit_0;
+        case SDLK_1:
+        case SDLK_KP_1:
+            return Key::digit_1;
+        case SDLK_i:
+            return Key::letter_i;
+        case SDLK_l:
+            return Key::letter_l;
+        case SDLK_o:
+            return Key::letter_o;
+        case SDLK_q:
+            return Key::letter_q;
+        case SDLK_r:
+            return Key::letter_r;
+        case SDLK_s:
+            return Key::letter_s;
+        case SDLK_w:
+            return Key::letter_w;
+        case SDLK_LEFT:
+            return Key::left;
+        case SDLK_RIGHT:
+            return Key::right;
+        case SDLK_UP:
+            return Key::up;
+        case SDLK_DOWN:
+            return Key::down;
+        case SDLK_PAGEUP:
+            return Key::page_up;
+        case SDLK_PAGEDOWN:
+            return Key::page_down;
+        case SDLK_SPACE:
+            return Key::space;
+        case SDLK_HOME:
+            return Key::home;
+        case SDLK_END:
+            return Key::end;
+        case SDLK_ESCAPE:
+            return Key::escape;
+        default:
+            return Key::other;
+    }
+}
+
+Modifiers modifiers_of(Uint16 mod) { return {(mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0}; }
+
+}  // namespace
+
+SdlViewer::~SdlViewer() {
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (sdl_started_) SDL_Quit();
+}
+
+bool SdlViewer::start(int width, int height, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display could be opened (") + SDL_GetError() + ")";
+        return false;
+    }
+    sdl_started_ = true;
+    // Without a display SDL falls back to drivers that draw nowhere; those count only when asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "no display could be opened (is DISPLAY or WAYLAND_DISPLAY set?)";
+        return false;
+    }
+    window_.reset(SDL_CreateWindow(view_.title().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                   height, SDL_WINDOW_RESIZABLE));
+    // The software renderer draws into the window's own surface, which therefore keeps the last frame.
+    if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!window_ || !renderer_) {
+        error = std::string("no window could be opened (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_GetWindowSize(window_.get(), &width_, &height_);
+    resize(width_, height_);
+    draw();
+    return true;
+}
+
+int SdlViewer::open(const std::string& path) {
+    const int status = view_.open(path);
+    draw();
+    return status;
+}
+
+void SdlViewer::resize(int width, int height) {
+    width_ = std::max(width, bar_thickness + 1);
+    height_ = std::max(height, bar_thickness + 1);
+    view_.resize(width_ - bar_thickness, height_ - bar_thickness);
+    frame_ = std::make_unique<vchost::MemoryDC>(width_, -height_);
+    texture_.reset(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_));
+}
+
+bool SdlViewer::pump() {
+    SDL_Event event;
+    while (running_ && SDL_PollEvent(&event)) handle(event);
+    if (running_) draw();
+    return running_;
+}
+
+int SdlViewer::run() {
+    SDL_Event event;
+    while (running_ && SDL_WaitEvent(&event)) {
+        handle(event);
+        pump();
+    }
+    return 0;
+}
+
+void SdlViewer::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            running_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize(event.window.data1, event.window.data2);
+            break;
+        case SDL_KEYDOWN:
+            handle_key(event.key);
+            break;
+        case SDL_MOUSEWHEEL: {
+            const int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            const Modifiers modifiers = modifiers_of(static_cast<Uint16>(SDL_GetModState()));
+            if (event.wheel.y != 0)
+                view_.wheel({event.wheel.mouseX, event.wheel.mouseY},
+                            direction * event.wheel.y * ViewController::wheel_notch, modifiers);
+            if (event.wheel.x != 0) view_.wheel_sideways(direction * event.wheel.x * ViewController::wheel_notch);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            handle_press(event.button);
+            break;
+        case SDL_MOUSEMOTION:
+            handle_motion(event.motion);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (dragged_bar_ >= 0) {
+                view_.scroll(dragged_bar_, SB_ENDSCROLL);
+                dragged_bar_ = -1;
+            } else if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+                view_.release({event.button.x, event.button.y});
+            }
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                view_.open(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlViewer::handle_key(const SDL_KeyboardEvent& key) {
+    switch (view_.key(key_of(key.keysym.sym), modifiers_of(key.keysym.mod))) {
+        case Command::quit:
+            running_ = false;
+            break;
+        case Command::open:
+            view_.tell("Drop a file on the window to open it");
+            break;
+        case Command::save:
+            save_beside();
+            break;
+        default:
+            break;
+    }
+}
+
+// SDL has no file dialog: Ctrl+S saves beside the page, as NAME-edited with the page's own extension.
+void SdlViewer::save_beside() {
+    if (!view_.has_page()) return;
+    const std::string& path = view_.path();
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = has_extension ? path.substr(0, dot) : path;
+    view_.save(stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png")));
+}
+
+// Which bar lies under (x, y): SB_HORZ along the bottom, SB_VERT along the right, or -1.
+int SdlViewer::bar_at(int x, int y) const {
+    if (x >= width_ - bar_thickness && y < height_ - bar_thickness) return SB_VERT;
+    if (y >= height_ - bar_thickness && x < width_ - bar_thickness) return SB_HORZ;
+    return -1;
+}
+
+void SdlViewer::handle_press(const SDL_MouseButtonEvent& button) {
+    const int bar = bar_at(button.x, button.y);
+    if (bar >= 0) {
+        if (button.button != SDL_BUTTON_LEFT) return;
+        const Thumb thumb = thumb_of(view_.scroll_bar(bar), track(bar));
+        const int along = bar == SB_HORZ ? button.x : button.y;
+        if (along < thumb.start) {
+            view_.scroll(bar, SB_PAGEUP);
+        } else if (along >= thumb.start + thumb.length) {
+            view_.scroll(bar, SB_PAGEDOWN);
+        } else {
+            dragged_bar_ = bar;
+            grab_ = along - thumb.start;
+        }
+        return;
+    }
+    if (button.button == SDL_BUTTON_LEFT) view_.press(MouseButton::left, {button.x, button.y});
+    if (button.button == SDL_BUTTON_RIGHT) view_.press(MouseButton::right, {button.x, button.y});
+}
+
+void SdlViewer::handle_motion(const SDL_MouseMotionEvent& motion) {
+    if (dragged_bar_ < 0) {
+        view_.move({motion.x, motion.y});
+        return;
+    }
+    const int along = dragged_bar_ == SB_HORZ ? motion.x : motion.y;
+    const UINT position = position_at(view_.scroll_bar(dragged_bar_), track(dragged_bar_), along - grab_);
+    view_.scroll(dragged_bar_, SB_THUMBTRACK, position);
+}
+
+void SdlViewer::draw() {
+    if (!frame_ || !frame_->ready() || !texture_) return;
+    if (view_.paint(frame_->dc()) != Vellumcrafting::status_ok) {
+        for (int y = 0; y < height_; ++y)
+            std::fill_n(reinterpret_cast<std::uint32_t*>(frame_->row(y)), width_, std::uint32_t(0x404040));
+    }
+    GdiFlush();
+    draw_bars();
+    SDL_UpdateTexture(texture_.get(), nullptr, frame_->bits(), static_cast<int>(frame_->stride()));
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_.get());
+    const std::string title = view_.title() + "  -  " + view_.status_line();
+    if (title != shown_title_) {
+        SDL_SetWindowTitle(window_.get(), title.c_str());
+        shown_title_ = title;
+    }
+}
+
+// The two bars and the corner between them, painted into the frame beside the drawing area.
+void SdlViewer::draw_bars() {
+    const int right = width_ - bar_thickness, bottom = height_ - bar_thickness;
+    const auto fill = [&](int left, int top, int w, int h, std::uint32_t colour) {
+        for (int y = std::max(0, top); y < std::min(height_, top + h); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(frame_->row(y));
+            std::fill(row + std::max(0, left), row + std::min(width_, left + w), colour);
+        }
+    };
+    fill(right, 0, bar_thickness, height_, track_colour);
+    fill(0, bottom, width_, bar_thickness, track_colour);
+    const Thumb vertical = thumb_of(view_.scroll_bar(SB_VERT), track(SB_VERT));
+    const Thumb horizontal = thumb_of(view_.scroll_bar(SB_HORZ), track(SB_HORZ));
+    fill(right + 2, vertical.start, bar_thickness - 4, vertical.length, thumb_colour);
+    fill(horizontal.start, bottom + 2, horizontal.length, bar_thickness - 4, thumb_colour);
+}
+
+std::vector<std::uint32_t> SdlViewer::read_pixels() const {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width_ * 4) != 0)
+        pixels.clear();
+    for (auto& p : pixels) p &= 0xffffffu;
+    return pixels;
+}
+
+}  // namespace vcview

@@ -1,0 +1,82 @@
+// The Linux viewer: an SDL2 window over the controller. Each frame is display_image into a memory DC
+// with a 32-bit DIB section of the window's size; the section's bits go to an SDL texture. The scroll bars
+// are thin ones of its own along the right and bottom edges, outside the drawing area.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "memory_dc.h"
+#include "view_controller.h"
+
+namespace vcview {
+
+class SdlViewer {
+public:
+    static constexpr int bar_thickness = 10;
+    static constexpr std::uint32_t track_colour = 0x303030;
+    static constexpr std::uint32_t thumb_colour = 0xa0a0a0;
+
+    SdlViewer() = default;
+    ~SdlViewer();
+    SdlViewer(const SdlViewer&) = delete;
+    SdlViewer& operator=(const SdlViewer&) = delete;
+
+    // SDL's video and a window of width x height. False, with a sentence in error, when no display can be
+    // opened.
+    bool start(int width, int height, std::string& error);
+    // Opens a file into the view; a failure is shown in the title and answered.
+    int open(const std::string& path);
+    // Handles every event waiting in SDL's queue, then draws a frame. False once the user has quit.
+    bool pump();
+    // Waits for events and handles them until the user quits; answers the exit status.
+    int run();
+
+    ViewController& view() { return view_; }
+    SDL_Window* window() const { return window_.get(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The window's pixels as the last frame left them, rows from the top, 0x00RRGGBB.
+    std::vector<std::uint32_t> read_pixels() const;
+
+private:
+    struct WindowGone {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+    struct RendererGone {
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+    struct TextureGone {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+
+    void handle(const SDL_Event& event);
+    void handle_key(const SDL_KeyboardEvent& key);
+    void handle_press(const SDL_MouseButtonEvent& button);
+    void handle_motion(const SDL_MouseMotionEvent& motion);
+    void resize(int width, int height);
+    void draw();
+    void draw_bars();
+    void save_beside();
+    int track(int bar) const { return bar == SB_HORZ ? width_ - bar_thickness : height_ - bar_thickness; }
+    int bar_at(int x, int y) const;
+
+    Vellumcrafting::CGdiPlusInit gdiplus_;
+    ViewController view_;
+    bool sdl_started_ = false;
+    std::unique_ptr<SDL_Window, WindowGone> window_;
+    std::unique_ptr<SDL_Renderer, RendererGone> renderer_;
+    std::unique_ptr<SDL_Texture, TextureGone> texture_;
+    std::unique_ptr<vchost::MemoryDC> frame_;
+    int width_ = 0, height_ = 0;
+    bool running_ = true;
+    std::string shown_title_;
+    int dragged_bar_ = -1;  // the bar whose thumb is being dragged
+    int grab_ = 0;          // where on the thumb it was taken
+};
+
+}  // namespace vcview
