@@ -2,8 +2,6 @@
 // it), LZW in strips of libtiff's default size, and the resolution in dots per inch. A large page's strips
 // are compressed on the worker pool and written as raw strips (tiff_strips.cpp); LZW starts afresh at
 // every strip, so the file is byte for byte the one this handle writes a scanline at a time.
-#include <unistd.h>
-
 #include <cstdarg>
 #include <memory>
 
@@ -12,6 +10,7 @@
 #include "../worker_pool.h"
 #include "encoder_output.h"
 #include "encoders.h"
+#include "tiff_file_writer.h"
 #include "tiff_strips.h"
 
 namespace vcplatform {
@@ -60,14 +59,10 @@ Gdiplus::Status encode_tiff(const BitmapObject& bitmap, int fd) {
     if (!options) return Gdiplus::OutOfMemory;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
-    // libtiff closes the descriptor it is given; it gets a duplicate so that ours stays open.
-    const int own = ::dup(fd);
-    if (own < 0) return Gdiplus::Win32Error;
-    TIFF* tiff = TIFFFdOpenExt(own, "page.tif", "w", options.get());
-    if (!tiff) {
-        ::close(own);
-        return Gdiplus::Win32Error;
-    }
+    TiffFileWriter file(fd);
+    if (!file.ready()) return Gdiplus::OutOfMemory;
+    TIFF* tiff = file.open(options.get());
+    if (!tiff) return Gdiplus::Win32Error;
     TiffPage page{bitmap, has_alpha(bitmap), 0, options.get()};
     Gdiplus::Status status = Gdiplus::Win32Error;
     if (set_tiff_page_tags(tiff, page, bitmap.height)) {
@@ -85,6 +80,7 @@ Gdiplus::Status encode_tiff(const BitmapObject& bitmap, int fd) {
         }
     }
     TIFFClose(tiff);
+    if (!file.flush() && status == Gdiplus::Ok) status = Gdiplus::Win32Error;
     return status;
 }
 
