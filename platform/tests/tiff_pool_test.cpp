@@ -1,8 +1,10 @@
 // TIFF saving and loading on the worker pool: the file saved and the pixels loaded are the same whatever the
 // number of threads, and so is the failure of a damaged file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <vcplatform_seam.h>
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -169,6 +171,24 @@ TEST_F(TiffOnThePool, SavedFilesAreTheSameForAnyThreadsAndPillowReadsThemBack) {
                 if (!same && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
             }
     }
+}
+
+TEST_F(TiffOnThePool, AWriteThatFailsHalfwayFailsTheSaveForAnyThreads) {
+    Picture24 rgb(W, H, busy);
+    // Files may not grow past 64 KiB for the length of this test: the encoder's writes fail with EFBIG.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (std::size_t threads : {std::size_t(1), std::size_t(2), std::size_t(8)}) {
+        vcplatform::seam::set_pool_threads(threads);
+        EXPECT_EQ(save(rgb.bitmap(), scratch.path("page.tif")), Win32Error) << threads << " threads";
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(scratch.names().empty());
 }
 
 TEST_F(TiffOnThePool, LoadedPixelsAreTheSameForAnyThreads) {
