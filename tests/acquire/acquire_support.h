@@ -17,6 +17,14 @@ constexpr bool exact_statuses = false;
 constexpr bool exact_statuses = true;
 #endif
 
+// The fixtures' pattern (tests/data/make_fixtures.py): pixel (x, y) of page p is PAL16[(x + 3y + 5p) % 16].
+inline unsigned fixture_pattern(LONG x, LONG y, LONG page = 0) {
+    static constexpr unsigned pal16[16] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff,
+                                           0x840021, 0x21e784, 0xc6ef42, 0x42f7c6, 0xf7ef63, 0x6bf7f7,
+                                           0x6300e7, 0xe7ff63, 0x8ce7ad, 0xade7a5};
+    return pal16[(x + 3 * y + 5 * page) % 16];
+}
+
 // A host's global memory block, freed when the test is done with it.
 class HostBlock {
 public:

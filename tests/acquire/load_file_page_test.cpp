@@ -14,10 +14,6 @@ using Vellumcrafting::CVellumcraft;
 using namespace vctest;
 namespace vc = Vellumcrafting;
 
-// The fixtures' pattern: pixel (x, y) of page p is PAL16[(x + 3y + 5p) % 16].
-constexpr unsigned pal16[16] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff, 0x840021, 0x21e784,
-                                0xc6ef42, 0x42f7c6, 0xf7ef63, 0x6bf7f7, 0x6300e7, 0xe7ff63, 0x8ce7ad, 0xade7a5};
-
 int load_page(CVellumcraft& image, const std::string& path, UINT page) {
     return image.load_file_page(path.c_str(), static_cast<UINT>(path.size()), page);
 }
@@ -78,7 +74,7 @@ TEST_F(LoadFilePage, EachPageOfATiffLoadsWithItsOwnSizeColoursAndResolution) {
         EXPECT_EQ(facts.rect.bottom, pages[n].height - 1);
         for (LONG y = 0; y < facts.height; ++y)
             for (LONG x = 0; x < facts.width; ++x)
-                ASSERT_EQ(page_pixel(image, x, y), pal16[(x + 3 * y + 5 * pages[n].pattern) % 16]) << x << ", " << y;
+                ASSERT_EQ(page_pixel(image, x, y), fixture_pattern(x, y, pages[n].pattern)) << x << ", " << y;
         // The import resets the view as load_file does.
         const View view = view_of(image);
         EXPECT_EQ(view.scroll_x, 0);

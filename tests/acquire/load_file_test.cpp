@@ -17,17 +17,12 @@ using Vellumcrafting::CVellumcraft;
 using namespace vctest;
 namespace vc = Vellumcrafting;
 
-// The fixtures' pattern: pixel (x, y) of page p is PAL16[(x + 3y + 5p) % 16].
-constexpr unsigned pal16[16] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff, 0x840021, 0x21e784,
-                                0xc6ef42, 0x42f7c6, 0xf7ef63, 0x6bf7f7, 0x6300e7, 0xe7ff63, 0x8ce7ad, 0xade7a5};
-
 void expect_pattern(const CVellumcraft& image, int page = 0) {
     const PageFacts facts = facts_of(image);
     ASSERT_EQ(facts.width, 7);
     ASSERT_EQ(facts.height, 5);
     for (LONG y = 0; y < 5; ++y)
-        for (LONG x = 0; x < 7; ++x)
-            ASSERT_EQ(page_pixel(image, x, y), pal16[(x + 3 * y + 5 * page) % 16]) << x << ", " << y;
+        for (LONG x = 0; x < 7; ++x) ASSERT_EQ(page_pixel(image, x, y), fixture_pattern(x, y, page)) << x << ", " << y;
 }
 
 class LoadFile : public GdiplusTest {};
