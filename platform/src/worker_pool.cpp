@@ -1,5 +1,7 @@
 #include "worker_pool.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -39,9 +41,19 @@ struct Job {
     bool exhausted() const { return next.load(std::memory_order_relaxed) >= count; }
 };
 
+// The hardware threads this process may run on: a process confined to some cores (taskset, a container's
+// CPU set) gains nothing from more threads than it has cores, and loses to their switching.
+std::size_t hardware_threads() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&allowed));
+    const unsigned threads = std::thread::hardware_concurrency();
+    return threads == 0 ? 1 : threads;
+}
+
 std::size_t threads_from_environment() {
-    std::size_t threads = std::thread::hardware_concurrency();
-    if (threads == 0) threads = 1;
+    std::size_t threads = hardware_threads();
     if (const char* cap = std::getenv("VCPLATFORM_THREADS")) {
         char* end = nullptr;
         const unsigned long asked = std::strtoul(cap, &end, 10);

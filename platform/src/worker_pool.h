@@ -11,8 +11,8 @@
 
 namespace vcplatform {
 
-// Threads one call may use, its own included: one per hardware thread, capped by VCPLATFORM_THREADS (1 runs
-// everything on the caller's thread) unless the test seam has set a number.
+// Threads one call may use, its own included: one per hardware thread the process may run on, capped by
+// VCPLATFORM_THREADS (1 runs everything on the caller's thread) unless the test seam has set a number.
 std::size_t pool_threads();
 
 // A borrowed callable, called with a task's index.
