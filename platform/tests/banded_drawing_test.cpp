@@ -225,4 +225,38 @@ TEST_F(BandedDrawing, TheFrameReachesADeviceContextAsOnePixmanComposite) {
     }
 }
 
+TEST_F(BandedDrawing, AFrameBitmapStartsTransparentWhateverTheThreadsAndTheMemoryBefore) {
+    constexpr int width = 1100, height = 1000;  // several bands of clearing
+    for (std::size_t threads : {std::size_t(1), many_threads}) {
+        vcplatform::seam::set_pool_threads(threads);
+        const vchost::MemoryDC dc(width, height);
+        ASSERT_TRUE(dc.ready());
+        const Bytes underneath = noise(dc.size(), 13, false);
+        std::memcpy(dc.bits(), underneath.data(), underneath.size());
+        GpGraphics* window = nullptr;
+        ASSERT_EQ(GdipCreateFromHDC(dc.dc(), &window), Ok);
+        GpSolidFill* brush = nullptr;
+        ASSERT_EQ(GdipCreateSolidFill(0xff123456, &brush), Ok);
+        // The first frame is painted over and let go, so that the next may be made in the same memory.
+        for (int frame = 0; frame < 2; ++frame) {
+            GpBitmap* offscreen = nullptr;
+            ASSERT_EQ(GdipCreateBitmapFromGraphics(width, height, window, &offscreen), Ok);
+            if (frame == 0) {
+                GpGraphics* painter = nullptr;
+                ASSERT_EQ(GdipGetImageGraphicsContext(offscreen, &painter), Ok);
+                EXPECT_EQ(GdipFillRectangleI(painter, brush, 0, 0, width, height), Ok);
+                GdipDeleteGraphics(painter);
+            } else {
+                // Transparent black drawn source-over leaves every pixel underneath as it was.
+                EXPECT_EQ(GdipDrawImageI(window, offscreen, 0, 0), Ok);
+                const Bytes drawn(dc.bits(), dc.bits() + dc.size());
+                EXPECT_TRUE(drawn == underneath) << threads << " threads";
+            }
+            GdipDisposeImage(offscreen);
+        }
+        GdipDeleteBrush(brush);
+        GdipDeleteGraphics(window);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "../live_handles.h"
 #include "../picture_size.h"
 #include "../seam_state.h"
+#include "../worker_pool.h"
 #include "pixel_access.h"
 #include "runtime.h"
 
@@ -41,11 +42,23 @@ BitmapObject* as_settled_bitmap(Gdiplus::GpImage* image, Gdiplus::Status& status
 }
 
 Gdiplus::Status BitmapObject::allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
+    return allocate_storage(new_width, new_height, new_format, false);
+}
+
+Gdiplus::Status BitmapObject::allocate_blank(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
+    return allocate_storage(new_width, new_height, new_format, true);
+}
+
+Gdiplus::Status BitmapObject::allocate_storage(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format,
+                                               bool clear_in_bands) {
     PictureSize size;
     if (!picture_size(new_width, new_height, Gdiplus::GetPixelFormatSize(new_format), size))
         return Gdiplus::OutOfMemory;
-    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, true)));
+    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, !clear_in_bands)));
     if (!fresh) return Gdiplus::OutOfMemory;
+    if (clear_in_bands)
+        for_each_band(size.bytes, std::size_t(1) << 20,
+                      [&](std::size_t begin, std::size_t end) { std::memset(fresh.get() + begin, 0, end - begin); });
     storage = std::move(fresh);
     section_pixels = LargeBlock();
     width = new_width;
@@ -126,7 +139,7 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride,
         bitmap->scan0 = scan0;
         bitmap->stride = stride;
     } else {
-        Status allocated = bitmap->allocate(static_cast<UINT>(width), static_cast<UINT>(height), format);
+        Status allocated = bitmap->allocate_blank(static_cast<UINT>(width), static_cast<UINT>(height), format);
         if (allocated != Ok) return allocated;
     }
     if (IsIndexedPixelFormat(format)) vcplatform::set_default_palette(*bitmap);

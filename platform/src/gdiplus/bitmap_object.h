@@ -89,6 +89,9 @@ public:
     // padded to 4 bytes, zero-filled. Answers OutOfMemory (and changes nothing) when it can't be had or
     // the size does not fit.
     Gdiplus::Status allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
+    // The same for a bitmap made blank to be drawn on, cleared in bands over the worker pool: a frame-sized
+    // bitmap made for every repaint would otherwise spend a good part of the repaint clearing on one thread.
+    Gdiplus::Status allocate_blank(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
 
     // Takes the pixels, format, palette and resolution of another frame of the same source, decoded into
     // `frame`; the frame dimensions and the source stay. Any pending turn is dropped with the old pixels.
@@ -98,6 +101,10 @@ public:
     // a decoder that writes every byte of every row asks for none. OutOfMemory (and nothing changed) when
     // they can't be had or the size does not fit.
     Gdiplus::Status allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed);
+
+private:
+    Gdiplus::Status allocate_storage(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format,
+                                     bool clear_in_bands);
 };
 
 // Answers the bitmap behind a handle, or null when the handle is not a live bitmap of the stand-in.
