@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -228,6 +231,144 @@ private:
     int next_id = 0;
 };
 
+// The arguments of each step, and how it reads them from the input. Every step reads all it takes before it
+// runs, in the order written here: the corpus relies on that order.
+struct NoArguments {};
+NoArguments read_nothing(ByteReader&) { return {}; }
+
+struct OtherSlot {
+    int slot;
+};
+OtherSlot read_other_slot(ByteReader& in) { return {in.byte() % slot_count}; }
+
+struct LoadArguments {
+    int file;
+    std::uint8_t how;  // 0, 1: the path's own length or one more; 2: length 0; 3: a path that is not UTF-8
+};
+LoadArguments read_load(ByteReader& in) {
+    const int file = in.byte() % file_count;
+    return {file, static_cast<std::uint8_t>(in.byte() % 4)};
+}
+
+struct SharedImport {
+    std::uint8_t which;  // another slot's block or its own, a block freed earlier, or null
+};
+SharedImport read_shared_import(ByteReader& in) { return {in.byte()}; }
+
+struct CopiedImport {
+    Page page;
+    std::uint8_t how;  // bits: top-down, 8-bit indexed, moveable
+};
+CopiedImport read_copied_import(ByteReader& in) {
+    Page page = read_small_page(in);
+    return {std::move(page), in.byte()};
+}
+
+struct Rotation {
+    UINT count;
+};
+Rotation read_rotation(ByteReader& in) {
+    static const UINT counts[] = {0, 1, 2, 3, 4, 5, 0xffffffffu, 0x80000002u};
+    return {counts[in.byte() % 8]};
+}
+
+struct SaveArguments {
+    int file;
+    CVellumcraft::save_mode mode;
+};
+SaveArguments read_save(ByteReader& in) {
+    const int file = in.byte() % file_count;
+    return {file, static_cast<CVellumcraft::save_mode>(in.byte() % 6)};
+}
+
+struct BmpFile {
+    int file;
+    bool top_down;
+    Page page;
+};
+BmpFile read_bmp_file(ByteReader& in) {
+    const int file = in.byte() % file_count;
+    const bool top_down = in.byte() & 1;
+    return {file, top_down, read_small_page(in)};
+}
+
+struct RawFile {
+    int file;
+    std::vector<std::uint8_t> bytes;
+};
+RawFile read_raw_file(ByteReader& in) {
+    const int file = in.byte() % file_count;
+    return {file, in.bytes(in.u16() % 4096)};
+}
+
+struct Truncation {
+    int file;
+    std::vector<std::uint8_t> prefix;  // what is kept of the file; nothing: the file goes
+};
+
+struct Layout {
+    enum Kind { device_rect, zoom_set, template_rect, zoom_describe } kind;
+    RECT rect{};
+    UINT zoom = 0;
+};
+Layout read_layout(ByteReader& in) {
+    Layout layout{static_cast<Layout::Kind>(in.byte() % 4)};
+    switch (layout.kind) {
+        case Layout::device_rect:
+            layout.rect = RECT{view_coordinate(in, -64, 64), view_coordinate(in, -64, 64),
+                               view_coordinate(in, -64, 600), view_coordinate(in, -64, 600)};
+            break;
+        case Layout::zoom_set:
+            layout.zoom = view_value(in, 0, 800);
+            break;
+        case Layout::template_rect:
+            layout.rect = RECT{view_coordinate(in, -100, 100), view_coordinate(in, -100, 100),
+                               view_coordinate(in, -100, 200), view_coordinate(in, -100, 200)};
+            break;
+        case Layout::zoom_describe:
+            layout.rect = RECT{view_coordinate(in, -100, 100), 0, view_coordinate(in, -100, 300), 0};
+            break;
+    }
+    return layout;
+}
+
+struct Scroll {
+    bool to_point = false;  // display_scroll_area_set at point; otherwise display_scroll_image
+    POINT point{};
+    INT bar = 0;
+    UINT request = 0, position = 0, limit = 0;
+};
+Scroll read_scroll(ByteReader& in) {
+    Scroll scroll;
+    if (in.byte() % 4 == 0) {
+        scroll.to_point = true;
+        scroll.point = POINT{view_coordinate(in, -200, 200), view_coordinate(in, -200, 200)};
+        return scroll;
+    }
+    scroll.bar = static_cast<INT>(in.byte() % 3);
+    scroll.request = in.byte() % 10;
+    scroll.position = view_value(in, -50, 400);
+    scroll.limit = view_value(in, 0, 400);
+    return scroll;
+}
+
+struct Draw {
+    DWORD background;
+    Gdiplus::ARGB shade;
+};
+Draw read_draw(ByteReader& in) {
+    const DWORD background = in.u32();
+    return {background, in.u32()};
+}
+
+struct Query {
+    LONG x_resolution, y_resolution;
+};
+Query read_query(ByteReader& in) {
+    const auto x = static_cast<LONG>(in.in_range(-10, 1000));
+    return {x, static_cast<LONG>(in.in_range(-10, 1000))};
+}
+
 class Run {
 public:
     explicit Run(const std::string& folder) {
@@ -242,70 +383,7 @@ public:
         for (const auto& path : paths_) std::remove(path.c_str());
     }
 
-    void step(ByteReader& in) {
-        before_ = vcfuzz::snapshot();
-        model_.freed.clear();
-        host_frees_ = 0;
-        const int s = in.byte() % slot_count;
-        if (!objects_[s]) {
-            trace(s, 16);
-            construct(s);
-        } else {
-            const int operation = in.byte() % 16;
-            trace(s, operation);
-            switch (operation) {
-                case 0:
-                    destroy(s);
-                    break;
-                case 1:
-                    copy_construct(s, in.byte() % slot_count);
-                    break;
-                case 2:
-                    assign(s, in.byte() % slot_count);
-                    break;
-                case 3:
-                    load(s, in);
-                    break;
-                case 4:
-                    import_shared(s, in);
-                    break;
-                case 5:
-                    import_copied(s, in);
-                    break;
-                case 6:
-                    rotate(s, in);
-                    break;
-                case 7:
-                    invert(s);
-                    break;
-                case 8:
-                    save(s, in);
-                    break;
-                case 9:
-                    write_bmp(in);
-                    break;
-                case 10:
-                    write_raw(in);
-                    break;
-                case 11:
-                    lay_out(s, in);
-                    break;
-                case 12:
-                    scroll(s, in);
-                    break;
-                case 13:
-                    draw(s, in);
-                    break;
-                case 14:
-                    truncate_file(in);
-                    break;
-                default:
-                    query(s, in);
-                    break;
-            }
-        }
-        check();
-    }
+    void step(ByteReader& in);
 
     void finish() {
         before_ = vcfuzz::snapshot();
@@ -320,29 +398,46 @@ public:
 private:
     CVellumcraft& object(int s) { return *objects_[s]; }
 
-    // With VCFUZZ_TRACE set, each step is printed as it starts: the way to read a finding's input.
-    static void trace(int s, int operation) {
-        static const bool on = std::getenv("VCFUZZ_TRACE") != nullptr;
-        static const char* const names[] = {"destroy",     "copy",     "assign", "load", "import shared",
-                                            "import copy", "rotate",   "invert", "save", "write BMP",
-                                            "write bytes", "lay out",  "scroll", "draw", "truncate",
-                                            "query",       "construct"};
-        if (on) std::fprintf(stderr, "slot %d: %s\n", s, names[operation]);
+    // One step: its name in traces, and a call that reads its arguments from the input and then runs it
+    // against the library and the model.
+    struct Step {
+        const char* name;
+        void (*run)(Run& run, int slot, ByteReader& in);
+    };
+    // A slot's step when it holds an object, chosen by one byte of the input.
+    static const Step steps[];
+    // The step of a slot that holds none.
+    static const Step construction;
+
+    template <auto read, auto act>
+    static void read_and_run(Run& run, int s, ByteReader& in) {
+        if constexpr (std::is_member_function_pointer_v<decltype(read)>) {
+            (run.*act)(s, (run.*read)(in));
+        } else {
+            (run.*act)(s, read(in));
+        }
     }
 
-    void construct(int s) {
+    // With VCFUZZ_TRACE set, each step is printed as it starts: the way to read a finding's input.
+    static void trace(int s, const char* name) {
+        static const bool on = std::getenv("VCFUZZ_TRACE") != nullptr;
+        if (on) std::fprintf(stderr, "slot %d: %s\n", s, name);
+    }
+
+    void construct(int s, const NoArguments&) {
         objects_[s].emplace();
         model_.slots[s] = ModelSlot{};
         model_.slots[s].exists = true;
     }
 
-    void destroy(int s) {
+    void destroy(int s, const NoArguments& = {}) {
         objects_[s].reset();
         model_.release(s);
         model_.slots[s] = ModelSlot{};
     }
 
-    void copy_construct(int s, int from) {
+    void copy_construct(int s, const OtherSlot& other) {
+        int from = other.slot;
         if (from == s) from = (s + 1) % slot_count;
         objects_[s].reset();
         model_.release(s);
@@ -358,7 +453,8 @@ private:
         if (model_.slots[s].block != no_block) ++model_.blocks.at(model_.slots[s].block).holders;
     }
 
-    void assign(int s, int from) {
+    void assign(int s, const OtherSlot& other) {
+        const int from = other.slot;
         if (!objects_[from]) {
             // Assigning an empty object lets the page go.
             object(s) = CVellumcraft();
@@ -375,9 +471,9 @@ private:
         model_.slots[s] = model_.slots[from];
     }
 
-    void load(int s, ByteReader& in) {
-        const int k = in.byte() % file_count;
-        const std::uint8_t how = in.byte() % 4;
+    void load(int s, const LoadArguments& arguments) {
+        const int k = arguments.file;
+        const std::uint8_t how = arguments.how;
         const std::string& path = paths_[k];
         int status;
         if (how == 2) {
@@ -451,10 +547,10 @@ private:
         }
     }
 
-    void import_shared(int s, ByteReader& in) {
+    void import_shared(int s, const SharedImport& arguments) {
         // Another object's block (or its own), a block freed earlier, or null.
         HGLOBAL handle = nullptr;
-        const std::uint8_t which = in.byte();
+        const std::uint8_t which = arguments.which;
         const int other = which % slot_count;
         if ((which >> 2) % 3 == 0 && objects_[other]) object(other).image_DIB_pntr_get(handle);
         if ((which >> 2) % 3 == 1) handle = stale_;
@@ -476,9 +572,9 @@ private:
         model_.slots[s].pages = 1;
     }
 
-    void import_copied(int s, ByteReader& in) {
-        const Page page = read_small_page(in);
-        const std::uint8_t how = in.byte();
+    void import_copied(int s, const CopiedImport& arguments) {
+        const Page& page = arguments.page;
+        const std::uint8_t how = arguments.how;
         const bool top_down = how & 1, indexed = how & 2, moveable = how & 4;
         std::vector<std::uint8_t> dib;
         Page expected = page;
@@ -521,9 +617,8 @@ private:
         model_.take_in(s, handle_of(s), expected, 1);
     }
 
-    void rotate(int s, ByteReader& in) {
-        static const UINT counts[] = {0, 1, 2, 3, 4, 5, 0xffffffffu, 0x80000002u};
-        const UINT count = counts[in.byte() % 8];
+    void rotate(int s, const Rotation& rotation) {
+        const UINT count = rotation.count;
         const int status = object(s).rotate_multiple_90(count);
         ModelSlot& slot = model_.slots[s];
         if (count % 4 == 0) {
@@ -539,7 +634,7 @@ private:
         model_.take_in(s, handle_of(s), turned, 1);
     }
 
-    void invert(int s) {
+    void invert(int s, const NoArguments&) {
         const int status = object(s).IP_contrast_invert();
         ModelSlot& slot = model_.slots[s];
         if (slot.block == no_block) {
@@ -553,9 +648,9 @@ private:
             block.fill = 0xff - block.fill;
     }
 
-    void save(int s, ByteReader& in) {
-        const int k = in.byte() % file_count;
-        const auto mode = static_cast<CVellumcraft::save_mode>(in.byte() % 6);
+    void save(int s, const SaveArguments& arguments) {
+        const int k = arguments.file;
+        const CVellumcraft::save_mode mode = arguments.mode;
         const std::string& path = paths_[k];
         const int status = object(s).save_file(path.c_str(), static_cast<UINT>(path.size()), mode);
         const ModelSlot& slot = model_.slots[s];
@@ -572,78 +667,74 @@ private:
         }
     }
 
-    void write_bmp(ByteReader& in) {
-        const int k = in.byte() % file_count;
-        const bool top_down = in.byte() & 1;
-        const Page page = read_small_page(in);
-        const std::vector<std::uint8_t> bytes = bmp_file(page, top_down);
+    void write_bmp(int, const BmpFile& arguments) {
+        const int k = arguments.file;
+        const Page& page = arguments.page;
+        const std::vector<std::uint8_t> bytes = bmp_file(page, arguments.top_down);
         write_file(k, bytes);
         model_.files[k] = FileState{};
         model_.files[k].kind = FileState::exact;
         model_.files[k].page = page;
     }
 
-    void write_raw(ByteReader& in) {
-        const int k = in.byte() % file_count;
-        const std::vector<std::uint8_t> bytes = in.bytes(in.u16() % 4096);
-        write_file(k, bytes);
+    void write_raw(int, const RawFile& arguments) {
+        const int k = arguments.file;
+        write_file(k, arguments.bytes);
         model_.files[k] = FileState{};
         model_.files[k].kind = FileState::unknown;
     }
 
-    // Cuts a file short (or removes it), leaving a prefix of a real image for the decoders.
-    void truncate_file(ByteReader& in) {
-        const int k = in.byte() % file_count;
-        std::FILE* file = std::fopen(paths_[k].c_str(), "rb");
-        std::vector<std::uint8_t> bytes;
+    // The file as it is, and how much of it to keep: read only when the file has any bytes.
+    Truncation read_truncation(ByteReader& in) const {
+        Truncation truncation{in.byte() % file_count, {}};
+        std::FILE* file = std::fopen(paths_[truncation.file].c_str(), "rb");
         if (file) {
-            for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+            for (int c; (c = std::fgetc(file)) != EOF;) truncation.prefix.push_back(static_cast<std::uint8_t>(c));
             std::fclose(file);
         }
-        const std::size_t keep = bytes.empty() ? 0 : in.u16() % bytes.size();
-        if (keep == 0) {
+        const std::size_t keep = truncation.prefix.empty() ? 0 : in.u16() % truncation.prefix.size();
+        truncation.prefix.resize(keep);
+        return truncation;
+    }
+
+    // Cuts a file short (or removes it), leaving a prefix of a real image for the decoders.
+    void truncate_file(int, const Truncation& truncation) {
+        const int k = truncation.file;
+        if (truncation.prefix.empty()) {
             std::remove(paths_[k].c_str());
             model_.files[k] = FileState{};
             return;
         }
-        bytes.resize(keep);
-        write_file(k, bytes);
+        write_file(k, truncation.prefix);
         model_.files[k] = FileState{};
         model_.files[k].kind = FileState::unknown;
     }
 
-    void lay_out(int s, ByteReader& in) {
+    void lay_out(int s, const Layout& layout) {
         CVellumcraft& image = object(s);
-        switch (in.byte() % 4) {
-            case 0: {
-                RECT area{view_coordinate(in, -64, 64), view_coordinate(in, -64, 64), view_coordinate(in, -64, 600),
-                          view_coordinate(in, -64, 600)};
-                image.device_rect_set(area);
+        switch (layout.kind) {
+            case Layout::device_rect:
+                image.device_rect_set(layout.rect);
                 break;
-            }
-            case 1:
-                image.display_zoom_set(view_value(in, 0, 800));
+            case Layout::zoom_set:
+                image.display_zoom_set(layout.zoom);
                 break;
-            case 2: {
-                RECT rect{view_coordinate(in, -100, 100), view_coordinate(in, -100, 100),
-                          view_coordinate(in, -100, 200), view_coordinate(in, -100, 200)};
-                image.set_template_rect(rect);
+            case Layout::template_rect:
+                image.set_template_rect(layout.rect);
                 break;
-            }
-            default: {
-                RECT rect{view_coordinate(in, -100, 100), 0, view_coordinate(in, -100, 300), 0};
+            case Layout::zoom_describe: {
                 UINT zoom = 0;
-                const int status = image.display_zoom_describe(rect, zoom);
+                const int status = image.display_zoom_describe(layout.rect, zoom);
                 VCFUZZ_CHECK(status == status_ok || status == status_zoom_undefined);
                 break;
             }
         }
     }
 
-    void scroll(int s, ByteReader& in) {
+    void scroll(int s, const Scroll& scroll) {
         CVellumcraft& image = object(s);
-        if (in.byte() % 4 == 0) {
-            POINT point{view_coordinate(in, -200, 200), view_coordinate(in, -200, 200)};
+        if (scroll.to_point) {
+            POINT point = scroll.point;
             UINT vertical = 0, horizontal = 0;
             image.display_scroll_area_set(point, vertical, horizontal);
             // The point mappings, both ways, from the view this leaves.
@@ -651,21 +742,18 @@ private:
             image.display_image_to_device(point);
             return;
         }
-        const INT bar = static_cast<INT>(in.byte() % 3);
-        const UINT request = in.byte() % 10;
-        UINT position = view_value(in, -50, 400);
-        const UINT limit = view_value(in, 0, 400);
-        const int status = image.display_scroll_image(bar, request, position, limit);
+        const INT bar = scroll.bar;
+        UINT position = scroll.position;
+        const int status = image.display_scroll_image(bar, scroll.request, position, scroll.limit);
         INT now = 0;
         VCFUZZ_CHECK_EQ(status, bar == 2 ? status_bad_scroll_bar : status_ok);
         VCFUZZ_CHECK_EQ(image.get_scroll_pos(bar, now), bar == 2 ? status_bad_scroll_bar : status_ok);
     }
 
     // The queries and setters that change no page: the rows handed out are the block's own.
-    void query(int s, ByteReader& in) {
+    void query(int s, const Query& query) {
         CVellumcraft& image = object(s);
-        image.image_resolution_set(static_cast<LONG>(in.in_range(-10, 1000)),
-                                   static_cast<LONG>(in.in_range(-10, 1000)));
+        image.image_resolution_set(query.x_resolution, query.y_resolution);
         DWORD size = 0;
         image.DIB_area_size_get(size);
         std::vector<std::uint8_t> rows(size + 1);
@@ -681,10 +769,8 @@ private:
         VCFUZZ_CHECK_EQ(image.DIB_area_get(nullptr), status_null_pointer);
     }
 
-    void draw(int s, ByteReader& in) {
-        const DWORD background = in.u32();
-        const Gdiplus::Color shade(in.u32());
-        const int status = object(s).display_image(device_context(), background, shade);
+    void draw(int s, const Draw& draw) {
+        const int status = object(s).display_image(device_context(), draw.background, Gdiplus::Color(draw.shade));
         const ModelSlot& slot = model_.slots[s];
         if (slot.block == no_block) {
             VCFUZZ_CHECK_EQ(status, status_null_pointer);
@@ -771,6 +857,39 @@ private:
     std::size_t host_frees_ = 0;
     HGLOBAL stale_ = nullptr;  // the last block freed, for imports of a handle that is no longer live
 };
+
+const Run::Step Run::construction = {"construct", &read_and_run<read_nothing, &Run::construct>};
+
+// In the order of the byte that chooses them, which the corpus relies on: a new step goes at the end.
+const Run::Step Run::steps[] = {
+    {"destroy", &read_and_run<read_nothing, &Run::destroy>},
+    {"copy", &read_and_run<read_other_slot, &Run::copy_construct>},
+    {"assign", &read_and_run<read_other_slot, &Run::assign>},
+    {"load", &read_and_run<read_load, &Run::load>},
+    {"import shared", &read_and_run<read_shared_import, &Run::import_shared>},
+    {"import copy", &read_and_run<read_copied_import, &Run::import_copied>},
+    {"rotate", &read_and_run<read_rotation, &Run::rotate>},
+    {"invert", &read_and_run<read_nothing, &Run::invert>},
+    {"save", &read_and_run<read_save, &Run::save>},
+    {"write BMP", &read_and_run<read_bmp_file, &Run::write_bmp>},
+    {"write bytes", &read_and_run<read_raw_file, &Run::write_raw>},
+    {"lay out", &read_and_run<read_layout, &Run::lay_out>},
+    {"scroll", &read_and_run<read_scroll, &Run::scroll>},
+    {"draw", &read_and_run<read_draw, &Run::draw>},
+    {"truncate", &read_and_run<&Run::read_truncation, &Run::truncate_file>},
+    {"query", &read_and_run<read_query, &Run::query>},
+};
+
+void Run::step(ByteReader& in) {
+    before_ = vcfuzz::snapshot();
+    model_.freed.clear();
+    host_frees_ = 0;
+    const int s = in.byte() % slot_count;
+    const Step& chosen = objects_[s] ? steps[in.byte() % std::size(steps)] : construction;
+    trace(s, chosen.name);
+    chosen.run(*this, s, in);
+    check();
+}
 
 }  // namespace
 
