@@ -1,7 +1,23 @@
-// Vellumcraft: one raster page held as a 24-bit DIB block that copies share, with its view on a window.
-//
-// On Windows this header brings <windows.h> and <gdiplus.h>; elsewhere it brings the stand-in's Windows
-// names (types, global memory, GDI and GDI+), so a host needs nothing else to use the library.
+/// @file Vellumcraft.h
+/// @brief Vellumcraft: one raster page held as a 24-bit DIB block that copies share, with its view on a window.
+///
+/// On Windows this header brings `<windows.h>` and `<gdiplus.h>`; elsewhere it brings the stand-in's Windows
+/// names (types, global memory, GDI and GDI+), so a host needs nothing else to use the library.
+///
+/// The rules every call follows (the guide, `docs/guide.md`, tells them at length):
+/// - **Sharing.** An image object holds one reference to its DIB block, never the block itself. Copies share
+///   the block; whichever holder lets go of the last reference frees it. Sharing is not copy-on-write:
+///   IP_contrast_invert() changes the pixels for every holder, while loading, the copying DIB import and
+///   rotation give the object a new block of its own and leave the other holders with the old one.
+/// - **GDI+.** load_file(), load_file_page(), image_import_DIB() (when it copies), save_file(),
+///   rotate_multiple_90() and display_image() call GDI+: keep a CGdiPlusInit alive around them. Construction,
+///   copying, assignment, destruction and every query make no GDI+ call and need none.
+/// - **No page.** A new object holds no page; so does one whose load or import failed after its old page was
+///   let go. The calls that need a page then answer a status (which one is given with each call); the
+///   queries answer zeros; the view calls work on whatever the view members hold.
+/// - **Threads.** Every call runs on the caller's thread; the library starts no thread and takes no lock.
+///   Image objects that may share a block, and CGdiPlusInit objects, are used from one thread at a time.
+/// - **Statuses.** Every fallible call returns a status code; nothing throws and nothing is logged.
 #pragma once
 
 #ifdef _WIN32
@@ -29,35 +45,74 @@ using std::min;
 #define VELLUMCRAFT_API __declspec(dllimport)
 #endif
 #else
+/// Marks the exported classes: `__declspec(dllexport)` while building the DLL, `dllimport` in a host, and
+/// default visibility for the shared library on Linux.
 #define VELLUMCRAFT_API __attribute__((visibility("default")))
 #endif
 
+/// @brief The library's two classes and its status codes.
 namespace Vellumcrafting {
 
-// Status codes: every fallible operation returns one of these; 0 is success.
+/// @name Status codes
+/// Every fallible call returns one of these as an `int`: 0 is success, the others are failures. What the host
+/// should do about each is in the guide's table.
+/// @{
+
+/// Success.
 inline constexpr int status_ok = 0;
+/// A memory request failed: the converted path, a working buffer or a new DIB block. image_import_DIB() also
+/// answers it when the host's block can't be locked, a null handle among the causes.
 inline constexpr int status_out_of_memory = 1;
+/// GDI+ made no 32-bit DIB section of the decoded page that can be described and packed.
 inline constexpr int status_bitmap_query_failed = 2;
+/// GDI+ failed to turn the page (rotate_multiple_90()).
 inline constexpr int status_rotate_failed = 3;
+/// GDI+ failed to write the file (save_file()), including when no encoder of the format was found.
 inline constexpr int status_save_failed = 4;
+/// GDI+ failed to draw the page onto the off-screen picture or the picture onto the device context.
 inline constexpr int status_draw_failed = 5;
+/// The extension names no output format (get_save_mode()), or the save_mode is none of the four formats
+/// (save_file()).
 inline constexpr int status_unsupported_save_mode = 6;
+/// The object holds no page (display_image(), save_file()), or the destination is null (DIB_area_get(), with
+/// or without a page).
 inline constexpr int status_null_pointer = 7;
+/// The scroll-bar selector is neither 0 (`SB_HORZ`) nor 1 (`SB_VERT`).
 inline constexpr int status_bad_scroll_bar = 8;
+/// GDI+ does not know the format of the file or DIB (its `UnknownImageFormat`).
 inline constexpr int status_unsupported_format = 9;
+/// The path could not be converted from the ANSI code page to UTF-16 (a length of 0 among the causes).
 inline constexpr int status_path_conversion_failed = 10;
+/// Any other failure to open, decode or wrap the page: a missing or damaged file, a host DIB whose header
+/// promises more than its block holds; rotate_multiple_90() also answers it for an object with no page.
 inline constexpr int status_imaging_failed = 11;
+/// The object holds no page (IP_contrast_invert(), DIB_area_get() with a destination).
 inline constexpr int status_no_image = 12;
+/// The rectangle given to display_zoom_describe(), or the drawing area, has zero width.
 inline constexpr int status_zoom_undefined = 13;
-// load_file_page: the file has no page of that number; the object keeps the page it had.
+/// load_file_page(): the file has no page of that number; the object keeps the page it had.
 inline constexpr int status_no_such_page = 14;
 
-// Brackets the host's use of GDI+: the first live object starts it, the last one shuts it down.
+/// @}
+
+/// @brief Brackets the host's use of GDI+: the first live object starts it, the last one shuts it down.
+///
+/// Objects are counted across the process. Create one before the first call that uses GDI+ (see the file's
+/// rules) and keep at least one alive until the last such call has returned; objects may be destroyed in any
+/// order. Building another after the last was destroyed starts GDI+ again. Calling into GDI+ while none is
+/// alive is outside the contract: Windows' GDI+ may fail or crash, and the stand-in fails every such call.
+/// The count is a plain process-wide value: construct and destroy these objects on one thread at a time.
 class VELLUMCRAFT_API CGdiPlusInit {
 public:
+    /// Counts this object as alive; the first live object starts GDI+ (version 1, GDI+'s background thread
+    /// not suppressed). A failed start-up is not reported: the object still counts, and GDI+'s own calls
+    /// then fail. A structured exception raised inside the start-up does not leave the constructor.
     CGdiPlusInit();
+    /// Counts this object out; the last live object shuts GDI+ down with the token all live objects share.
     virtual ~CGdiPlusInit();
+    /// Not copyable: each object is one count.
     CGdiPlusInit(const CGdiPlusInit&) = delete;
+    /// Not assignable: each object is one count.
     CGdiPlusInit& operator=(const CGdiPlusInit&) = delete;
 
 private:
@@ -65,65 +120,304 @@ private:
     ULONG_PTR token;
 };
 
-// An image document: one page in a DIB block shared by reference count, and the state of its view.
+/// @brief An image document: one page in a DIB block shared by reference count, and the state of its view.
+///
+/// **The page.** The DIB block is one fixed, zero-filled global memory block whose handle is its address: a
+/// 40-byte `BITMAPINFOHEADER`, then the rows at once, bottom-up, 3 bytes a pixel (blue, green, red), each row
+/// padded with zero bytes to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The object
+/// keeps its own copy of the header, the page count of the file the page came from and the resolution in whole
+/// dots per inch.
+///
+/// **The view.** Each object has its own view state: the drawing area (`device_rect`), the zoom in percent
+/// (100 is one page pixel per device pixel), the laid-out page (`display_rect`), the template (the part of the
+/// page drawn unshaded) and the scroll offsets. Three coordinate spaces meet there, all in whole pixels, x to
+/// the right and y down:
+/// - *image* coordinates: pixels of the page, (0, 0) its top-left pixel;
+/// - *layout* coordinates: device pixels of the drawing area before scrolling, where the page is laid out;
+/// - *device* coordinates: pixels of the host's device context, layout coordinates minus the scroll offsets.
+///
+/// Coordinate arithmetic is 32-bit and wraps; no overflow is reported.
+///
+/// **Copies** share the block (no pixel is copied) and start with equal copies of every other member; after
+/// that each changes only its own. An object and every object that shares its block are used from one thread
+/// at a time.
 class VELLUMCRAFT_API CVellumcraft {
 public:
+    /// @brief The output formats of save_file().
     enum save_mode : INT32 {
+        /// No format: what get_save_mode() writes for an extension it does not know; save_file() refuses it.
         save_mode_none = 0,
+        /// BMP, through GDI+'s "BMP" encoder: extensions BMP, DIB and RLE.
         save_mode_bmp = 1,
+        /// TIFF, through the "TIFF" encoder with its default compression: extensions TIF and TIFF.
         save_mode_tiff = 2,
+        /// JPEG, through the "JPEG" encoder at its default quality: extensions JPG, JPEG, JPE and JFIF.
         save_mode_jpeg = 3,
+        /// PNG, through the "PNG" encoder: extension PNG.
         save_mode_png = 4,
     };
 
+    /// An object with no page: every member zero, zoom 100. Allocates nothing; needs no GDI+.
     CVellumcraft();
+    /// A copy that shares the source's block (one more reference to it; nothing for a source with no page)
+    /// and copies the page's header, page count, resolution and the whole view state.
+    /// @param source the object to copy
     CVellumcraft(const CVellumcraft& source);
+    /// Makes this object a copy of the source: its old block loses this object's reference (and is freed if
+    /// that was the last), then it shares the source's. Assigning between two holders of one block frees
+    /// nothing; self-assignment changes nothing.
+    /// @param source the object to copy
+    /// @return this object
     CVellumcraft& operator=(const CVellumcraft& source);
+    /// Drops this object's reference to its block, and frees the block if that was the last. Needs no GDI+.
     virtual ~CVellumcraft();
 
-    // Queries.
+    /// @name Queries
+    /// Const, never fail, make no GDI+ call. With no page they answer zeros.
+    /// @{
+
+    /// @return whether the object holds a page (a DIB block)
     bool image_is_valid() const;
+    /// The number of pages (frames) of the file the page came from: 1 for a page shared through
+    /// image_import_DIB(), and as counted again after a rotation. 0 for a new object.
+    /// @param[out] count receives the count
     void page_count_get(UINT& count) const;
+    /// The page's size and bits per pixel from the object's header: 24 for every page held; 0, 0, 0 with no
+    /// page.
+    /// @param[out] width receives the width in pixels
+    /// @param[out] height receives the height in pixels
+    /// @param[out] bits_per_pixel receives the bits per pixel
     void image_dimensions_get(LONG& width, LONG& height, WORD& bits_per_pixel) const;
+    /// The page's extent in image coordinates, inclusive: (0, 0, width − 1, height − 1).
+    /// @param[out] rect receives the extent
     void image_rect_get(RECT& rect) const;
+    /// The resolution in whole dots per inch: from the file, the host's DIB, or image_resolution_set().
+    /// @param[out] x receives the horizontal resolution
+    /// @param[out] y receives the vertical resolution
     void image_resolution_get(LONG& x, LONG& y) const;
+    /// Sets the resolution that save_file() hands to the encoder. Changes neither the block nor the header
+    /// (the block's own pixels per metre stay, and a sharer through image_import_DIB() reads those), and
+    /// lasts until the next load, import or rotation sets it anew. Not shared with copies.
+    /// @param x horizontal resolution in dots per inch
+    /// @param y vertical resolution in dots per inch
     void image_resolution_set(LONG x, LONG y);
 
-    // Loading and DIB exchange.
+    /// @}
+    /// @name Loading and DIB exchange
+    /// @{
+
+    /// Loads the first page of an image file that GDI+ decodes (on Linux: BMP, PNG, JPEG, TIFF and GIF).
+    /// Needs GDI+.
+    ///
+    /// Once the path has converted, the object's old page is let go whatever the outcome (copies keep it).
+    /// On success the object holds the page in a new block of its own, with the file's page count and
+    /// resolution, zoom 100, scroll offsets (0, 0) and the page's extent; the view is not laid out again,
+    /// so call device_rect_set() or display_zoom_set() before drawing. The file is read once and is closed
+    /// when the call returns; its embedded colour profile is not applied.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert; counting a terminating NUL gives the same name
+    /// @retval status_ok the page is loaded
+    /// @retval status_out_of_memory the path buffer could not be had (object unchanged), or the new block
+    ///         (no page)
+    /// @retval status_path_conversion_failed the path did not convert, or length is 0; object unchanged
+    /// @retval status_unsupported_format GDI+ does not know the file's format; no page
+    /// @retval status_imaging_failed the file is missing, unreadable or damaged; no page
+    /// @retval status_bitmap_query_failed GDI+ gave no usable 32-bit rendering of the page; no page
     int load_file(const char* path, UINT length);
-    // As load_file, for page `page` (from 0) of a file of several pages: a TIFF's pages, a GIF's frames
-    // composed as a viewer shows them. page_count is the file's. A page past the file's last answers
-    // status_no_such_page before anything of the object is touched.
+    /// As load_file(), for one page of a file of several: a TIFF's pages, or a GIF's frames composed as a
+    /// viewer shows them. Page 0 gives exactly what load_file() gives. The page count is the file's. The page
+    /// number is checked against the file before the old page is let go. Needs GDI+.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param page the page, counted from 0
+    /// @retval status_ok the page is loaded
+    /// @retval status_no_such_page the file has no page of that number; object unchanged
+    /// @retval status_imaging_failed the page could not be selected (object unchanged), or, as in
+    ///         load_file(), the file could not be opened or decoded (no page)
+    /// @return otherwise as load_file()
     int load_file_page(const char* path, UINT length, UINT page);
+    /// Takes a page from a DIB handle, in one of two ways.
+    ///
+    /// *Sharing:* a handle that image objects hold (from image_DIB_pntr_get()) makes this object one more
+    /// holder; nothing is copied and no GDI+ call is made. The header and the resolution are read from the
+    /// block itself, the page count becomes 1, the extent is set, and the zoom, scroll offsets and view stay.
+    /// Importing the object's own block changes nothing but those.
+    ///
+    /// *Copying:* any other DIB in global memory (fixed or moveable; any depth GDI+ reads; the header's size,
+    /// bit-field masks and colour table read by the DIB format's rules) is decoded by GDI+ and copied into a
+    /// new block of this object's own, as load_file() does, with the resolution from the DIB's pixels per
+    /// metre (an axis with none keeps GDI+'s default). The host's block is locked only during the call and is never
+    /// written, freed, kept or registered: the host still owns it and frees it. Needs GDI+.
+    /// @param dib the DIB's handle
+    /// @retval status_ok the page is taken in
+    /// @retval status_out_of_memory a null handle, a handle that can't be locked, or no memory for the copy;
+    ///         the object keeps its page
+    /// @retval status_imaging_failed the DIB's header promises more than its block holds (the object keeps
+    ///         its page), or GDI+ could not read the DIB (no page)
+    /// @return otherwise as load_file(): on a failure of the decoding the object has no page
     int image_import_DIB(const HGLOBAL dib);
+    /// The handle of the object's DIB block, or null with no page. Adds no reference: the block stays the
+    /// holders', valid while one holds it. Read it in place (header at offset 0, rows at offset 40), pass it
+    /// to image_import_DIB() of any object to share it, but never free it. Writing into it changes the page
+    /// for every holder.
+    /// @param[out] dib receives the handle
     void image_DIB_pntr_get(HGLOBAL& dib) const;
+    /// The byte count of the page's rows, stride × height, from the header; 0 for a new object.
+    /// @param[out] size receives the count
     void DIB_area_size_get(DWORD& size) const;
+    /// Copies the page's rows (bottom-up, each with its fill bytes, no header) into the host's buffer.
+    /// @param buffer where the rows go; must hold at least what DIB_area_size_get() reports
+    /// @retval status_ok the rows are copied
+    /// @retval status_null_pointer buffer is null, with or without a page
+    /// @retval status_no_image the object holds no page
     int DIB_area_get(void* buffer) const;
 
-    // Saving.
+    /// @}
+    /// @name Saving
+    /// @{
+
+    /// The output format for a file-name extension: upper case, without the dot, matched exactly (BMP, DIB,
+    /// RLE, JPG, JPEG, JPE, JFIF, TIF, TIFF, PNG). Makes no GDI+ call.
+    /// @param extension a NUL-terminated UTF-16 extension
+    /// @param[out] mode receives the format; save_mode_none when the status is not status_ok
+    /// @retval status_ok the extension names a format
+    /// @retval status_unsupported_save_mode it names none (lower case, a dot, GIF, empty, null)
     int get_save_mode(const WCHAR* extension, save_mode& mode) const;
+    /// Writes the page to a file through the format's GDI+ encoder, with its default settings and the
+    /// object's resolution (image_resolution_get()). Changes nothing in the object. Needs GDI+. The checks
+    /// come in the order of the statuses below.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param mode the format
+    /// @retval status_ok the file is written
+    /// @retval status_out_of_memory the path buffer could not be had
+    /// @retval status_path_conversion_failed the path did not convert, or length is 0
+    /// @retval status_unsupported_save_mode mode is none of the four formats
+    /// @retval status_null_pointer the object holds no page
+    /// @retval status_imaging_failed GDI+ could not wrap the page
+    /// @retval status_save_failed the encoder failed or was not found; a file already there is left as it was
     int save_file(const char* path, UINT length, save_mode mode) const;
 
-    // Editing.
+    /// @}
+    /// @name Editing
+    /// Neither draws: repaint with display_image() to show the result.
+    /// @{
+
+    /// Turns the page clockwise by quarter turns; only the count modulo 4 counts, and 0 does nothing at all.
+    /// The turned page is a new block of this object's own: copies keep the unturned page. Width and height
+    /// are exchanged for 1 and 3; the resolution is carried over; the page count is counted again; the zoom
+    /// becomes 100 and the scroll offsets (0, 0); the view is not laid out again. Needs GDI+ (unless the
+    /// count is a multiple of 4).
+    /// @param quarter_turns the number of clockwise quarter turns
+    /// @retval status_ok turned, or the count is a multiple of 4 (not even the page is looked at)
+    /// @retval status_imaging_failed no page, or GDI+ could not wrap it; object unchanged
+    /// @retval status_rotate_failed GDI+ failed to turn it; object unchanged
+    /// @retval status_out_of_memory no memory for the new block; no page
+    /// @retval status_bitmap_query_failed as in load_file(); no page
     int rotate_multiple_90(UINT quarter_turns);
+    /// Inverts the page in place: every byte of the rows becomes 255 minus itself, the fill bytes too.
+    /// Every object that shares the block, and the host through image_DIB_pntr_get(), sees the change;
+    /// inverting twice gives the page back byte for byte. Nothing else changes. Makes no GDI+ call.
+    /// @retval status_ok inverted
+    /// @retval status_no_image the object holds no page
     int IP_contrast_invert();
 
-    // View geometry.
+    /// @}
+    /// @name View geometry
+    /// These read and write only the view state; none touches the block, needs a page or calls GDI+. With
+    /// no page they work on the members as they are: a new object lays out an empty page.
+    /// @{
+
+    /// Sets the drawing area and lays the page out again: the page's extent scaled by the zoom is centred
+    /// on each axis where it is at least 2 pixels smaller than the area, else put at the area's left or top.
+    /// The margin is measured from 0, not from the area's left and top: give an area whose left and top are
+    /// 0, such as a client rectangle. The template is reset to the whole page; the scroll offsets stay.
+    /// @param rect the drawing area, device coordinates
     void device_rect_set(RECT rect);
+    /// The laid-out page in layout coordinates, not the area given to device_rect_set(). Its width and
+    /// height are the zoomed (width − 1) and (height − 1).
+    /// @param[out] rect receives the laid-out page
     void device_rect_get(RECT& rect) const;
+    /// Sets the zoom and lays the page out again as device_rect_set() does. 0 is ignored: nothing changes.
+    /// @param zoom the zoom in percent; 100 is one page pixel per device pixel
     void display_zoom_set(UINT zoom);
+    /// The zoom at which a rectangle's width, as seen at the current zoom, would span the drawing area's
+    /// width: zoom ÷ (rectangle width ÷ area width), rounded. Only left and right are read. Changes nothing.
+    /// @param rect the rectangle, device pixels
+    /// @param[out] zoom receives the zoom in percent (0 on failure; a negative result as its bit pattern)
+    /// @retval status_ok the zoom is written
+    /// @retval status_zoom_undefined the rectangle or the drawing area has zero width
     int display_zoom_describe(RECT rect, UINT& zoom) const;
+    /// Sets the template, the part of the page drawn unshaded, from image coordinates; it is kept mapped to
+    /// device coordinates at the current scroll offsets and does not follow later scrolling. Every layout
+    /// resets it to the whole page, so set it again after device_rect_set() or display_zoom_set().
+    /// Neither normalised nor clipped.
+    /// @param rect the template, image coordinates
     void set_template_rect(RECT rect);
+    /// Maps a point from device to image coordinates, (device + scroll − layout origin) × 100 ÷ zoom,
+    /// truncated. Mapping there and back can move a point by one.
+    /// @param[in,out] point the point, replaced by its image coordinates
     void display_device_to_image(POINT& point) const;
+    /// Maps a point from image to device coordinates, image ÷ (100 ÷ zoom) truncated, minus the scroll
+    /// offset, plus the layout origin.
+    /// @param[in,out] point the point, replaced by its device coordinates
     void display_image_to_device(POINT& point) const;
 
-    // Scrolling.
+    /// @}
+    /// @name Scrolling
+    /// The scroll offsets shift the drawn page left and up by that many device pixels. The library never
+    /// derives a range from the page and the zoom: the host passes the largest position with each request.
+    /// Only these calls, loads, rotations and the copying import change the offsets; nothing clamps them
+    /// again when the area, the zoom or the page changes. None needs a page or GDI+.
+    /// @{
+
+    /// Scrolls so that a point of the laid-out page lies at the middle of the drawing area. Not clamped: the
+    /// offsets may come out negative and reach the outputs as their bit patterns.
+    /// @param point device pixels from the laid-out page's top-left corner
+    /// @param[out] vertical receives the new vertical offset (note the order: vertical first)
+    /// @param[out] horizontal receives the new horizontal offset
     void display_scroll_area_set(POINT point, UINT& vertical, UINT& horizontal);
+    /// Carries out one scroll-bar request on one axis, numbered as Windows numbers them: `SB_LINEUP` (0) and
+    /// `SB_LINEDOWN` (1) move one pixel, `SB_PAGEUP` (2) and `SB_PAGEDOWN` (3) the drawing area's extent on
+    /// that axis, `SB_THUMBTRACK` (5) moves to the position passed in, each clamped to 0 … limit;
+    /// `SB_TOP` (6) goes to 0 and `SB_BOTTOM` (7) to limit, unclamped; `SB_THUMBPOSITION` (4),
+    /// `SB_ENDSCROLL` (8) and any higher code move nothing.
+    /// @param bar `SB_HORZ` (0) or `SB_VERT` (1)
+    /// @param request the request code
+    /// @param[in,out] position in: the thumb's track position (read by `SB_THUMBTRACK` only); out: the
+    ///        axis's new offset, for the scroll bar's thumb
+    /// @param limit the largest offset allowed, usually the laid-out extent minus the area's, or 0 where the
+    ///        page fits
+    /// @retval status_ok the request is carried out, whatever its code
+    /// @retval status_bad_scroll_bar bar is neither 0 nor 1; nothing changes and position is not written
     int display_scroll_image(INT bar, UINT request, UINT& position, UINT limit);
+    /// Reads one axis's scroll offset.
+    /// @param bar `SB_HORZ` (0) or `SB_VERT` (1)
+    /// @param[out] position receives the offset, not written on failure
+    /// @retval status_ok the offset is written
+    /// @retval status_bad_scroll_bar bar is neither 0 nor 1
     int get_scroll_pos(INT bar, INT& position) const;
 
-    // Rendering.
+    /// @}
+    /// @name Rendering
+    /// @{
+
+    /// Paints the drawing area in one draw: the background around the page, the page zoomed and scrolled
+    /// as laid out, and the shade over the page outside the template. The frame is composed off-screen at
+    /// the size (`device_rect.right`, `device_rect.bottom`); the page's pixels are drawn from the block in
+    /// place. Changes nothing in the object. Needs GDI+: call it from the host's paint handler.
+    /// @param device_context the device context to paint
+    /// @param background the colour around the page, a `COLORREF` (0x00BBGGRR; the top byte is ignored),
+    ///        always opaque
+    /// @param shade the colour laid over the page outside the template, alpha included: 0 leaves the page
+    ///        clear, 255 hides it
+    /// @retval status_ok painted
+    /// @retval status_null_pointer the object holds no page; the device context is not touched
+    /// @retval status_draw_failed the page or the frame could not be drawn; if the page draw failed, the
+    ///         device context receives nothing
     int display_image(HDC device_context, DWORD background, Gdiplus::Color shade) const;
+
+    /// @}
 
 private:
     int import_bitmap(Gdiplus::Bitmap& decoded);
