@@ -96,7 +96,7 @@ is followed by the command's synopsis.
 On Linux, the largest number of threads the library's platform layer uses for decoding, scaling and encoding;
 1 keeps all the work on the calling thread. The output is the same for every value.
 .SH SEE ALSO
-The README of the Vellumcraft source, installed in /usr/share/doc/Vellumcraft.
+The README and the guide (guide.md) in /usr/share/doc/Vellumcraft, installed with the library.
 ")
 string(REPLACE "@SEMICOLON@" ";" page "${page}")
 file(WRITE "${OUTPUT}" "${page}")

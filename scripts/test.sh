@@ -33,4 +33,8 @@ for preset in "${presets[@]}"; do
   fi
   echo "== $preset: tests"
   "${window_server[@]}" ctest --preset "$preset"
+  if [ "$preset" = native ]; then
+    echo "== native: the HTML reference (warnings are errors)"
+    cmake --build --preset native --target docs
+  fi
 done
