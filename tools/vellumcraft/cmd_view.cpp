@@ -1,8 +1,10 @@
 // vellumcraft view FILE: shows the page in a window (SDL2) with scroll bars, zoom, turns and a template.
 // On Windows the viewer is a program of its own, vellumcraft-view.exe.
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
+#include "view_input.h"
 
 #ifndef _WIN32
 #include "sdl_viewer.h"
@@ -10,20 +12,87 @@
 
 namespace {
 
+const char* describe(vcview::Command command) {
+    using vcview::Command;
+    switch (command) {
+        case Command::zoom_fit:
+            return "zoom so that the whole page fits";
+        case Command::zoom_actual:
+            return "zoom to 100%";
+        case Command::zoom_in:
+            return "zoom in a step";
+        case Command::zoom_out:
+            return "zoom out a step";
+        case Command::turn_left:
+            return "turn the page a quarter turn counter-clockwise";
+        case Command::turn_right:
+            return "turn the page a quarter turn clockwise";
+        case Command::invert:
+            return "invert the page";
+        case Command::clear_template:
+            return "clear the template";
+        case Command::line_up:
+            return "scroll up a line";
+        case Command::line_down:
+            return "scroll down a line";
+        case Command::line_left:
+            return "scroll left a line";
+        case Command::line_right:
+            return "scroll right a line";
+        case Command::page_up:
+            return "scroll up a page";
+        case Command::page_down:
+            return "scroll down a page";
+        case Command::top:
+            return "go to the top";
+        case Command::bottom:
+            return "go to the bottom";
+        case Command::open:
+            return "open a file: on this viewer, drop it on the window";
+        case Command::save:
+            return "save the page beside its file as NAME-edited, in the same format";
+        case Command::quit:
+            return "quit";
+        default:
+            return "";
+    }
+}
+
+// The help, with the keys taken from the viewer's one binding table.
+const std::string& usage_text() {
+    static const std::string text = [] {
+        std::string help =
+            "view [FILE]\n"
+            "\n"
+            "Shows FILE (or nothing, until a file is opened or dropped on the window) in a window drawn with\n"
+            "SDL2: the page is drawn by display_image into a memory device context each frame, with scroll bars\n"
+            "that can be dragged. The wheel scrolls, Shift with the wheel scrolls sideways and Ctrl with the wheel\n"
+            "zooms around the cursor; dragging with the left button sets the template, with the right button pans.\n"
+            "When no display can be opened it says so and exits with 1.\n"
+            "\n";
+        for (const vcview::Binding& binding : vcview::bindings) {
+            std::string keys = binding.keys;
+            keys.resize(keys.size() < 14 ? 14 : keys.size() + 1, ' ');
+            help += "  " + keys + "  " + describe(binding.command) + "\n";
+        }
+        return help;
+    }();
+    return text;
+}
+
 int run(const vctool::Arguments& arguments) {
     if (arguments.size() > 1) {
-        std::fprintf(stderr, "usage: vellumcraft view [FILE]\n");
-        return 2;
+        return vctool::report_usage("view", "takes at most one FILE");
     }
 #ifdef _WIN32
     std::fprintf(stderr, "vellumcraft view: on Windows the viewer is vellumcraft-view.exe\n");
-    return 2;
+    return vctool::exit_usage;
 #else
     vcview::SdlViewer viewer;
     std::string error;
     if (!viewer.start(960, 720, error)) {
         std::fprintf(stderr, "vellumcraft view: %s\n", error.c_str());
-        return 1;
+        return vctool::exit_failed;
     }
     if (!arguments.empty() && viewer.open(arguments[0]) != Vellumcrafting::status_ok)
         std::fprintf(stderr, "vellumcraft view: %s\n", viewer.view().message().c_str());
@@ -31,6 +100,6 @@ int run(const vctool::Arguments& arguments) {
 #endif
 }
 
-const vctool::Registration registration({"view", "view [FILE]", run});
+const vctool::Registration registration({"view", usage_text().c_str(), run});
 
 }  // namespace
