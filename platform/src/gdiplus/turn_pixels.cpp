@@ -112,29 +112,25 @@ void turn_square_exactly(const TurnSpot& spot, std::ptrdiff_t columns, std::ptrd
 #if defined(__SSE2__)
 constexpr bool has_squares = true;
 
-// Four 3-byte pixels as four opaque 32-bit ones: pixel i starts at byte 3i, and shifting the register up
-// by i bytes brings it to byte 4i. Reads 16 bytes from from.
+// Four 3-byte pixels as four opaque 32-bit ones. Each half of the register takes two pixels (bytes 0 to
+// 5, and bytes 6 to 11 moved down), and the second pixel of each half moves up one byte. Reads 16 bytes
+// from from.
 inline __m128i widen_four(const BYTE* from) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i lane0 = _mm_and_si128(bytes, _mm_set_epi32(0, 0, 0, 0x00ffffff));
-    const __m128i lane1 = _mm_and_si128(_mm_slli_si128(bytes, 1), _mm_set_epi32(0, 0, 0x00ffffff, 0));
-    const __m128i lane2 = _mm_and_si128(_mm_slli_si128(bytes, 2), _mm_set_epi32(0, 0x00ffffff, 0, 0));
-    const __m128i lane3 = _mm_and_si128(_mm_slli_si128(bytes, 3), _mm_set_epi32(0x00ffffff, 0, 0, 0));
+    const __m128i pairs = _mm_unpacklo_epi64(bytes, _mm_srli_si128(bytes, 6));
+    const __m128i first = _mm_and_si128(pairs, _mm_set1_epi64x(0x0000000000ffffff));
+    const __m128i second = _mm_and_si128(_mm_slli_epi64(pairs, 8), _mm_set1_epi64x(0x00ffffff00000000));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    return _mm_or_si128(_mm_or_si128(lane0, lane1), _mm_or_si128(_mm_or_si128(lane2, lane3), opaque));
+    return _mm_or_si128(_mm_or_si128(first, second), opaque);
 }
 
 // The reverse: four 32-bit pixels as twelve bytes at the bottom of the register, their fourth bytes
 // dropped. The top four bytes are zero.
 inline __m128i narrow_four(__m128i pixels) {
-    const __m128i lane0 = _mm_and_si128(pixels, _mm_set_epi32(0, 0, 0, 0x00ffffff));
-    const __m128i lane1 =
-        _mm_and_si128(_mm_srli_si128(pixels, 1), _mm_set_epi32(0, 0, 0x0000ffff, static_cast<int>(0xff000000u)));
-    const __m128i lane2 =
-        _mm_and_si128(_mm_srli_si128(pixels, 2), _mm_set_epi32(0, 0x000000ff, static_cast<int>(0xffff0000u), 0));
-    const __m128i lane3 =
-        _mm_and_si128(_mm_srli_si128(pixels, 3), _mm_set_epi32(0, static_cast<int>(0xffffff00u), 0, 0));
-    return _mm_or_si128(_mm_or_si128(lane0, lane1), _mm_or_si128(lane2, lane3));
+    const __m128i first = _mm_and_si128(pixels, _mm_set1_epi64x(0x0000000000ffffff));
+    const __m128i second = _mm_srli_epi64(_mm_and_si128(pixels, _mm_set1_epi64x(0x00ffffff00000000)), 8);
+    const __m128i pairs = _mm_or_si128(first, second);  // six bytes at the bottom of each half
+    return _mm_or_si128(_mm_move_epi64(pairs), _mm_slli_si128(_mm_srli_si128(pairs, 8), 6));
 }
 
 inline __m128i reversed(__m128i pixels) { return _mm_shuffle_epi32(pixels, _MM_SHUFFLE(0, 1, 2, 3)); }
@@ -168,19 +164,20 @@ inline void store_four(BYTE* to, __m128i pixels) {
 // column stored as four pixels along its target row (backwards where the row runs against memory).
 template <std::size_t S, std::size_t T, bool Stream>
 void turn_square_of_four(const TurnSpot& spot) {
-    const __m128i r0 = load_four<S>(spot.from), r1 = load_four<S>(spot.from + spot.source_stride);
-    const __m128i r2 = load_four<S>(spot.from + 2 * spot.source_stride);
-    const __m128i r3 = load_four<S>(spot.from + 3 * spot.source_stride);
+    // Where the target rows run against memory, the source rows are taken bottom first, so that each
+    // column comes out of the transposition already reversed.
+    const bool backwards = spot.step_y < 0;
+    const BYTE* first = backwards ? spot.from + 3 * spot.source_stride : spot.from;
+    const std::ptrdiff_t down = backwards ? -spot.source_stride : spot.source_stride;
+    const __m128i r0 = load_four<S>(first), r1 = load_four<S>(first + down);
+    const __m128i r2 = load_four<S>(first + 2 * down), r3 = load_four<S>(first + 3 * down);
     const __m128i low01 = _mm_unpacklo_epi32(r0, r1), low23 = _mm_unpacklo_epi32(r2, r3);
     const __m128i high01 = _mm_unpackhi_epi32(r0, r1), high23 = _mm_unpackhi_epi32(r2, r3);
-    __m128i columns[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
-                          _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
-    BYTE* run = spot.to;
-    if (spot.step_y < 0) {
-        run += 3 * spot.step_y;
-        for (__m128i& column : columns) column = reversed(column);
-    }
-    for (int c = 0; c < 4; ++c) store_four<T, Stream>(run + c * spot.step_x, columns[c]);
+    BYTE* run = backwards ? spot.to + 3 * spot.step_y : spot.to;
+    store_four<T, Stream>(run, _mm_unpacklo_epi64(low01, low23));
+    store_four<T, Stream>(run + spot.step_x, _mm_unpackhi_epi64(low01, low23));
+    store_four<T, Stream>(run + 2 * spot.step_x, _mm_unpacklo_epi64(high01, high23));
+    store_four<T, Stream>(run + 3 * spot.step_x, _mm_unpackhi_epi64(high01, high23));
 }
 
 // Four pixels along a row that keeps its axis, stored forwards or mirrored (step_x negative).
