@@ -1,5 +1,5 @@
 // The editing operations on a 24-megapixel page, each beside one memcpy of the page's bytes in the same
-// run. Targets: rotate_multiple_90(1) at most 4 times the memcpy, IP_contrast_invert at most 1.5 times.
+// run. Targets: rotate_multiple_90(1) at most 2.5 times the memcpy, IP_contrast_invert at most 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12 as root, whatever of the build's packages is missing. Sourced or run.
+# Installs, on Debian 12 as root, whatever of the build's packages is missing. Sourced or run; run with
+# --bench it also installs the optional packages of bench/peers.sh.
 set -euo pipefail
 
 VELLUMCRAFT_PACKAGES=(
@@ -13,9 +14,12 @@ VELLUMCRAFT_PACKAGES=(
   libsdl2-dev xvfb xauth
 )
 
-vellumcraft_install_deps() {
+# Optional, for bench/peers.sh alone: the peers it times beside the sample host, and its timer.
+VELLUMCRAFT_BENCH_PACKAGES=(libvips-tools hyperfine)
+
+vellumcraft_install_packages() {
   local missing=()
-  for package in "${VELLUMCRAFT_PACKAGES[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -25,6 +29,10 @@ vellumcraft_install_deps() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+vellumcraft_install_deps() { vellumcraft_install_packages "${VELLUMCRAFT_PACKAGES[@]}"; }
+vellumcraft_install_bench_deps() { vellumcraft_install_packages "${VELLUMCRAFT_BENCH_PACKAGES[@]}"; }
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   vellumcraft_install_deps
+  if [ "${1:-}" = "--bench" ]; then vellumcraft_install_bench_deps; fi
 fi
