@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "file_extension.h"
 #include "scroll_bar_geometry.h"
 
 namespace vcview {
@@ -196,9 +197,8 @@ void SdlViewer::handle_key(const SDL_KeyboardEvent& key) {
 void SdlViewer::save_beside() {
     if (!view_.has_page()) return;
     const std::string& path = view_.path();
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t slash = path.find_last_of('/');
-    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::size_t dot = vchost::extension_dot(path);
+    const bool has_extension = dot != std::string::npos;
     const std::string stem = has_extension ? path.substr(0, dot) : path;
     view_.save(stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png")));
 }
