@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages as a user gets them: makes the .debs, installs them on this machine, builds the outside host
-# against them with find_package and with pkg-config, runs it and removes the packages; then makes the Windows
-# .zip, builds the same host with mingw-w64 against the unpacked files alone and runs it under Wine.
+# against them with find_package and with pkg-config, runs it and removes the packages, then uses the .tar.gz
+# where it is unpacked; makes the Windows .zip, builds the same host with mingw-w64 against the unpacked files
+# alone and runs it under Wine.
 #   tests/package/check_packages.sh [deb] [zip]     default: both; run as root, from any folder
 set -euo pipefail
 source="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -49,6 +50,15 @@ check_deb() {
   apt-get purge -y -qq "${installed[@]}" >/dev/null
   installed=()
   ! dpkg-query -W libvellumcraft0 >/dev/null 2>&1
+
+  echo "== package: .tar.gz, used where it is unpacked"
+  mkdir "$work/tgz"
+  tar xzf "$source"/build/native/packages/*.tar.gz -C "$work/tgz"
+  local tree=("$work"/tgz/*)
+  "${tree[0]}/bin/vellumcraft" info "${tree[0]}/share/vellumcraft/sample_page.png"
+  cmake -S "$host" -B "$work/tgz-cmake" -G Ninja -DCMAKE_PREFIX_PATH="${tree[0]}" >/dev/null
+  cmake --build "$work/tgz-cmake" >/dev/null
+  "$work/tgz-cmake/package_host"
 }
 
 check_zip() {
