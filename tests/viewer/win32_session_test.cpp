@@ -1,0 +1,236 @@
+// The Windows viewer in a real window system (Wine on Xvfb): one scripted session of real messages. After
+// every step the page window's client area, read back from its DC with BitBlt, must equal display_image of
+// a mirror controller given the same input, and the scroll bars, status bar and title must be the mirror's.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <memory>
+
+#include "win32_viewer.h"
+#include "window_session.h"
+
+namespace {
+
+using vcview::Key;
+using vcview::Modifiers;
+using vcview::MouseButton;
+using vcview::ViewController;
+using vcview::Win32Viewer;
+
+LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
+
+class Win32Session : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !vcsession::display_required()) GTEST_SKIP() << "no display";
+        viewer = std::make_unique<Win32Viewer>(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(viewer->ready());
+        pump();
+        // The pointer goes far from the window, so that no crossing of it moves the viewer's cursor.
+        SetCursorPos(4000, 4000);
+        SetWindowPos(viewer->frame(), nullptr, 0, 0, 900, 680, SWP_NOZORDER);
+        ShowWindow(viewer->frame(), SW_SHOWNORMAL);
+        pump();
+        RECT client{};
+        GetClientRect(page(), &client);
+        mirror.resize(client.right, client.bottom);
+    }
+
+    HWND page() const { return viewer->page_window(); }
+
+    void pump() {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        UpdateWindow(page());
+    }
+    // Messages are sent without painting: check() paints once, so that it knows what the window held.
+    void send(UINT message, WPARAM w, LPARAM l) { SendMessageA(page(), message, w, l); }
+    void key(WPARAM code) { send(WM_KEYDOWN, code, 1); }
+    void wheel(int x, int y, int delta, WORD keys = 0) {
+        POINT screen{x, y};
+        ClientToScreen(page(), &screen);
+        send(WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))), at(screen.x, screen.y));
+    }
+    void drop(const std::string& path) {
+        HGLOBAL files = GlobalAlloc(GHND, sizeof(DROPFILES) + path.size() + 2);
+        auto* header = static_cast<DROPFILES*>(GlobalLock(files));
+        header->pFiles = sizeof(DROPFILES);
+        header->fWide = FALSE;
+        std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), path.c_str(), path.size());
+        GlobalUnlock(files);
+        SendMessageA(viewer->frame(), WM_DROPFILES, reinterpret_cast<WPARAM>(files), 0);  // the viewer frees it
+    }
+    void resize(int width, int height) {
+        SetWindowPos(viewer->frame(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+        RECT client{};
+        GetClientRect(page(), &client);
+        mirror.resize(client.right, client.bottom);
+    }
+
+    // The page window's client area, read back from its DC.
+    std::vector<std::uint32_t> read_back() {
+        RECT client{};
+        GetClientRect(page(), &client);
+        vchost::MemoryDC shot(client.right, -client.bottom);
+        if (!shot.ready()) return {};
+        HDC window = GetDC(page());
+        BitBlt(shot.dc(), 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
+        ReleaseDC(page(), window);
+        GdiFlush();
+        const auto* bits = reinterpret_cast<const std::uint32_t*>(shot.bits());
+        return {bits, bits + static_cast<std::size_t>(client.right) * client.bottom};
+    }
+
+    // Paints once, then compares the window with the mirror: pixels, both scroll bars, status bar and title.
+    void check(const char* step) {
+        SCOPED_TRACE(step);
+        RECT client{};
+        GetClientRect(page(), &client);
+        ASSERT_EQ(client.right, mirror.client_width());
+        ASSERT_EQ(client.bottom, mirror.client_height());
+        const std::vector<std::uint32_t> before = read_back();
+        pump();
+        last_shot = read_back();
+        ASSERT_EQ(last_shot.size(), static_cast<std::size_t>(client.right) * client.bottom);
+        EXPECT_TRUE(vcsession::same_view(mirror, last_shot.data(), client.right, before.data()));
+        for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+            const vcview::ScrollBar want = mirror.scroll_bar(bar);
+            EXPECT_EQ(viewer->view().scroll_bar(bar), want) << "bar " << bar;
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_ALL;
+            ASSERT_TRUE(GetScrollInfo(page(), bar, &info));
+            EXPECT_EQ(info.nMin, 0) << "bar " << bar;
+            EXPECT_EQ(info.nMax, static_cast<int>(want.limit + want.page - 1)) << "bar " << bar;
+            EXPECT_EQ(info.nPage, want.page) << "bar " << bar;
+            EXPECT_EQ(info.nPos, static_cast<int>(want.position)) << "bar " << bar;
+        }
+        char text[512] = {};
+        SendMessageA(viewer->status_bar(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::string(text), mirror.status_line());
+        GetWindowTextA(viewer->frame(), text, sizeof text);
+        EXPECT_EQ(std::string(text), mirror.title());
+    }
+
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    std::unique_ptr<Win32Viewer> viewer;
+    ViewController mirror;
+    std::vector<std::uint32_t> last_shot;
+};
+
+TEST_F(Win32Session, EveryGestureShowsWhatTheControllerComputed) {
+    const Modifiers none{}, control{true, false}, shift{false, true};
+    ASSERT_EQ(viewer->open(vcsession::sample), Vellumcrafting::status_ok);
+    mirror.open(vcsession::sample);
+    check("opened, fitted");
+
+    resize(1000, 760);
+    check("resized");
+
+    key('1');
+    mirror.key(Key::digit_1, none);
+    check("100 %");
+
+    send(WM_VSCROLL, SB_LINEDOWN, 0);
+    send(WM_VSCROLL, SB_ENDSCROLL, 0);
+    send(WM_HSCROLL, SB_PAGERIGHT, 0);
+    mirror.scroll(SB_VERT, SB_LINEDOWN);
+    mirror.scroll(SB_VERT, SB_ENDSCROLL);
+    mirror.scroll(SB_HORZ, SB_PAGERIGHT);
+    check("scroll-bar line and page");
+
+    wheel(100, 100, -240);
+    mirror.wheel({100, 100}, -240, none);
+    check("wheel down");
+
+    wheel(100, 100, -120, MK_SHIFT);
+    mirror.wheel({100, 100}, -120, shift);
+    check("Shift+wheel");
+
+    wheel(250, 170, 120, MK_CONTROL);
+    mirror.wheel({250, 170}, 120, control);
+    check("Ctrl+wheel in");
+
+    key('R');
+    mirror.key(Key::letter_r, none);
+    check("turned right");
+
+    key(VK_OEM_MINUS);
+    mirror.key(Key::minus, none);
+    key('L');
+    mirror.key(Key::letter_l, none);
+    check("zoomed out, turned left");
+
+    key('I');
+    mirror.key(Key::letter_i, none);
+    check("inverted");
+    key('I');
+    mirror.key(Key::letter_i, none);
+
+    key(VK_SPACE);
+    mirror.key(Key::space, none);
+    key(VK_END);
+    mirror.key(Key::end, none);
+    key(VK_HOME);
+    mirror.key(Key::home, none);
+    check("Space, End, Home");
+
+    // Far enough in that the page is wider than 65,535 pixels; then the thumb at a 32-bit position, which
+    // the message itself would have cut to 16 bits.
+    wheel(30, 40, 14 * 120, MK_CONTROL);
+    mirror.wheel({30, 40}, 14 * 120, control);
+    {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_POS;
+        info.nPos = 70001;
+        SetScrollInfo(page(), SB_HORZ, &info, FALSE);
+        send(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 70001 & 0xffff), 0);
+        send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 70001 & 0xffff), 0);
+        mirror.scroll(SB_HORZ, SB_THUMBTRACK, 70001);
+        mirror.scroll(SB_HORZ, SB_THUMBPOSITION, 70001);
+        EXPECT_EQ(mirror.scroll_bar(SB_HORZ).position, 70001u);
+        check("past 65,535 pixels");
+    }
+
+    key('1');
+    mirror.key(Key::digit_1, none);
+    send(WM_RBUTTONDOWN, MK_RBUTTON, at(300, 300));
+    send(WM_MOUSEMOVE, MK_RBUTTON, at(250, 320));
+    send(WM_RBUTTONUP, 0, at(240, 330));
+    mirror.press(MouseButton::right, {300, 300});
+    mirror.move({250, 320});
+    mirror.release({240, 330});
+    check("a right drag pans");
+
+    key('0');
+    mirror.key(Key::digit_0, none);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, at(150, 120));
+    send(WM_MOUSEMOVE, MK_LBUTTON, at(420, 300));
+    send(WM_LBUTTONUP, 0, at(560, 400));
+    mirror.press(MouseButton::left, {150, 120});
+    mirror.move({420, 300});
+    mirror.release({560, 400});
+    check("template dragged");
+    EXPECT_EQ(vcsession::save_screenshot(last_shot, mirror.client_width(), mirror.client_height(), VC_SCREENSHOT),
+              Vellumcrafting::status_ok);
+
+    key(VK_OEM_PLUS);
+    mirror.key(Key::plus, none);
+    check("zoomed in with a template");
+
+    drop(vcsession::not_an_image);
+    mirror.open(vcsession::not_an_image);
+    EXPECT_EQ(viewer->view().path(), vcsession::sample);
+    check("a dropped file that is no image");
+
+    drop(vcsession::sample);
+    mirror.open(vcsession::sample);
+    check("a dropped page");
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+#include "win32_viewer.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+namespace vcview {
+namespace {
+
+const char frame_class[] = "VellumcraftViewerFrame";
+const char page_class[] = "VellumcraftViewerPage";
+
+Key key_of(WPARAM code) {
+    switch (code) {
+        case VK_OEM_PLUS:
+        case VK_ADD:
+            return Key::plus;
+        case VK_OEM_MINUS:
+        case VK_SUBTRACT:
+            return Key::minus;
+        case '0':
+        case VK_NUMPAD0:
+            return Key::digit_0;
+        case '1':
+        case VK_NUMPAD1:
+            return Key::digit_1;
+        case 'I':
+            return Key::letter_i;
+        case 'L':
+            return Key::letter_l;
+        case 'O':
+            return Key::letter_o;
+        case 'Q':
+            return Key::letter_q;
+        case 'R':
+            return Key::letter_r;
+        case 'S':
+            return Key::letter_s;
+        case 'W':
+            return Key::letter_w;
+        case VK_LEFT:
+            return Key::left;
+        case VK_RIGHT:
+            return Key::right;
+        case VK_UP:
+            return Key::up;
+        case VK_DOWN:
+            return Key::down;
+        case VK_PRIOR:
+            return Key::page_up;
+        case VK_NEXT:
+            return Key::page_down;
+        case VK_SPACE:
+            return Key::space;
+        case VK_HOME:
+            return Key::home;
+        case VK_END:
+            return Key::end;
+        case VK_ESCAPE:
+            return Key::escape;
+        default:
+            return Key::other;
+    }
+}
+
+POINT point_of(LPARAM l) { return {static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))}; }
+
+void register_classes(HINSTANCE instance) {
+    WNDCLASSEXA frame{};
+    frame.cbSize = sizeof frame;
+    frame.lpfnWndProc = DefWindowProcA;
+    frame.hInstance = instance;
+    frame.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    frame.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    frame.lpszClassName = frame_class;
+    RegisterClassExA(&frame);  // fails harmlessly when a second viewer registers again
+    WNDCLASSEXA page = frame;
+    page.style = CS_HREDRAW | CS_VREDRAW;
+    page.hbrBackground = nullptr;  // WM_ERASEBKGND draws nothing: display_image paints every pixel
+    page.lpszClassName = page_class;
+    RegisterClassExA(&page);
+}
+
+}  // namespace
+
+Win32Viewer::Win32Viewer(HINSTANCE instance) {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_BAR_CLASSES;
+    InitCommonControlsEx(&controls);
+    register_classes(instance);
+    background_ = CreateSolidBrush(ViewController::background);
+    frame_ =
+        CreateWindowExA(WS_EX_ACCEPTFILES, frame_class, view_.title().c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 960, 720, nullptr, nullptr, instance, nullptr);
+    if (!frame_) return;
+    SetWindowLongPtrA(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    status_bar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame_,
+                                  nullptr, instance, nullptr);
+    page_window_ = CreateWindowExA(0, page_class, "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 0, 0,
+                                   frame_, nullptr, instance, nullptr);
+    if (!page_window_) return;
+    SetWindowLongPtrA(page_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // The procedures take over once the object is reachable from the windows.
+    SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frame_procedure));
+    SetWindowLongPtrA(page_window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(page_procedure));
+    DragAcceptFiles(frame_, TRUE);
+    lay_out_children();
+    show();
+}
+
+Win32Viewer::~Win32Viewer() {
+    if (frame_ && IsWindow(frame_)) {
+        SetWindowLongPtrA(frame_, GWLP_USERDATA, 0);
+        SetWindowLongPtrA(page_window_, GWLP_USERDATA, 0);
+        DestroyWindow(frame_);
+    }
+    if (background_) DeleteObject(background_);
+}
+
+int Win32Viewer::open(const std::string& path) {
+    const int status = view_.open(path);
+    show();
+    return status;
+}
+
+LRESULT CALLBACK Win32Viewer::frame_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Win32Viewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return self ? self->frame_message(message, w, l) : DefWindowProcA(window, message, w, l);
+}
+
+LRESULT CALLBACK Win32Viewer::page_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Win32Viewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return self ? self->page_message(message, w, l) : DefWindowProcA(window, message, w, l);
+}
+
+LRESULT Win32Viewer::frame_message(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_SIZE:
+            lay_out_children();
+            return 0;
+        case WM_SETFOCUS:
+            SetFocus(page_window_);
+            return 0;
+        case WM_DROPFILES:
+            drop(reinterpret_cast<HDROP>(w));
+            return 0;
+        case WM_DESTROY:
+            frame_ = nullptr;
+            page_window_ = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(frame_, message, w, l);
+    }
+}
+
+LRESULT Win32Viewer::page_message(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(page_window_, &paint);
+            if (view_.paint(dc) != Vellumcrafting::status_ok) FillRect(dc, &paint.rcPaint, background_);
+            EndPaint(page_window_, &paint);
+            return 0;
+        }
+        case WM_SIZE:
+            view_.resize(LOWORD(l), HIWORD(l));
+            show();
+            return 0;
+        case WM_HSCROLL:
+            scroll_message(SB_HORZ, w);
+            return 0;
+        case WM_VSCROLL:
+            scroll_message(SB_VERT, w);
+            return 0;
+        case WM_MOUSEWHEEL: {
+            POINT at = point_of(l);  // screen coordinates
+            ScreenToClient(page_window_, &at);
+            const WORD keys = GET_KEYSTATE_WPARAM(w);
+            view_.wheel(at, GET_WHEEL_DELTA_WPARAM(w), {(keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0});
+            show();
+            return 0;
+        }
+        case WM_MOUSEHWHEEL:
+            view_.wheel_sideways(GET_WHEEL_DELTA_WPARAM(w));
+            show();
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            SetFocus(page_window_);
+            SetCapture(page_window_);
+            view_.press(message == WM_LBUTTONDOWN ? MouseButton::left : MouseButton::right, point_of(l));
+            show();
+            return 0;
+        case WM_MOUSEMOVE:
+            view_.move(point_of(l));
+            show();
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            view_.release(point_of(l));
+            if (GetCapture() == page_window_) ReleaseCapture();
+            show();
+            return 0;
+        case WM_KEYDOWN:
+            key(w);
+            return 0;
+        default:
+            return DefWindowProcA(page_window_, message, w, l);
+    }
+}
+
+void Win32Viewer::lay_out_children() {
+    RECT client{};
+    GetClientRect(frame_, &client);
+    SendMessageA(status_bar_, WM_SIZE, 0, 0);
+    RECT status{};
+    GetWindowRect(status_bar_, &status);
+    const int status_height = status.bottom - status.top;
+    MoveWindow(page_window_, 0, 0, client.right, client.bottom > status_height ? client.bottom - status_height : 0,
+               TRUE);
+}
+
+// The thumb's 32-bit position comes from GetScrollInfo: the message carries only 16 bits of it.
+void Win32Viewer::scroll_message(int bar, WPARAM w) {
+    const UINT request = LOWORD(w);
+    UINT track = 0;
+    if (request == SB_THUMBTRACK || request == SB_THUMBPOSITION) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(page_window_, bar, &info);
+        track = static_cast<UINT>(info.nTrackPos);
+    }
+    view_.scroll(bar, request, track);
+    show();
+}
+
+void Win32Viewer::key(WPARAM virtual_key) {
+    const Modifiers modifiers{GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0};
+    switch (view_.key(key_of(virtual_key), modifiers)) {
+        case Command::open:
+            ask_open();
+            break;
+        case Command::save:
+            ask_save();
+            break;
+        case Command::quit:
+            DestroyWindow(frame_);
+            return;
+        default:
+            break;
+    }
+    show();
+}
+
+void Win32Viewer::drop(HDROP files) {
+    char path[MAX_PATH * 4] = {};
+    if (DragQueryFileA(files, 0, path, sizeof path)) view_.open(path);
+    DragFinish(files);
+    show();
+}
+
+void Win32Viewer::ask_open() {
+    char path[MAX_PATH * 4] = {};
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = frame_;
+    dialog.lpstrFilter = "Images\0*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.gif\0All files\0*.*\0";
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (GetOpenFileNameA(&dialog)) view_.open(path);
+}
+
+void Win32Viewer::ask_save() {
+    if (!view_.has_page()) return;
+    char path[MAX_PATH * 4] = {};
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = frame_;
+    dialog.lpstrFilter = "PNG\0*.png\0TIFF\0*.tif;*.tiff\0JPEG\0*.jpg;*.jpeg\0BMP\0*.bmp\0";
+    dialog.lpstrDefExt = "png";
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    if (GetSaveFileNameA(&dialog)) view_.save(path);
+}
+
+void Win32Viewer::show() {
+    if (!page_window_) return;
+    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        const ScrollBar state = view_.scroll_bar(bar);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+        info.nMin = 0;
+        info.nMax = static_cast<int>(state.limit + (state.page ? state.page - 1 : 0));
+        info.nPage = state.page;
+        info.nPos = static_cast<int>(state.position);
+        SetScrollInfo(page_window_, bar, &info, TRUE);
+    }
+    SendMessageA(status_bar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(view_.status_line().c_str()));
+    SetWindowTextA(frame_, view_.title().c_str());
+    InvalidateRect(page_window_, nullptr, FALSE);
+}
+
+int run_message_loop() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace vcview

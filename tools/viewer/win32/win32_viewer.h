@@ -1,0 +1,54 @@
+// The Windows viewer: a plain Win32 frame over the controller, with a page window that paints with
+// display_image on its BeginPaint DC and scrolls with its own scroll bars, and a status bar below it.
+#pragma once
+
+#include <string>
+
+#include "view_controller.h"
+
+namespace vcview {
+
+class Win32Viewer {
+public:
+    // Registers the window classes and makes the frame, its page window and its status bar, hidden.
+    explicit Win32Viewer(HINSTANCE instance);
+    ~Win32Viewer();
+    Win32Viewer(const Win32Viewer&) = delete;
+    Win32Viewer& operator=(const Win32Viewer&) = delete;
+
+    bool ready() const { return frame_ && page_window_ && status_bar_; }
+    HWND frame() const { return frame_; }
+    HWND page_window() const { return page_window_; }
+    HWND status_bar() const { return status_bar_; }
+    ViewController& view() { return view_; }
+
+    // Opens a file; a failure is shown in the status bar and answered.
+    int open(const std::string& path);
+
+private:
+    static LRESULT CALLBACK frame_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK page_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT frame_message(UINT message, WPARAM w, LPARAM l);
+    LRESULT page_message(UINT message, WPARAM w, LPARAM l);
+
+    void lay_out_children();
+    void key(WPARAM virtual_key);
+    void scroll_message(int bar, WPARAM w);
+    void drop(HDROP files);
+    void ask_open();
+    void ask_save();
+    // Scroll bars, status bar and title after the view changed, and a repaint.
+    void show();
+
+    Vellumcrafting::CGdiPlusInit gdiplus_;
+    ViewController view_;
+    HWND frame_ = nullptr;
+    HWND page_window_ = nullptr;
+    HWND status_bar_ = nullptr;
+    HBRUSH background_ = nullptr;
+};
+
+// Runs the thread's message loop until the frame is closed; answers the exit code.
+int run_message_loop();
+
+}  // namespace vcview
