@@ -216,8 +216,20 @@ TEST_F(Win32Session, EveryGestureShowsWhatTheControllerComputed) {
     mirror.move({420, 300});
     mirror.release({560, 400});
     check("template dragged");
-    EXPECT_EQ(vcsession::save_screenshot(last_shot, mirror.client_width(), mirror.client_height(), VC_SCREENSHOT),
-              Vellumcrafting::status_ok);
+    {
+        // The README's picture: the frame's client area, with the scroll bars and the status bar.
+        RECT frame{};
+        GetClientRect(viewer->frame(), &frame);
+        const int w = frame.right, h = frame.bottom;
+        vchost::MemoryDC shot(w, -h);
+        HDC window = GetDC(viewer->frame());
+        BitBlt(shot.dc(), 0, 0, w, h, window, 0, 0, SRCCOPY);
+        ReleaseDC(viewer->frame(), window);
+        GdiFlush();
+        const auto* bits = reinterpret_cast<const std::uint32_t*>(shot.bits());
+        EXPECT_EQ(vcsession::save_screenshot({bits, bits + static_cast<std::size_t>(w) * h}, w, h, VC_SCREENSHOT),
+                  Vellumcrafting::status_ok);
+    }
 
     key(VK_OEM_PLUS);
     mirror.key(Key::plus, none);
