@@ -94,8 +94,11 @@ int run(const vctool::Arguments& arguments) {
         std::fprintf(stderr, "vellumcraft view: %s\n", error.c_str());
         return vctool::exit_failed;
     }
-    if (!arguments.empty() && viewer.open(arguments[0]) != Vellumcrafting::status_ok)
-        std::fprintf(stderr, "vellumcraft view: %s\n", viewer.view().message().c_str());
+    // A file that does not open is reported, and the window stays open for another.
+    if (!arguments.empty()) {
+        const int opened = viewer.open(arguments[0]);
+        if (opened != Vellumcrafting::status_ok) vctool::report_failure("view", arguments[0], opened);
+    }
     return viewer.run();
 #endif
 }
