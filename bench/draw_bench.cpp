@@ -1,0 +1,114 @@
+// The page draw of display_image alone: GdipDrawImageRectI of the 24-megapixel 24-bit page into a 1920 x 1080
+// PARGB frame, scaled to the display scenes' zooms and centred, beside pixman compositing the same draw in
+// the same run. With one thread (threads:1) it measures the stand-in's own bilinear rows for 24-bit pixels
+// against pixman's path for them; threads:0 is the whole pool.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "display_scenes.h"
+#include "vcplatform_seam.h"
+
+namespace {
+
+using vcbench::scenes;
+
+struct Fixture {
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    Vellumcrafting::CVellumcraft image;
+    const BYTE* rows = nullptr;  // the page's DIB rows, bottom-up
+    std::size_t stride = 0;
+    std::vector<std::uint32_t> frame =
+        std::vector<std::uint32_t>(std::size_t(vcbench::view_width) * vcbench::view_height);
+    Fixture() {
+        vcbench::make_page(image);
+        HGLOBAL block = nullptr;
+        image.image_DIB_pntr_get(block);
+        rows = static_cast<const BYTE*>(block) + sizeof(BITMAPINFOHEADER);
+        stride = (3 * static_cast<std::size_t>(vcbench::page_width) + 3) & ~std::size_t(3);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture* instance = new Fixture();
+    return *instance;
+}
+
+// The page at the scene's zoom, one pixel short of its size as display_image draws it, centred on the frame.
+Gdiplus::Rect placed(const vcbench::Scene& scene) {
+    const int width = static_cast<int>(vcbench::page_width * scene.zoom / 100) - 1;
+    const int height = static_cast<int>(vcbench::page_height * scene.zoom / 100) - 1;
+    return {(vcbench::view_width - width) / 2, (vcbench::view_height - height) / 2, width, height};
+}
+
+void BM_stand_in_draw(benchmark::State& state) {
+    Fixture& f = fixture();
+    const vcbench::Scene& scene = scenes[state.range(0)];
+    vcplatform::seam::set_pool_threads(static_cast<std::size_t>(state.range(1)));
+    BITMAPINFO info{};
+    info.bmiHeader = {
+        sizeof(BITMAPINFOHEADER), vcbench::page_width, vcbench::page_height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    Gdiplus::GpBitmap* page = nullptr;
+    Gdiplus::GpBitmap* frame = nullptr;
+    Gdiplus::GpGraphics* graphics = nullptr;
+    Gdiplus::DllExports::GdipCreateBitmapFromGdiDib(&info, const_cast<BYTE*>(f.rows), &page);
+    Gdiplus::DllExports::GdipCreateBitmapFromScan0(vcbench::view_width, vcbench::view_height, 4 * vcbench::view_width,
+                                                   PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(f.frame.data()),
+                                                   &frame);
+    Gdiplus::DllExports::GdipGetImageGraphicsContext(frame, &graphics);
+    const Gdiplus::Rect at = placed(scene);
+    for (auto _ : state) {
+        Gdiplus::Status status =
+            Gdiplus::DllExports::GdipDrawImageRectI(graphics, page, at.X, at.Y, at.Width, at.Height);
+        benchmark::DoNotOptimize(status);
+    }
+    Gdiplus::DllExports::GdipDeleteGraphics(graphics);
+    Gdiplus::DllExports::GdipDisposeImage(frame);
+    Gdiplus::DllExports::GdipDisposeImage(page);
+    vcplatform::seam::set_pool_threads(0);
+    state.SetLabel(scene.name);
+}
+
+void BM_pixman_draw(benchmark::State& state) {
+    Fixture& f = fixture();
+    const vcbench::Scene& scene = scenes[state.range(0)];
+    const BYTE* top_row = f.rows + f.stride * (vcbench::page_height - 1);
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_r8g8b8, vcbench::page_width, vcbench::page_height,
+                                 reinterpret_cast<uint32_t*>(const_cast<BYTE*>(top_row)), -static_cast<int>(f.stride));
+    pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, vcbench::view_width, vcbench::view_height,
+                                                     f.frame.data(), 4 * vcbench::view_width);
+    const Gdiplus::Rect at = placed(scene);
+    const int x0 = std::max(at.X, 0), y0 = std::max(at.Y, 0);
+    const int x1 = std::min(at.X + at.Width, vcbench::view_width),
+              y1 = std::min(at.Y + at.Height, vcbench::view_height);
+    pixman_f_transform_t m;
+    pixman_f_transform_init_identity(&m);
+    m.m[0][0] = double(vcbench::page_width) / at.Width;
+    m.m[1][1] = double(vcbench::page_height) / at.Height;
+    m.m[0][2] = (x0 - at.X) * m.m[0][0];
+    m.m[1][2] = (y0 - at.Y) * m.m[1][1];
+    pixman_transform_t t;
+    pixman_transform_from_pixman_f_transform(&t, &m);
+    pixman_image_set_transform(source, &t);
+    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, frame, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    pixman_image_unref(frame);
+    pixman_image_unref(source);
+    state.SetLabel(scene.name);
+}
+
+BENCHMARK(BM_stand_in_draw)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"scene", "threads"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pixman_draw)->DenseRange(0, 2)->ArgName("scene")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
