@@ -54,19 +54,22 @@ struct Picture {
     int width, height, bytes_per_pixel;
     bool bottom_up;
     Bytes pixels;
-    bool device = false;  // a 32-bit DIB section, whose top byte is not alpha
+    bool device = false;    // a 32-bit DIB section, whose top byte is not alpha
+    bool straight = false;  // 32-bit ARGB, drawn through a premultiplied copy
     int row_bytes() const { return (width * bytes_per_pixel + 3) & ~3; }
     // The first row shown, and the step to the next, as GDI+ and pixman address them.
     std::uint8_t* top_row() { return pixels.data() + (bottom_up ? std::size_t(height - 1) * row_bytes() : 0); }
     int stride() const { return bottom_up ? -row_bytes() : row_bytes(); }
-    PixelFormat format() const { return bytes_per_pixel == 3 ? PixelFormat24bppRGB : PixelFormat32bppPARGB; }
+    PixelFormat format() const {
+        return bytes_per_pixel == 3 ? PixelFormat24bppRGB : straight ? PixelFormat32bppARGB : PixelFormat32bppPARGB;
+    }
     pixman_format_code_t pixman_format() const {
         return bytes_per_pixel == 3 ? PIXMAN_r8g8b8 : device ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
     }
 };
 
 Picture picture(int width, int height, int bytes_per_pixel, bool bottom_up, unsigned seed) {
-    Picture p{width, height, bytes_per_pixel, bottom_up, {}, false};
+    Picture p{width, height, bytes_per_pixel, bottom_up, {}, false, false};
     p.pixels = noise(std::size_t(p.row_bytes()) * height, seed, bytes_per_pixel == 4);
     return p;
 }
@@ -257,6 +260,33 @@ TEST_F(BandedDrawing, AFrameBitmapStartsTransparentWhateverTheThreadsAndTheMemor
         GdipDeleteBrush(brush);
         GdipDeleteGraphics(window);
     }
+}
+
+TEST_F(BandedDrawing, StraightAlphaBitmapsDrawAndFillTheSameWhateverTheThreads) {
+    Picture source = picture(301, 257, 4, false, 17);
+    source.straight = true;
+    Bytes results[2];
+    for (int run = 0; run < 2; ++run) {
+        Picture target = picture(target_width, target_height, 4, true, 19);
+        target.straight = true;
+        const std::size_t threads = run == 0 ? 1 : many_threads;
+        target.pixels = stand_in_draw(source, target, {-5, 7, 530, 590}, threads);
+        GpBitmap* into = nullptr;
+        GpGraphics* graphics = nullptr;
+        GpSolidFill* brush = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(target.width, target.height, target.stride(), target.format(),
+                                            target.top_row(), &into),
+                  Ok);
+        ASSERT_EQ(GdipGetImageGraphicsContext(into, &graphics), Ok);
+        ASSERT_EQ(GdipCreateSolidFill(0x70a0b0c0, &brush), Ok);
+        EXPECT_EQ(GdipFillRectangleI(graphics, brush, 3, -2, 500, 580), Ok);
+        GdipDeleteBrush(brush);
+        GdipDeleteGraphics(graphics);
+        GdipDisposeImage(into);
+        results[run] = target.pixels;
+    }
+    EXPECT_TRUE(results[1] == results[0])
+        << first_difference(results[1], results[0], picture(target_width, target_height, 4, true, 19));
 }
 
 }  // namespace

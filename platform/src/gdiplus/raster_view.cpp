@@ -8,6 +8,7 @@
 
 #include "../gdi/gdi_objects.h"
 #include "../picture_size.h"
+#include "../worker_pool.h"
 #include "pixel_access.h"
 
 namespace vcplatform {
@@ -94,16 +95,24 @@ inline ARGB unpremultiply(DWORD c) {
     return (a << 24) | (scale((c >> 16) & 0xff) << 16) | (scale((c >> 8) & 0xff) << 8) | scale(c & 0xff);
 }
 
-// A premultiplied copy of a bitmap's pixels, top-down, 4 bytes a pixel.
+// Rows of pixels worth handing to another thread when premultiplying or writing back.
+std::size_t band_rows(std::size_t row_pixels) {
+    return std::max<std::size_t>(1, (std::size_t(1) << 16) / std::max<std::size_t>(row_pixels, 1));
+}
+
+// A premultiplied copy of a bitmap's pixels, top-down, 4 bytes a pixel. The rows are made in bands over the
+// worker pool.
 PixelStorage premultiplied_copy(const BitmapObject& bitmap) {
     const std::size_t row_pixels = bitmap.width;
     PixelStorage copy(static_cast<BYTE*>(std::malloc(row_pixels * bitmap.height * 4)));
     if (!copy) return copy;
-    for (UINT y = 0; y < bitmap.height; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(copy.get() + y * row_pixels * 4);
-        read_row_argb(bitmap, y, row);
-        for (std::size_t x = 0; x < row_pixels; ++x) row[x] = premultiply(row[x]);
-    }
+    for_each_band(bitmap.height, band_rows(row_pixels), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t y = begin; y < end; ++y) {
+            auto* row = reinterpret_cast<DWORD*>(copy.get() + y * row_pixels * 4);
+            read_row_argb(bitmap, static_cast<UINT>(y), row);
+            for (std::size_t x = 0; x < row_pixels; ++x) row[x] = premultiply(row[x]);
+        }
+    });
     return copy;
 }
 
@@ -168,14 +177,18 @@ DrawTarget::~DrawTarget() {
     image_.reset();
     if (!straight_alpha_ || changed_.empty()) return;
     const std::size_t row_pixels = straight_alpha_->width;
-    for (int y = changed_.top; y < changed_.bottom; ++y) {
-        const auto* from = reinterpret_cast<const DWORD*>(copy_.get() + static_cast<std::size_t>(y) * row_pixels * 4);
-        BYTE* to = straight_alpha_->row(static_cast<UINT>(y));
-        for (int x = changed_.left; x < changed_.right; ++x) {
-            const ARGB value = unpremultiply(from[x]);
-            std::memcpy(to + static_cast<std::size_t>(x) * 4, &value, 4);
-        }
-    }
+    const auto rows = static_cast<std::size_t>(changed_.bottom - changed_.top);
+    for_each_band(rows, band_rows(static_cast<std::size_t>(changed_.right - changed_.left)),
+                  [&](std::size_t begin, std::size_t end) {
+                      for (std::size_t y = changed_.top + begin; y < changed_.top + end; ++y) {
+                          const auto* from = reinterpret_cast<const DWORD*>(copy_.get() + y * row_pixels * 4);
+                          BYTE* to = straight_alpha_->row(static_cast<UINT>(y));
+                          for (int x = changed_.left; x < changed_.right; ++x) {
+                              const ARGB value = unpremultiply(from[x]);
+                              std::memcpy(to + static_cast<std::size_t>(x) * 4, &value, 4);
+                          }
+                      }
+                  });
 }
 
 Gdiplus::Status DrawSource::open(const BitmapObject& bitmap) {
