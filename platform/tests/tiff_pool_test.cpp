@@ -17,8 +17,8 @@ namespace {
 using namespace Gdiplus;
 using vcptest::Picture24;
 
-// Large enough for the strips to be split over threads.
-constexpr UINT W = 640, H = 480;
+// Large enough for the strips of an 8-bit grey page to be split over threads.
+constexpr UINT W = 1024, H = 600;
 const std::size_t many_threads[] = {2, 8};
 
 unsigned busy(UINT x, UINT y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
@@ -96,8 +96,17 @@ Decoded decode(const std::string& path, std::size_t threads) {
     return decoded;
 }
 
-// An uncompressed little-endian TIFF of W x H pixels, 8 bits a sample, in strips of `rows` rows.
-std::string uncompressed_tiff(unsigned samples, std::uint32_t rows) {
+// How an uncompressed test page is laid out: its samples (grey, RGB or CMYK), and strips of `rows` rows
+// or, when tile_width is not 0, tiles of tile_width x rows.
+struct Layout {
+    unsigned samples;
+    std::uint32_t rows;
+    std::uint32_t tile_width = 0;
+};
+
+// An uncompressed little-endian TIFF of W x H pixels, 8 bits a sample. Sample c of pixel (x, y) is byte
+// 2 - c of busy(x, y) (the fourth, black, is 0).
+std::string uncompressed_tiff(const Layout& layout) {
     std::string file;
     auto put = [&file](std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) file += static_cast<char>(value >> (8 * i));
@@ -105,13 +114,17 @@ std::string uncompressed_tiff(unsigned samples, std::uint32_t rows) {
     file = "II*";
     file += '\0';
     put(0, 4);  // the IFD's offset, filled in below
-    const std::uint32_t strips = (H + rows - 1) / rows;
+    const bool tiled = layout.tile_width != 0;
+    const std::uint32_t piece_width = tiled ? layout.tile_width : W;
+    const std::uint32_t across = (W + piece_width - 1) / piece_width, down = (H + layout.rows - 1) / layout.rows;
     std::vector<std::uint32_t> offsets, counts;
-    for (std::uint32_t s = 0; s < strips; ++s) {
+    for (std::uint32_t piece = 0; piece < across * down; ++piece) {
         offsets.push_back(static_cast<std::uint32_t>(file.size()));
-        for (UINT y = s * rows; y < H && y < (s + 1) * rows; ++y)
-            for (UINT x = 0; x < W; ++x)
-                for (unsigned c = 0; c < samples; ++c) file += static_cast<char>(busy(x, y) >> (16 - 8 * c));
+        const UINT x0 = piece % across * piece_width, y0 = piece / across * layout.rows;
+        for (UINT y = y0; y < y0 + layout.rows && (tiled || y < H); ++y)
+            for (UINT x = x0; x < x0 + piece_width; ++x)
+                for (unsigned c = 0; c < layout.samples; ++c)
+                    file += static_cast<char>(x < W && y < H && c < 3 ? busy(x, y) >> (16 - 8 * c) : 0);
         counts.push_back(static_cast<std::uint32_t>(file.size()) - offsets.back());
     }
     auto put_array = [&](const std::vector<std::uint32_t>& values, int bytes) {
@@ -120,7 +133,7 @@ std::string uncompressed_tiff(unsigned samples, std::uint32_t rows) {
         return at;
     };
     const std::uint32_t offsets_at = put_array(offsets, 4), counts_at = put_array(counts, 4);
-    const std::uint32_t bits_at = put_array(std::vector<std::uint32_t>(samples, 8), 2);
+    const std::uint32_t bits_at = put_array(std::vector<std::uint32_t>(layout.samples, 8), 2);
     if (file.size() % 2) file += '\0';
     const std::uint32_t ifd = static_cast<std::uint32_t>(file.size());
     for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<char>(ifd >> (8 * i));
@@ -128,17 +141,27 @@ std::string uncompressed_tiff(unsigned samples, std::uint32_t rows) {
         std::uint16_t tag, type;
         std::uint32_t count, value;
     };
-    const Entry entries[] = {{256, 4, 1, W},
-                             {257, 4, 1, H},
-                             {258, 3, samples, samples == 1 ? 8u : bits_at},
-                             {259, 3, 1, 1},
-                             {262, 3, 1, samples == 1 ? 1u : 2u},
-                             {273, 4, strips, strips == 1 ? offsets[0] : offsets_at},
-                             {277, 3, 1, samples},
-                             {278, 4, 1, rows},
-                             {279, 4, strips, strips == 1 ? counts[0] : counts_at},
-                             {284, 3, 1, 1}};
-    put(sizeof entries / sizeof entries[0], 2);
+    const std::uint32_t pieces = across * down;
+    const std::uint32_t photometric = layout.samples == 1 ? 1 : layout.samples == 3 ? 2 : 5;
+    std::vector<Entry> entries = {{256, 4, 1, W},
+                                  {257, 4, 1, H},
+                                  {258, 3, layout.samples, layout.samples == 1 ? 8u : bits_at},
+                                  {259, 3, 1, 1},
+                                  {262, 3, 1, photometric}};
+    if (!tiled) entries.push_back({273, 4, pieces, pieces == 1 ? offsets[0] : offsets_at});
+    entries.push_back({277, 3, 1, layout.samples});
+    if (!tiled) {
+        entries.push_back({278, 4, 1, layout.rows});
+        entries.push_back({279, 4, pieces, pieces == 1 ? counts[0] : counts_at});
+    }
+    entries.push_back({284, 3, 1, 1});
+    if (tiled) {
+        entries.push_back({322, 4, 1, layout.tile_width});
+        entries.push_back({323, 4, 1, layout.rows});
+        entries.push_back({324, 4, pieces, pieces == 1 ? offsets[0] : offsets_at});
+        entries.push_back({325, 4, pieces, pieces == 1 ? counts[0] : counts_at});
+    }
+    put(static_cast<std::uint32_t>(entries.size()), 2);
     for (const Entry& e : entries) put(e.tag, 2), put(e.type, 2), put(e.count, 4), put(e.value, 4);
     put(0, 4);
     return file;
@@ -197,13 +220,19 @@ TEST_F(TiffOnThePool, LoadedPixelsAreTheSameForAnyThreads) {
     vcplatform::seam::set_pool_threads(1);
     ASSERT_EQ(save(rgb.bitmap(), scratch.path("rgb_lzw.tif")), Ok);
     ASSERT_EQ(save(argb.bitmap(), scratch.path("argb_lzw.tif")), Ok);
-    vcptest::write_file(scratch.path("grey_3_rows.tif"), uncompressed_tiff(1, 3));
-    vcptest::write_file(scratch.path("rgb_1_row.tif"), uncompressed_tiff(3, 1));
-    for (const char* name : {"rgb_lzw.tif", "argb_lzw.tif", "grey_3_rows.tif", "rgb_1_row.tif"}) {
+    vcptest::write_file(scratch.path("grey_3_rows.tif"), uncompressed_tiff({1, 3}));
+    vcptest::write_file(scratch.path("rgb_1_row.tif"), uncompressed_tiff({3, 1}));
+    // Through the RGBA interface: tiles that overhang the page at the right and the bottom, and CMYK strips.
+    vcptest::write_file(scratch.path("rgb_tiles.tif"), uncompressed_tiff({3, 64, 112}));
+    vcptest::write_file(scratch.path("cmyk_5_rows.tif"), uncompressed_tiff({4, 5}));
+    for (const char* name :
+         {"rgb_lzw.tif", "argb_lzw.tif", "grey_3_rows.tif", "rgb_1_row.tif", "rgb_tiles.tif", "cmyk_5_rows.tif"}) {
         SCOPED_TRACE(name);
         const Decoded one = decode(scratch.path(name), 1);
         ASSERT_EQ(one.status, Ok);
-        EXPECT_EQ(one.last_pixel >> 16, busy(W - 1, H - 1) >> 16);
+        // Cyan is the inverse of red.
+        const unsigned red = busy(W - 1, H - 1) >> 16;
+        EXPECT_EQ(one.last_pixel >> 16, name[0] == 'c' ? 255 - red : red);
         for (std::size_t threads : many_threads) EXPECT_TRUE(decode(scratch.path(name), threads) == one) << threads;
     }
 }
@@ -213,7 +242,7 @@ TEST_F(TiffOnThePool, DamagedFilesFailAlikeForAnyThreads) {
     vcplatform::seam::set_pool_threads(1);
     ASSERT_EQ(save(rgb.bitmap(), scratch.path("whole.tif")), Ok);
     const std::string lzw = vcptest::file_bytes(scratch.path("whole.tif"));
-    std::string scrambled = lzw, far_strip = uncompressed_tiff(3, 2);
+    std::string scrambled = lzw, far_strip = uncompressed_tiff({3, 2});
     for (std::size_t i = lzw.size() / 2; i < lzw.size() / 2 + 4096; ++i) scrambled[i] = static_cast<char>(0xff);
     // The last strip's offset (the array's last entry) beyond the end of the file.
     const std::size_t ifd = std::uint8_t(far_strip[4]) | std::uint8_t(far_strip[5]) << 8 |

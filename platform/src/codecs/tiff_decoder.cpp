@@ -11,22 +11,24 @@
 #include <cmath>
 #include <cstring>
 
-#include "../worker_pool.h"
 #include "decoders.h"
+#include "tiff_bands.h"
 #include "tiff_handles.h"
+#include "tiff_rgba.h"
 
 namespace vcplatform::codecs {
+
+void swap_red_blue(BYTE* row, UINT width, unsigned pixel_bytes) {
+    for (UINT x = 0; x < width; ++x, row += pixel_bytes) {
+        const BYTE red = row[0];
+        row[0] = row[2];
+        row[2] = red;
+    }
+}
+
 namespace {
 
 using Gdiplus::Status;
-
-struct PageFacts {
-    uint32_t width = 0, height = 0;
-    uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
-    uint16_t extra_count = 0;
-    const uint16_t* extra = nullptr;
-    bool tiled = false;
-};
 
 PageFacts read_facts(TIFF* tiff) {
     PageFacts f;
@@ -37,6 +39,7 @@ PageFacts read_facts(TIFF* tiff) {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &f.planar);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &f.orientation);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &f.extra_count, &f.extra);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &f.compression);
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &f.photometric)) f.photometric = 0xffff;
     f.tiled = TIFFIsTiled(tiff) != 0;
     return f;
@@ -81,14 +84,6 @@ bool read_colour_table(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap) {
         bitmap.palette[i] =
             0xff000000u | (unsigned(red[i] >> 8) << 16) | (unsigned(green[i] >> 8) << 8) | (blue[i] >> 8);
     return true;
-}
-
-void swap_red_blue(BYTE* row, UINT width, unsigned pixel_bytes) {
-    for (UINT x = 0; x < width; ++x, row += pixel_bytes) {
-        const BYTE red = row[0];
-        row[0] = row[2];
-        row[2] = red;
-    }
 }
 
 // Red, green, blue read into the last three quarters of a row of width * 4 bytes become blue, green, red,
@@ -158,31 +153,18 @@ bool operator==(const StripLayout& a, const StripLayout& b) {
     return a.rows_per_strip == b.rows_per_strip && a.strips == b.strips && a.row_bytes == b.row_bytes;
 }
 
-// The fewest bytes of rows worth handing to another thread.
-constexpr std::uint64_t min_band_bytes = 256 * 1024;
-
-// Reads the page's strips in bands on the pool, each band through a handle of its own on the same
-// directory of the same file.
+// Reads the page's strips in bands on the pool.
 Status read_strips_on_pool(const ImageFile& file, tdir_t directory, const PageFacts& f, const StripLayout& layout,
                            std::size_t min_band, BitmapObject& bitmap) {
-    std::atomic<bool> failed{false}, io_failed{false};
-    for_each_band(layout.strips, min_band, [&](std::size_t first, std::size_t end) {
-        SharedFileReader reader{file};
-        const TiffHandle tiff = open_tiff_shared(reader);
-        bool read = tiff.get() && (directory == 0 || TIFFSetDirectory(tiff.get(), directory)) &&
-                    strip_layout(tiff.get(), f) == layout;
-        if (read) {
-            RowSink sink(f, bitmap);
-            const uint32_t rows = layout.rows_per_strip;
-            read =
-                read_rows(tiff.get(), sink, static_cast<uint32_t>(first * rows),
-                          static_cast<uint32_t>(std::min<std::uint64_t>(f.height, std::uint64_t(end) * rows)), failed);
-        }
-        if (!read) failed.store(true);
-        if (reader.io_failed) io_failed.store(true);
-    });
-    if (io_failed.load()) return Gdiplus::Win32Error;
-    return failed.load() ? Gdiplus::GenericError : Gdiplus::Ok;
+    return read_bands_on_pool(file, directory, layout.strips, min_band,
+                              [&](TIFF* tiff, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
+                                  if (!(strip_layout(tiff, f) == layout)) return false;
+                                  RowSink sink(f, bitmap);
+                                  const std::uint64_t rows = layout.rows_per_strip;
+                                  return read_rows(tiff, sink, static_cast<uint32_t>(first * rows),
+                                                   static_cast<uint32_t>(std::min<std::uint64_t>(f.height, end * rows)),
+                                                   stop);
+                              });
 }
 
 Status read_scanlines(TIFF* tiff, const ImageFile& file, tdir_t directory, const PageFacts& f,
@@ -194,8 +176,7 @@ Status read_scanlines(TIFF* tiff, const ImageFile& file, tdir_t directory, const
     if (allocated != Gdiplus::Ok) return allocated;
     const StripLayout layout = strip_layout(tiff, f);
     if (layout.row_bytes != (std::uint64_t(f.width) * f.bits * f.samples + 7) / 8) return Gdiplus::GenericError;
-    const std::uint64_t strip_bytes = layout.row_bytes * layout.rows_per_strip;
-    const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
+    const std::size_t min_band = min_band_pieces(layout.row_bytes * layout.rows_per_strip);
     const bool whole_strips =
         (std::uint64_t(f.height) + layout.rows_per_strip - 1) / layout.rows_per_strip == layout.strips;
     if (pool_threads() > 1 && whole_strips && layout.strips / min_band >= 2)
@@ -203,23 +184,6 @@ Status read_scanlines(TIFF* tiff, const ImageFile& file, tdir_t directory, const
     RowSink sink(f, bitmap);
     const std::atomic<bool> never{false};
     return read_rows(tiff, sink, 0, f.height, never) ? Gdiplus::Ok : Gdiplus::GenericError;
-}
-
-Status read_rgba(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap) {
-    char message[1024];
-    if (!TIFFRGBAImageOK(tiff, message)) return Gdiplus::UnknownImageFormat;
-    // libtiff walks the raster with 32-bit pixel counts.
-    if (std::uint64_t(f.width) * f.height > 0x7fffffffu) return Gdiplus::OutOfMemory;
-    // The RGBA interface premultiplies unassociated alpha, so any alpha comes out premultiplied.
-    const bool has_alpha = f.extra_count > 0 && f.extra[0] != EXTRASAMPLE_UNSPECIFIED;
-    Status allocated = bitmap.allocate(f.width, f.height, has_alpha ? PixelFormat32bppPARGB : PixelFormat32bppRGB);
-    if (allocated != Gdiplus::Ok) return allocated;
-    auto* raster = reinterpret_cast<uint32_t*>(bitmap.scan0);
-    if (!TIFFReadRGBAImageOriented(tiff, f.width, f.height, raster, ORIENTATION_TOPLEFT, 1))
-        return Gdiplus::GenericError;
-    // libtiff packs red in the low byte; GDI+ keeps blue there.
-    for (uint32_t y = 0; y < f.height; ++y) swap_red_blue(bitmap.row(y), f.width, 4);
-    return Gdiplus::Ok;
 }
 
 // The most bytes one byte of a page's stored data can decompress to, for the codecs whose expansion is
@@ -243,9 +207,7 @@ std::uint64_t expansion_bound(uint16_t compression) {
 // Whether the page's strips or tiles, as far as the file holds them, could decompress to its pixels. A page
 // that claims more is refused before the memory for it is asked for.
 bool data_could_fill(TIFF* tiff, const PageFacts& f, std::uint64_t file_size) {
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    const std::uint64_t bound = expansion_bound(compression);
+    const std::uint64_t bound = expansion_bound(f.compression);
     if (bound == 0 || f.photometric == PHOTOMETRIC_YCBCR) return true;  // subsampled rows are smaller
     const double needed = std::ceil(double(f.width) * f.bits * f.samples / 8) * f.height;
     const uint32_t striles = f.tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
@@ -292,7 +254,7 @@ Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page) {
     if (!data_could_fill(handle.get(), facts, file.size())) return Gdiplus::GenericError;
     const Gdiplus::PixelFormat format = direct_format(facts);
     Status status = format ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
-                           : read_rgba(handle.get(), facts, bitmap);
+                           : read_rgba(handle.get(), file, directory, facts, bitmap);
     if (status != Gdiplus::Ok) return file.io_failed() ? Gdiplus::Win32Error : status;
     read_resolution(handle.get(), bitmap);
     bitmap.raw_format = Gdiplus::ImageFormatTIFF;

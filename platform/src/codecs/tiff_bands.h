@@ -1,0 +1,57 @@
+// The facts of a TIFF page that its readers share, and the reading of a page's pieces (strips or tiles) in
+// bands on the worker pool, each band through a libtiff handle of its own over the same file.
+#pragma once
+
+#include <tiffio.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "../gdiplus/bitmap_object.h"
+#include "../worker_pool.h"
+#include "tiff_handles.h"
+
+namespace vcplatform::codecs {
+
+struct PageFacts {
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t extra_count = 0;
+    const uint16_t* extra = nullptr;
+    bool tiled = false;
+};
+
+// Exchanges the first and third byte of each pixel of `pixel_bytes` bytes.
+void swap_red_blue(BYTE* row, UINT width, unsigned pixel_bytes);
+
+// The fewest bytes of decoded pixels worth handing to another thread.
+constexpr std::uint64_t min_band_bytes = 256 * 1024;
+
+// The fewest pieces of `piece_bytes` each worth a band of their own.
+inline std::size_t min_band_pieces(std::uint64_t piece_bytes) {
+    return piece_bytes == 0 ? 1 : static_cast<std::size_t>((min_band_bytes + piece_bytes - 1) / piece_bytes);
+}
+
+// Runs read(tiff, first, end, stop) for bands of the pieces [0, pieces) on the pool. Each band gets a handle
+// of its own on directory `directory` of the file; `stop` is set once any band has failed. Answers Ok,
+// Win32Error when the file could not be read, or GenericError when a band failed.
+template <class Read>
+Gdiplus::Status read_bands_on_pool(const ImageFile& file, tdir_t directory, std::size_t pieces, std::size_t min_band,
+                                   Read&& read) {
+    std::atomic<bool> failed{false}, io_failed{false};
+    for_each_band(pieces, min_band, [&](std::size_t first, std::size_t end) {
+        SharedFileReader reader{file};
+        const TiffHandle tiff = open_tiff_shared(reader);
+        const bool done = !failed.load(std::memory_order_relaxed) && tiff.get() &&
+                          (directory == 0 || TIFFSetDirectory(tiff.get(), directory)) &&
+                          read(tiff.get(), first, end, failed);
+        if (!done) failed.store(true);
+        if (reader.io_failed) io_failed.store(true);
+    });
+    if (io_failed.load()) return Gdiplus::Win32Error;
+    return failed.load() ? Gdiplus::GenericError : Gdiplus::Ok;
+}
+
+}  // namespace vcplatform::codecs

@@ -1,0 +1,17 @@
+// TIFF pages in any layout libtiff's RGBA interface reads, into 32-bit rows.
+#pragma once
+
+#include <tiffio.h>
+
+#include "../gdiplus/bitmap_object.h"
+#include "image_file.h"
+#include "tiff_bands.h"
+
+namespace vcplatform::codecs {
+
+// Reads the page at the handle's directory `directory` of the file through the RGBA interface into a
+// 32-bit bitmap: premultiplied when the page has alpha. UnknownImageFormat when the interface can't read it.
+Gdiplus::Status read_rgba(TIFF* tiff, const ImageFile& file, tdir_t directory, const PageFacts& f,
+                          BitmapObject& bitmap);
+
+}  // namespace vcplatform::codecs
