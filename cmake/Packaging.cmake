@@ -20,13 +20,6 @@ if(MSVC)
   include(InstallRequiredSystemLibraries)
 endif()
 
-# The viewer, where this build has one.
-foreach(viewer vellumcraft-view vellumcraft_view)
-  if(TARGET ${viewer})
-    install(TARGETS ${viewer} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
-  endif()
-endforeach()
-
 set(CPACK_PACKAGE_NAME vellumcraft)
 set(CPACK_PACKAGE_VENDOR "The Vellumcraft developers")
 set(CPACK_PACKAGE_CONTACT "The Vellumcraft developers <vellumcraft@example.org>")
