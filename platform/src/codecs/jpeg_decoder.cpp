@@ -3,10 +3,14 @@
 // through the bitmap's rows), greyscale into an 8-bit indexed bitmap with a grey ramp; CMYK and YCCK come out of
 // libjpeg as CMYK and are turned to 24bppRGB a row at a time. Errors leave libjpeg by longjmp; the data
 // ending early is an error, not the fake end-of-image libjpeg would pad it with.
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // jpeglib.h needs FILE
+#include <vector>
 
+#include "../worker_pool.h"
 #include "decoders.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.
@@ -34,9 +38,14 @@ struct JpegErrors {
     Status failure;
 };
 
+// The compressed data: streamed from the file's buffer, or, for a band, all of it in memory at once.
 struct JpegSource {
     jpeg_source_mgr manager;
     ImageFile* file;
+    const BYTE* memory;
+    std::size_t memory_size;
+    bool memory_given;
+    Status memory_end;  // the failure of reading beyond the bytes in memory
     JpegErrors* errors;
 };
 
@@ -51,9 +60,16 @@ void term_source(j_decompress_ptr) {}
 boolean fill_input_buffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegSource*>(info->src);
     const BYTE* data = nullptr;
-    const std::size_t length = source->file->next_chunk(data);
+    std::size_t length = 0;
+    if (source->file) {
+        length = source->file->next_chunk(data);
+    } else if (!source->memory_given) {
+        source->memory_given = true;
+        data = source->memory;
+        length = source->memory_size;
+    }
     if (length == 0) {
-        source->errors->failure = source->file->short_data_status();
+        source->errors->failure = source->file ? source->file->short_data_status() : source->memory_end;
         ERREXIT(info, JERR_INPUT_EOF);
     }
     source->manager.next_input_byte = data;
@@ -72,7 +88,8 @@ void skip_input_data(j_decompress_ptr info, long count) {
     }
     const std::size_t beyond = skip - source->manager.bytes_in_buffer;
     source->manager.bytes_in_buffer = 0;
-    source->file->seek(source->file->position() + beyond);
+    // Bytes in memory were given whole: skipping beyond them reaches the end.
+    if (source->file) source->file->seek(source->file->position() + beyond);
 }
 
 struct Decompressor {
@@ -105,8 +122,26 @@ void cmyk_row_to_bgr(const BYTE* cmyk, BYTE* bgr, UINT width, bool inverted) {
     }
 }
 
+// A band skips the rows above its own, which costs their entropy decoding alone: about half of decoding
+// them. The page then takes as long as decoding height * (1 - r) / (1 - r^bands) rows, r being that half,
+// so more than four bands buy next to nothing for their work.
+constexpr unsigned most_bands = 4;
+constexpr double skipping_spares = 0.5;
+
+// How many bands of rows a page decodes in at once: for large single-scan colour pages one per thread, up
+// to most_bands; else one.
+unsigned band_count(jpeg_decompress_struct& info) {
+    if (info.out_color_space != JCS_EXT_BGRX || jpeg_has_multiple_scans(&info)) return 1;
+    if (std::uint64_t(info.output_width) * info.output_height < (std::uint64_t(1) << 20)) return 1;
+    const std::size_t by_rows = info.output_height / 256;
+    const std::size_t bands = std::min({pool_threads(), by_rows, std::size_t(most_bands)});
+    return static_cast<unsigned>(std::max<std::size_t>(1, bands));
+}
+
 // The decoding proper. It holds nothing with a destructor: a libjpeg error comes back here by longjmp.
-Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, BitmapObject& bitmap) {
+// A page to decode in bands is left to the bands once its bitmap is allocated (`bands` above 1).
+Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, BitmapObject& bitmap,
+                 unsigned& bands) {
     if (setjmp(errors.jump)) return errors.failure;
     jpeg_read_header(&info, TRUE);
     if (!info.arith_code &&
@@ -130,6 +165,11 @@ Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& fi
                            ? bitmap.allocate_section_pixels(info.output_width, info.output_height, false)
                            : bitmap.allocate(info.output_width, info.output_height, format);
     if (allocated != Gdiplus::Ok) return allocated;
+    bands = band_count(info);
+    if (bands > 1) {
+        read_resolution(info, bitmap);
+        return Gdiplus::Ok;
+    }
 
     jpeg_start_decompress(&info);
     // CMYK rows pass through one row of libjpeg's memory, released with the decompressor.
@@ -158,7 +198,7 @@ Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& fi
     return Gdiplus::Ok;
 }
 
-Status set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile& file) {
+Status set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile* file) {
     d.info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = on_error;
     errors.manager.emit_message = on_message;
@@ -175,10 +215,81 @@ Status set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile
     source.manager.term_source = term_source;
     source.manager.next_input_byte = nullptr;
     source.manager.bytes_in_buffer = 0;
-    source.file = &file;
+    source.file = file;
+    source.memory = nullptr;
+    source.memory_size = 0;
+    source.memory_given = false;
+    source.memory_end = Gdiplus::GenericError;
     source.errors = &errors;
     d.info.src = &source.manager;
+    if (file) file->seek(0);
+    return Gdiplus::Ok;
+}
+
+// Rows [first, end) of the page into the bitmap's section pixels, by a decompressor of its own over the
+// whole file in memory. The last band reads on to EOI. Holds nothing with a destructor.
+Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, BitmapObject& bitmap, JDIMENSION first,
+                 JDIMENSION end, bool last) {
+    if (setjmp(errors.jump)) return errors.failure;
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    if (info.output_width != bitmap.width || info.output_height != bitmap.height) return Gdiplus::GenericError;
+    if (first > 0 && jpeg_skip_scanlines(&info, first) != first) return Gdiplus::GenericError;
+    while (info.output_scanline < end) {
+        JSAMPROW rows[4];
+        JDIMENSION count = 0;
+        while (count < 4 && info.output_scanline + count < end)
+            rows[count] = bitmap.row(info.output_scanline + count), ++count;
+        if (jpeg_read_scanlines(&info, rows, count) == 0) return Gdiplus::GenericError;
+    }
+    if (last) jpeg_finish_decompress(&info);
+    return Gdiplus::Ok;
+}
+
+Status decode_band(const std::vector<BYTE>& data, Status data_end, BitmapObject& bitmap, JDIMENSION first,
+                   JDIMENSION end) {
+    Decompressor d;
+    JpegErrors errors;
+    JpegSource source;
+    Status status = set_up(d, errors, source, nullptr);
+    source.memory = data.data();
+    source.memory_size = data.size();
+    source.memory_given = false;
+    source.memory_end = data_end;
+    if (status == Gdiplus::Ok) status = read_band(d.info, errors, bitmap, first, end, end == bitmap.height);
+    return status;
+}
+
+// Where band k of `bands` starts. The bands grow shorter down the page as their skipping grows longer, so
+// that they take alike: band k starts at height * (1 - r^k) / (1 - r^bands), r being what skipping spares.
+// Starts fall on whole rows of MCUs.
+JDIMENSION band_start(UINT height, unsigned k, unsigned bands, UINT mcu_rows) {
+    if (k == 0) return 0;
+    if (k >= bands) return height;
+    const double r = skipping_spares;
+    const double share = (1 - std::pow(r, k)) / (1 - std::pow(r, bands));
+    const auto start = static_cast<JDIMENSION>(height * share) / mcu_rows * mcu_rows;
+    return std::min<JDIMENSION>(start, height);
+}
+
+// The whole page in bands on the worker pool, every band writing rows of its own. The failure of the
+// first band that fails is the page's: the bands read the same data from its start, so a fault that
+// stops one stops every band reaching it, as it would stop one decoder.
+Status decode_in_bands(ImageFile& file, BitmapObject& bitmap, unsigned bands, UINT mcu_rows) {
+    std::vector<BYTE> data(static_cast<std::size_t>(file.size()));
     file.seek(0);
+    data.resize(file.read(data.data(), data.size()));
+    const Status data_end = file.short_data_status();
+    std::vector<Status> results(bands, Gdiplus::GenericError);
+    run_tasks(bands, [&](std::size_t k) {
+        const auto band = static_cast<unsigned>(k);
+        const JDIMENSION first = band_start(bitmap.height, band, bands, mcu_rows);
+        const JDIMENSION end = band_start(bitmap.height, band + 1, bands, mcu_rows);
+        results[k] = first < end ? decode_band(data, data_end, bitmap, first, end) : Gdiplus::Ok;
+    });
+    for (Status result : results)
+        if (result != Gdiplus::Ok) return result;
     return Gdiplus::Ok;
 }
 
@@ -188,8 +299,11 @@ Status decode_jpeg(ImageFile& file, BitmapObject& bitmap) {
     Decompressor d;
     JpegErrors errors;
     JpegSource source;
-    Status status = set_up(d, errors, source, file);
-    if (status == Gdiplus::Ok) status = read_jpeg(d.info, errors, file, bitmap);
+    Status status = set_up(d, errors, source, &file);
+    unsigned bands = 1;
+    if (status == Gdiplus::Ok) status = read_jpeg(d.info, errors, file, bitmap, bands);
+    if (status == Gdiplus::Ok && bands > 1)
+        status = decode_in_bands(file, bitmap, bands, static_cast<UINT>(d.info.max_v_samp_factor) * DCTSIZE);
     if (status != Gdiplus::Ok) return status;
     bitmap.raw_format = Gdiplus::ImageFormatJPEG;
     bitmap.dimensions = {{Gdiplus::FrameDimensionPage, 1}};
