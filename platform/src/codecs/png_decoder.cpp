@@ -1,13 +1,16 @@
 // PNG through libpng, streamed from the file. Rows are decoded straight into the bitmap's storage in the
 // form the next step reads fastest: opaque colour as a 24bppRGB bitmap's section pixels (libpng's bgr and
-// filler transforms), colour with alpha
-// as 32bppARGB, palettes and greys as indexed bitmaps with their colour table (tRNS becomes the table's
-// alpha). 16-bit samples keep their high byte. Errors leave libpng by longjmp into decode_png.
+// filler transforms), colour with alpha as 32bppARGB, palettes and greys as indexed bitmaps with their
+// colour table (tRNS becomes the table's alpha). 16-bit samples keep their high byte. The image data of a
+// clean non-interlaced 8-bit RGB file, the common photograph, is read by read_clean_rgb_rows at twice
+// libpng's speed; a file it finds less than clean is decoded by libpng from its start, so that every
+// verdict on a damaged file is libpng's. Errors leave libpng by longjmp into read_png.
 #include <png.h>
 
 #include <csetjmp>
 
 #include "decoders.h"
+#include "png_rgb_rows.h"
 
 namespace vcplatform::codecs {
 namespace {
@@ -21,6 +24,8 @@ constexpr std::uint64_t deflate_max_ratio = 1032;
 struct PngContext {
     ImageFile* file = nullptr;
     Status failure = Gdiplus::GenericError;  // the status a longjmp out of libpng stands for
+    bool own_rows = true;                    // a clean 8-bit RGB page's rows may be read by read_clean_rgb_rows
+    bool left_to_libpng = false;             // they were tried and the file was not clean
 };
 
 // Nothing in these callbacks has a destructor: libpng's longjmp passes over them.
@@ -120,6 +125,7 @@ Status read_png(PngReader& reader, PngContext& context, BitmapObject& bitmap) {
     const std::uint64_t file_row_bytes = (std::uint64_t(width) * file_bits + 7) / 8;
     if (height == 0 || file_row_bytes > deflate_max_ratio * context.file->size() / height) return Gdiplus::GenericError;
 
+    const bool eight_bit_rgb = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8;
     const Gdiplus::PixelFormat format = choose_format(png, info, bitmap);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -131,6 +137,14 @@ Status read_png(PngReader& reader, PngContext& context, BitmapObject& bitmap) {
     const std::ptrdiff_t row_bytes = bitmap.stride < 0 ? -bitmap.stride : bitmap.stride;
     if (png_get_rowbytes(png, info) > static_cast<std::size_t>(row_bytes)) return Gdiplus::GenericError;
 
+    if (context.own_rows && eight_bit_rgb && format == PixelFormat24bppRGB && passes == 1) {
+        if (!read_clean_rgb_rows(*context.file, bitmap)) {
+            context.left_to_libpng = true;
+            return Gdiplus::GenericError;
+        }
+        read_resolution(png, info, bitmap);
+        return Gdiplus::Ok;
+    }
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, bitmap.row(y), nullptr);
     // Reading on to IEND checks the last chunks and finds a file cut short.
@@ -139,17 +153,29 @@ Status read_png(PngReader& reader, PngContext& context, BitmapObject& bitmap) {
     return Gdiplus::Ok;
 }
 
-}  // namespace
-
-Status decode_png(ImageFile& file, BitmapObject& bitmap) {
-    PngContext context;
-    context.file = &file;
+Status decode_with_libpng(ImageFile& file, BitmapObject& bitmap, PngContext& context) {
     PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
     if (!reader.png) return Gdiplus::OutOfMemory;
     reader.info = png_create_info_struct(reader.png);
     if (!reader.info) return Gdiplus::OutOfMemory;
-    Status status = read_png(reader, context, bitmap);
+    file.seek(0);
+    return read_png(reader, context, bitmap);
+}
+
+}  // namespace
+
+Status decode_png(ImageFile& file, BitmapObject& bitmap) {
+    PngContext context;
+    context.file = &file;
+    Status status = decode_with_libpng(file, bitmap, context);
+    if (context.left_to_libpng) {
+        // Whatever is wrong with the file, libpng finds it and answers for it, as it would have at once.
+        PngContext again;
+        again.file = &file;
+        again.own_rows = false;
+        status = decode_with_libpng(file, bitmap, again);
+    }
     if (status != Gdiplus::Ok) return status;
     bitmap.raw_format = Gdiplus::ImageFormatPNG;
     bitmap.dimensions = {{Gdiplus::FrameDimensionPage, 1}};
