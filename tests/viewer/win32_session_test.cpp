@@ -96,7 +96,12 @@ protected:
         pump();
         last_shot = read_back();
         ASSERT_EQ(last_shot.size(), static_cast<std::size_t>(client.right) * client.bottom);
-        EXPECT_TRUE(vcsession::same_view(mirror, last_shot.data(), client.right, before.data()));
+        if (viewer->view().revision() == checked_revision) {
+            EXPECT_EQ(last_shot, before) << "repainted with nothing changed";
+        } else {
+            EXPECT_TRUE(vcsession::same_view(mirror, last_shot.data(), client.right, before.data()));
+        }
+        checked_revision = viewer->view().revision();
         for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
             const vcview::ScrollBar want = mirror.scroll_bar(bar);
             EXPECT_EQ(viewer->view().scroll_bar(bar), want) << "bar " << bar;
@@ -120,6 +125,7 @@ protected:
     std::unique_ptr<Win32Viewer> viewer;
     ViewController mirror;
     std::vector<std::uint32_t> last_shot;
+    unsigned checked_revision = ~0u;
 };
 
 TEST_F(Win32Session, EveryGestureShowsWhatTheControllerComputed) {

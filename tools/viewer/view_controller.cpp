@@ -90,13 +90,14 @@ void ViewController::keep_in_range() {
         page_.get_scroll_pos(bar, position);
         set_position(bar, position, scroll_bar_limit(bar));
     }
-    show_template();
+    view_changed();
 }
 
-// The template is held in device coordinates as of the scroll position when it was set, so it is set
-// again after every layout and every scroll. Without one, nothing is shaded (shade() is transparent).
-void ViewController::show_template() {
+// After every layout and every scroll: the template is held in device coordinates as of the scroll
+// position when it was set, so it is set again. Without one, nothing is shaded (shade() is transparent).
+void ViewController::view_changed() {
     if (template_.set) page_.set_template_rect(template_.rect);
+    ++revision_;
 }
 
 UINT ViewController::scroll_bar_limit(int bar) const {
@@ -128,7 +129,7 @@ void ViewController::scroll(int bar, UINT request, UINT track) {
     // The library's line is one pixel; the viewer's line is line_pixels of them.
     const int repeats = request == SB_LINEUP || request == SB_LINEDOWN ? line_pixels : 1;
     for (int i = 0; i < repeats; ++i) page_.display_scroll_image(bar, request, position, limit);
-    show_template();
+    view_changed();
 }
 
 void ViewController::scroll_pixels(int bar, int pixels) {
@@ -136,7 +137,7 @@ void ViewController::scroll_pixels(int bar, int pixels) {
     page_.get_scroll_pos(bar, position);
     set_position(bar, static_cast<LONG>(clamp_long(position, 0, 0x7fffffff) + static_cast<long long>(pixels)),
                  scroll_bar_limit(bar));
-    show_template();
+    view_changed();
 }
 
 void ViewController::wheel(POINT cursor, int delta, Modifiers modifiers) {
@@ -261,11 +262,11 @@ void ViewController::move(POINT at) {
     cursor_inside_ = at.x >= 0 && at.y >= 0 && at.x < client_.right && at.y < client_.bottom;
     if (dragging_ == MouseButton::left) {
         template_ = {true, dragged_template(at)};
-        show_template();
+        view_changed();
     } else if (dragging_ == MouseButton::right) {
         set_position(SB_HORZ, pan_scroll_.x - (at.x - drag_from_.x), scroll_bar_limit(SB_HORZ));
         set_position(SB_VERT, pan_scroll_.y - (at.y - drag_from_.y), scroll_bar_limit(SB_VERT));
-        show_template();
+        view_changed();
     }
 }
 

@@ -86,6 +86,9 @@ public:
     const TemplateRect& template_rect() const { return template_; }
     Gdiplus::ARGB shade() const { return template_.set ? template_shade : 0u; }
 
+    // Counts the changes of what paint() draws, so that a front end repaints only when it changed.
+    unsigned revision() const { return revision_; }
+
     std::string title() const;
     std::string status_line() const;
 
@@ -96,7 +99,7 @@ public:
 private:
     void lay_out();
     void keep_in_range();
-    void show_template();
+    void view_changed();
     UINT fit_zoom() const;
     UINT scroll_bar_limit(int bar) const;
     void set_position(int bar, LONG position, UINT limit);
@@ -112,6 +115,7 @@ private:
     UINT zoom_ = 100;
     bool fitting_ = true;
     TemplateRect template_;
+    unsigned revision_ = 0;
     int wheel_rest_ = 0;  // wheel delta below one notch, kept for the next message
     POINT cursor_{-1, -1};
     bool cursor_inside_ = false;

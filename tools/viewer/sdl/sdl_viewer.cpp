@@ -112,6 +112,7 @@ void SdlViewer::resize(int width, int height) {
     height_ = std::max(height, bar_thickness + 1);
     view_.resize(width_ - bar_thickness, height_ - bar_thickness);
     frame_ = std::make_unique<vchost::MemoryDC>(width_, -height_);
+    stale_ = true;
     texture_.reset(
         SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_));
 }
@@ -139,6 +140,7 @@ void SdlViewer::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize(event.window.data1, event.window.data2);
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) stale_ = true;
             break;
         case SDL_KEYDOWN:
             handle_key(event.key);
@@ -240,8 +242,20 @@ void SdlViewer::handle_motion(const SDL_MouseMotionEvent& motion) {
     view_.scroll(dragged_bar_, SB_THUMBTRACK, position);
 }
 
+// A new frame when the view changed or the window needs one; the title whenever the status changed.
 void SdlViewer::draw() {
     if (!frame_ || !frame_->ready() || !texture_) return;
+    if (view_.revision() != drawn_revision_ || stale_) paint_frame();
+    const std::string title = view_.title() + "  -  " + view_.status_line();
+    if (title != shown_title_) {
+        SDL_SetWindowTitle(window_.get(), title.c_str());
+        shown_title_ = title;
+    }
+}
+
+void SdlViewer::paint_frame() {
+    drawn_revision_ = view_.revision();
+    stale_ = false;
     if (view_.paint(frame_->dc()) != Vellumcrafting::status_ok) {
         for (int y = 0; y < height_; ++y)
             std::fill_n(reinterpret_cast<std::uint32_t*>(frame_->row(y)), width_, std::uint32_t(0x404040));
@@ -251,11 +265,6 @@ void SdlViewer::draw() {
     SDL_UpdateTexture(texture_.get(), nullptr, frame_->bits(), static_cast<int>(frame_->stride()));
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
     SDL_RenderPresent(renderer_.get());
-    const std::string title = view_.title() + "  -  " + view_.status_line();
-    if (title != shown_title_) {
-        SDL_SetWindowTitle(window_.get(), title.c_str());
-        shown_title_ = title;
-    }
 }
 
 // The two bars and the corner between them, painted into the frame beside the drawing area.

@@ -60,6 +60,7 @@ private:
     void handle_motion(const SDL_MouseMotionEvent& motion);
     void resize(int width, int height);
     void draw();
+    void paint_frame();
     void draw_bars();
     void save_beside();
     int track(int bar) const { return bar == SB_HORZ ? width_ - bar_thickness : height_ - bar_thickness; }
@@ -75,6 +76,8 @@ private:
     int width_ = 0, height_ = 0;
     bool running_ = true;
     std::string shown_title_;
+    unsigned drawn_revision_ = 0;
+    bool stale_ = true;     // the window needs a frame whatever the view
     int dragged_bar_ = -1;  // the bar whose thumb is being dragged
     int grab_ = 0;          // where on the thumb it was taken
 };

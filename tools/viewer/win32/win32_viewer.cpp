@@ -293,20 +293,31 @@ void Win32Viewer::ask_save() {
 
 void Win32Viewer::show() {
     if (!page_window_) return;
-    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
-        const ScrollBar state = view_.scroll_bar(bar);
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-        info.nMin = 0;
-        info.nMax = static_cast<int>(state.limit + (state.page ? state.page - 1 : 0));
-        info.nPage = state.page;
-        info.nPos = static_cast<int>(state.position);
-        SetScrollInfo(page_window_, bar, &info, TRUE);
+    if (view_.revision() != shown_revision_) {
+        shown_revision_ = view_.revision();
+        for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+            const ScrollBar state = view_.scroll_bar(bar);
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+            info.nMin = 0;
+            info.nMax = static_cast<int>(state.limit + (state.page ? state.page - 1 : 0));
+            info.nPage = state.page;
+            info.nPos = static_cast<int>(state.position);
+            SetScrollInfo(page_window_, bar, &info, TRUE);
+        }
+        InvalidateRect(page_window_, nullptr, FALSE);
     }
-    SendMessageA(status_bar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(view_.status_line().c_str()));
-    SetWindowTextA(frame_, view_.title().c_str());
-    InvalidateRect(page_window_, nullptr, FALSE);
+    const std::string status = view_.status_line();
+    if (status != shown_status_) {
+        shown_status_ = status;
+        SendMessageA(status_bar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(status.c_str()));
+    }
+    const std::string title = view_.title();
+    if (title != shown_title_) {
+        shown_title_ = title;
+        SetWindowTextA(frame_, title.c_str());
+    }
 }
 
 int run_message_loop() {

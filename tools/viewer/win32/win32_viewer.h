@@ -37,7 +37,7 @@ private:
     void drop(HDROP files);
     void ask_open();
     void ask_save();
-    // Scroll bars, status bar and title after the view changed, and a repaint.
+    // Scroll bars and a repaint when the view changed; the status bar and the title when theirs did.
     void show();
 
     Vellumcrafting::CGdiPlusInit gdiplus_;
@@ -46,6 +46,8 @@ private:
     HWND page_window_ = nullptr;
     HWND status_bar_ = nullptr;
     HBRUSH background_ = nullptr;
+    unsigned shown_revision_ = ~0u;
+    std::string shown_status_, shown_title_;
 };
 
 // Runs the thread's message loop until the frame is closed; answers the exit code.
