@@ -2,6 +2,7 @@
 // why it could not be loaded; for a file of several pages, also each page's size and resolution. Exits
 // with 1 when any file failed.
 #include <cstdio>
+#include <string>
 
 #include "Vellumcraft.h"
 #include "commands.h"
@@ -11,12 +12,15 @@ namespace {
 // Past this many, the pages of a file are summed up, not listed: each listed page is a load of its own.
 constexpr UINT listed_pages = 1000;
 
-void list_pages(const std::string& file, UINT pages) {
+// Answers whether every page listed loaded; a page that did not is reported on stderr.
+bool list_pages(const std::string& file, UINT pages) {
     Vellumcrafting::CVellumcraft page;
+    bool all_loaded = true;
     for (UINT n = 0; n < pages && n < listed_pages; ++n) {
         const int status = page.load_file_page(file.c_str(), static_cast<UINT>(file.size()), n);
         if (status != Vellumcrafting::status_ok) {
-            std::printf("  page %u: %s: %s\n", n + 1, vctool::status_name(status), vctool::status_sentence(status));
+            vctool::report_failure("info", file + " page " + std::to_string(n + 1), status);
+            all_loaded = false;
             continue;
         }
         LONG width = 0, height = 0, dpi_x = 0, dpi_y = 0;
@@ -27,6 +31,7 @@ void list_pages(const std::string& file, UINT pages) {
                     static_cast<long>(height), static_cast<long>(dpi_x), static_cast<long>(dpi_y));
     }
     if (pages > listed_pages) std::printf("  ... and %u more pages\n", pages - listed_pages);
+    return all_loaded;
 }
 
 // Answers whether the file loaded.
@@ -47,8 +52,7 @@ bool describe(const std::string& file) {
     std::printf("%s: %ld x %ld pixels, %u bits per pixel, %ld x %ld dpi, %u page%s\n", file.c_str(),
                 static_cast<long>(width), static_cast<long>(height), static_cast<unsigned>(bits),
                 static_cast<long>(dpi_x), static_cast<long>(dpi_y), pages, pages == 1 ? "" : "s");
-    if (pages > 1) list_pages(file, pages);
-    return true;
+    return pages < 2 || list_pages(file, pages);
 }
 
 int run(const vctool::Arguments& files) {
