@@ -3,14 +3,7 @@
 
 #include <string>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <vcplatform/windows.h>
-#endif
+#include "windows_names.h"
 
 namespace vchost {
 

@@ -4,14 +4,7 @@
 
 #include <cstddef>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <vcplatform/windows.h>
-#endif
+#include "windows_names.h"
 
 namespace vchost {
 
