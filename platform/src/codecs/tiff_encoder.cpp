@@ -80,7 +80,7 @@ Gdiplus::Status encode_tiff(const BitmapObject& bitmap, int fd) {
         }
     }
     TIFFClose(tiff);
-    if (!file.flush() && status == Gdiplus::Ok) status = Gdiplus::Win32Error;
+    if (!file.finish() && status == Gdiplus::Ok) status = Gdiplus::Win32Error;
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "tiff_file_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace vcplatform {
 namespace {
 
 constexpr std::size_t buffer_capacity = std::size_t(1) << 20;
+constexpr std::uint64_t reservation_step = std::uint64_t(8) << 20;
 
 int close_proc(thandle_t) { return 0; }
 int map_proc(thandle_t, tdata_t*, toff_t*) { return 0; }
@@ -25,7 +27,18 @@ TIFF* TiffFileWriter::open(TIFFOpenOptions* options) {
                              unmap_proc, options);
 }
 
+void TiffFileWriter::reserve(std::uint64_t end) {
+    if (!reserving_ || end <= reserved_) return;
+    const std::uint64_t upto = std::max(end, reserved_ + reservation_step);
+    // Reserving is only a help: a file system that can't leaves the writes to find their blocks.
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_), static_cast<off_t>(upto - reserved_)) == 0)
+        reserved_ = upto;
+    else
+        reserving_ = false;
+}
+
 bool TiffFileWriter::write_at(std::uint64_t offset, const BYTE* data, std::size_t size) {
+    reserve(offset + size);
     while (size > 0 && !failed_) {
         const ssize_t written = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR) continue;
@@ -42,6 +55,13 @@ bool TiffFileWriter::flush() {
     if (used_ > 0 && !failed_) write_at(buffer_offset_, buffer_.get(), used_);
     buffer_offset_ += used_;
     used_ = 0;
+    return !failed_;
+}
+
+bool TiffFileWriter::finish() {
+    if (!flush()) return false;
+    // Cutting the file to its own length gives back the blocks reserved beyond it.
+    if (reserved_ > size_ && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) failed_ = true;
     return !failed_;
 }
 
