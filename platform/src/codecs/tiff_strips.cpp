@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -17,41 +18,53 @@
 namespace vcplatform {
 namespace {
 
-// A file in memory behind one worker's handle.
+// A file in memory behind one worker's handle. Its bytes are not cleared first: libtiff reads back only
+// what it wrote, and a gap left by a seek is cleared when written past.
 struct MemoryFile {
-    std::vector<BYTE> bytes;
+    std::unique_ptr<BYTE[]> bytes;
+    std::size_t capacity = 0, size = 0;
     std::uint64_t position = 0;
+
+    bool reserve(std::uint64_t wanted) {
+        if (wanted <= capacity) return true;
+        if (wanted > std::numeric_limits<std::size_t>::max() / 2) return false;
+        const std::size_t grown = std::max(static_cast<std::size_t>(wanted), 2 * capacity);
+        std::unique_ptr<BYTE[]> larger(new (std::nothrow) BYTE[grown]);
+        if (!larger) return false;
+        if (size > 0) std::memcpy(larger.get(), bytes.get(), size);
+        bytes = std::move(larger);
+        capacity = grown;
+        return true;
+    }
 };
 
 tsize_t memory_write(thandle_t handle, tdata_t data, tsize_t size) {
     auto* file = static_cast<MemoryFile*>(handle);
     if (size < 0) return -1;
     const std::uint64_t end = file->position + static_cast<std::uint64_t>(size);
-    try {
-        if (end > file->bytes.size()) file->bytes.resize(end);
-    } catch (const std::exception&) {
-        return -1;
-    }
-    if (size > 0) std::memcpy(file->bytes.data() + file->position, data, static_cast<std::size_t>(size));
+    if (!file->reserve(end)) return -1;
+    if (file->position > file->size) std::memset(file->bytes.get() + file->size, 0, file->position - file->size);
+    if (size > 0) std::memcpy(file->bytes.get() + file->position, data, static_cast<std::size_t>(size));
     file->position = end;
+    file->size = std::max<std::size_t>(file->size, end);
     return size;
 }
 tsize_t memory_read(thandle_t handle, tdata_t out, tsize_t size) {
     auto* file = static_cast<MemoryFile*>(handle);
-    if (size <= 0 || file->position >= file->bytes.size()) return 0;
-    const std::size_t count = std::min<std::uint64_t>(std::uint64_t(size), file->bytes.size() - file->position);
-    std::memcpy(out, file->bytes.data() + file->position, count);
+    if (size <= 0 || file->position >= file->size) return 0;
+    const std::size_t count = std::min<std::uint64_t>(std::uint64_t(size), file->size - file->position);
+    std::memcpy(out, file->bytes.get() + file->position, count);
     file->position += count;
     return static_cast<tsize_t>(count);
 }
 toff_t memory_seek(thandle_t handle, toff_t offset, int whence) {
     auto* file = static_cast<MemoryFile*>(handle);
-    const std::uint64_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->bytes.size() : 0;
+    const std::uint64_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->size : 0;
     file->position = base + offset;
     return file->position;
 }
 int memory_close(thandle_t) { return 0; }
-toff_t memory_size(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+toff_t memory_size(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
 int memory_map(thandle_t, tdata_t*, toff_t*) { return 0; }
 void memory_unmap(thandle_t, tdata_t, toff_t) {}
 
@@ -73,11 +86,13 @@ Gdiplus::Status compress_band(const TiffPage& page, Band& band) {
         std::min<std::uint64_t>(page.bitmap.height, std::uint64_t(band.end_strip) * page.rows_per_strip));
     try {
         band.strips.reserve(band.end_strip - band.first_strip);
-        // LZW seldom grows a page's rows; half of them is a first guess that spares most regrowing.
-        band.file.bytes.reserve(std::size_t(end - first) * page.bitmap.width * (page.alpha ? 4 : 3) / 2 + 4096);
     } catch (const std::exception&) {
         return Gdiplus::OutOfMemory;
     }
+    // LZW's codes of at most 12 bits a byte make at most one and a half times the rows; memory not written
+    // is never touched.
+    if (!band.file.reserve(std::uint64_t(end - first) * page.bitmap.width * (page.alpha ? 4 : 3) * 3 / 2 + 4096))
+        return Gdiplus::OutOfMemory;
     TIFF* tiff = TIFFClientOpenExt("strips", "w", &band.file, memory_read, memory_write, memory_seek, memory_close,
                                    memory_size, memory_map, memory_unmap, page.options);
     if (!tiff) return Gdiplus::OutOfMemory;
@@ -89,7 +104,7 @@ Gdiplus::Status compress_band(const TiffPage& page, Band& band) {
     for (std::size_t s = 0; status == Gdiplus::Ok && s < band.end_strip - band.first_strip; ++s) {
         const StripBytes strip{TIFFGetStrileOffset(tiff, static_cast<uint32_t>(s)),
                                TIFFGetStrileByteCount(tiff, static_cast<uint32_t>(s))};
-        if (strip.offset > band.file.bytes.size() || strip.count > band.file.bytes.size() - strip.offset)
+        if (strip.offset > band.file.size || strip.count > band.file.size - strip.offset)
             status = Gdiplus::OutOfMemory;
         else
             band.strips.push_back(strip);
@@ -135,13 +150,13 @@ private:
         for (std::size_t i = 0; i < band.strips.size(); ++i) {
             const StripBytes& strip = band.strips[i];
             if (TIFFWriteRawStrip(tiff_, static_cast<uint32_t>(band.first_strip + i),
-                                  band.file.bytes.data() + strip.offset, static_cast<tmsize_t>(strip.count)) < 0) {
+                                  band.file.bytes.get() + strip.offset, static_cast<tmsize_t>(strip.count)) < 0) {
                 band.status = Gdiplus::Win32Error;
                 failed_ = true;
                 break;
             }
         }
-        band.file.bytes = std::vector<BYTE>();
+        band.file = MemoryFile();
     }
 
     TIFF* const tiff_;
