@@ -2,6 +2,7 @@
 // by libpng when it is not: every filter, at widths that end a row on every byte of a pixel, and files
 // damaged or merely unusual after their header.
 #include <gtest/gtest.h>
+#include <vcplatform_seam.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -145,6 +146,20 @@ TEST_F(PngRows, EveryFilterAtEveryRowEndDecodesExactly) {
         EXPECT_EQ(result.status, Ok);
         EXPECT_TRUE(result.pattern_matches);
     }
+}
+
+TEST_F(PngRows, APageIsTheSameForOneThreadAndMany) {
+    // Tall enough for its rows to be turned bottom-up on the pool.
+    vcptest::Scratch scratch;
+    const std::string file = png_file(clean(70, 601));
+    for (std::size_t threads : {1, 2, 4}) {
+        SCOPED_TRACE(threads);
+        vcplatform::seam::set_pool_threads(threads);
+        const Result result = decode(scratch, file, 70, 601);
+        EXPECT_EQ(result.status, Ok);
+        EXPECT_TRUE(result.pattern_matches);
+    }
+    vcplatform::seam::set_pool_threads(0);
 }
 
 TEST_F(PngRows, UnusualOrDamagedDataGetsLibpngsVerdict) {
