@@ -234,6 +234,23 @@ TEST_F(SectionHandOver, ABitmapWhosePixelsWentFailsOnceItsFileChangesOrGoes) {
     }
 }
 
+TEST_F(SectionHandOver, PixelsThatWentComeBackFromTheFrameShown) {
+    for (UINT page : {0u, 1u, 2u}) {
+        SCOPED_TRACE(page);
+        GpBitmap* shown = load(fixture("tiff_pages_mixed.tif"));
+        ASSERT_EQ(DllExports::GdipImageSelectActiveFrame(shown, &FrameDimensionPage, page), Ok);
+        const Page want = read_page(shown);
+        DllExports::GdipDisposeImage(shown);
+
+        GpBitmap* bitmap = load(fixture("tiff_pages_mixed.tif"));
+        ASSERT_EQ(DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionPage, page), Ok);
+        HBITMAP section = section_of(bitmap);
+        expect_same(read_page(bitmap), want);
+        DeleteObject(section);
+        DllExports::GdipDisposeImage(bitmap);
+    }
+}
+
 TEST_F(SectionHandOver, EveryCallReleasesWhatItMade) {
     const auto before = vcplatform::seam::handle_record();
     for (const char* file : files) {
