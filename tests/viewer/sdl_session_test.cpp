@@ -245,6 +245,15 @@ TEST_F(SdlSession, EveryGestureShowsWhatTheControllerComputed) {
     mirror.open(vcsession::sample);
     check("a dropped page");
 
+    drop(vcsession::document);
+    mirror.open(vcsession::document);
+    key(SDLK_n);
+    mirror.key(Key::letter_n, none);
+    check("the next page of a document");
+    key(SDLK_PAGEUP, KMOD_LCTRL);
+    mirror.key(Key::page_up, control);
+    check("the page before");
+
     key(SDLK_q, KMOD_LCTRL);
     EXPECT_FALSE(viewer.pump());
 }

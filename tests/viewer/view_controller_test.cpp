@@ -18,7 +18,8 @@ using vcview::ScrollBar;
 using vcview::ViewController;
 using Vellumcrafting::status_ok;
 
-const std::string sample = VC_SAMPLE_PAGE;  // 1200 x 900
+const std::string sample = VC_SAMPLE_PAGE;     // 1200 x 900
+const std::string document = VC_SAMPLE_PAGES;  // three pages: 425 x 550, 550 x 425, 300 x 400
 const std::string not_an_image = std::string(VC_TEST_DATA) + "/not_an_image.txt";
 
 enum class Op { open, resize, key, ctrl_key, shift_key, wheel, ctrl_wheel, shift_wheel, bar, press, drag, release };
@@ -29,6 +30,7 @@ struct Step {
 };
 
 Step open_sample() { return {Op::open}; }
+Step open_document() { return {Op::open, 2}; }
 Step resize(int w, int h) { return {Op::resize, w, h}; }
 Step key(Key k) { return {Op::key, static_cast<int>(k)}; }
 Step ctrl_key(Key k) { return {Op::ctrl_key, static_cast<int>(k)}; }
@@ -46,7 +48,7 @@ void apply(ViewController& view, const Step& s) {
     const Modifiers none{}, control{true, false}, shift{false, true};
     switch (s.op) {
         case Op::open:
-            view.open(sample);
+            view.open(s.a == 2 ? document : sample);
             break;
         case Op::resize:
             view.resize(s.a, s.b);
@@ -193,6 +195,24 @@ const Case cases[] = {
     {"a template drag moves no view",
      {resize(800, 600), open_sample(), left_drag(104, 103), drag_to(150, 120), release(204, 153)},
      fitted},
+    {"a document opens at its first page",
+     {resize(800, 600), open_document()},
+     {109, true, {169, 1, 631, 599}, {0, 800, 0}, {0, 600, 0}}},
+    {"N shows the next page, fitted",
+     {resize(800, 600), open_document(), key(Key::letter_n)},
+     {141, true, {13, 1, 787, 598}, {0, 800, 0}, {0, 600, 0}}},
+    {"Ctrl+Page Down twice, then P",
+     {resize(800, 600), open_document(), ctrl_key(Key::page_down), ctrl_key(Key::page_down), key(Key::letter_p)},
+     {141, true, {13, 1, 787, 598}, {0, 800, 0}, {0, 600, 0}}},
+    {"past the last page stays there",
+     {resize(800, 600), open_document(), key(Key::letter_n), key(Key::letter_n), key(Key::letter_n)},
+     {150, true, {176, 1, 624, 599}, {0, 800, 0}, {0, 600, 0}}},
+    {"before the first page stays there",
+     {resize(800, 600), open_document(), ctrl_key(Key::page_up)},
+     {109, true, {169, 1, 631, 599}, {0, 800, 0}, {0, 600, 0}}},
+    {"a chosen zoom is kept from page to page",
+     {resize(800, 600), open_document(), key(Key::digit_1), key(Key::letter_n)},
+     {100, false, {125, 88, 674, 512}, {0, 800, 0}, {0, 600, 0}}},
     {"a failed open keeps the page", {resize(800, 600), open_sample(), key(Key::digit_1), {Op::open, 1}}, actual},
 };
 
@@ -350,6 +370,20 @@ TEST_F(ViewControllerTest, StatusLineFollowsThePageAndTheCursor) {
     view.move({1, 1});  // on the background
     EXPECT_EQ(view.status_line().find("pixel"), std::string::npos);
     EXPECT_EQ(view.title(), "sample_page.png - Vellumcraft viewer");
+}
+
+TEST_F(ViewControllerTest, StatusLineCountsTheDocumentsPages) {
+    ASSERT_EQ(view.open(document), status_ok);
+    view.key(Key::letter_n, {});
+    EXPECT_EQ(view.page_number(), 1u);
+    EXPECT_NE(view.status_line().find("550 x 425  |  24 bpp"), std::string::npos) << view.status_line();
+    EXPECT_NE(view.status_line().find("page 2 of 3"), std::string::npos) << view.status_line();
+    EXPECT_EQ(view.go_to_page(3), Vellumcrafting::status_no_such_page);
+    EXPECT_EQ(view.page_number(), 1u);
+    ASSERT_EQ(view.open(sample), status_ok);
+    EXPECT_EQ(view.page_number(), 0u);
+    EXPECT_EQ(view.key(Key::letter_n, {}), Command::none);
+    EXPECT_EQ(view.page_number(), 0u);
 }
 
 TEST_F(ViewControllerTest, FrontEndCommandsAreHandedBack) {

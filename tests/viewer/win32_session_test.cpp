@@ -249,6 +249,15 @@ TEST_F(Win32Session, EveryGestureShowsWhatTheControllerComputed) {
     drop(vcsession::sample);
     mirror.open(vcsession::sample);
     check("a dropped page");
+
+    drop(vcsession::document);
+    mirror.open(vcsession::document);
+    key('N');
+    mirror.key(Key::letter_n, none);
+    check("the next page of a document");
+    key('P');
+    mirror.key(Key::letter_p, none);
+    check("the page before");
 }
 
 }  // namespace

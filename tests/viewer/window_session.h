@@ -17,6 +17,7 @@
 namespace vcsession {
 
 inline const std::string sample = VC_SAMPLE_PAGE;
+inline const std::string document = VC_SAMPLE_PAGES;
 inline const std::string not_an_image = std::string(VC_TEST_DATA) + "/not_an_image.txt";
 
 // True when the session must not be skipped for want of a display (the test scripts run it on Xvfb).

@@ -47,6 +47,10 @@ const char* describe(vcview::Command command) {
             return "go to the top";
         case Command::bottom:
             return "go to the bottom";
+        case Command::next_page:
+            return "show the next page of a file of several";
+        case Command::previous_page:
+            return "show the previous page of a file of several";
         case Command::open:
             return "open a file: on this viewer, drop it on the window";
         case Command::save:

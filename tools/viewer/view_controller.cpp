@@ -56,9 +56,31 @@ int ViewController::open(const std::string& path) {
     }
     page_ = next;
     path_ = path;
+    page_number_ = 0;
     message_.clear();
     template_ = {};
     zoom_to_fit();
+    return status_ok;
+}
+
+int ViewController::go_to_page(UINT number) {
+    UINT pages = 0;
+    page_.page_count_get(pages);
+    if (!has_page() || number >= pages || number == page_number_) return Vellumcrafting::status_no_such_page;
+    Vellumcrafting::CVellumcraft next;
+    const int status = next.load_file_page(path_.c_str(), static_cast<UINT>(path_.size()), number);
+    if (status != status_ok) {
+        message_ = "Could not show page " + std::to_string(number + 1) + ": " + vctool::status_name(status) + ". " +
+                   vctool::status_sentence(status);
+        return status;
+    }
+    page_ = next;
+    page_number_ = number;
+    message_.clear();
+    template_ = {};
+    if (fitting_) zoom_ = fit_zoom();
+    zoom_ = std::min(zoom_, largest_zoom());
+    lay_out();
     return status_ok;
 }
 
@@ -369,6 +391,12 @@ void ViewController::run(Command command) {
         case Command::bottom:
             scroll(SB_VERT, SB_BOTTOM);
             break;
+        case Command::next_page:
+            go_to_page(page_number_ + 1);
+            break;
+        case Command::previous_page:
+            if (page_number_ > 0) go_to_page(page_number_ - 1);
+            break;
         case Command::none:
         case Command::open:
         case Command::save:
@@ -392,10 +420,14 @@ std::string ViewController::status_line() const {
     page_.image_resolution_get(dpi_x, dpi_y);
     page_.page_count_get(pages);
     char line[256];
-    std::snprintf(line, sizeof line, "%s  |  %ld x %ld  |  %u bpp  |  %ld x %ld dpi  |  %u page%s  |  %u%%",
+    char pages_text[48];
+    if (pages > 1)
+        std::snprintf(pages_text, sizeof pages_text, "page %u of %u", page_number_ + 1, pages);
+    else
+        std::snprintf(pages_text, sizeof pages_text, "%u page", pages);
+    std::snprintf(line, sizeof line, "%s  |  %ld x %ld  |  %u bpp  |  %ld x %ld dpi  |  %s  |  %u%%",
                   base_name(path_).c_str(), static_cast<long>(width), static_cast<long>(height),
-                  static_cast<unsigned>(bits), static_cast<long>(dpi_x), static_cast<long>(dpi_y), pages,
-                  pages == 1 ? "" : "s", zoom_);
+                  static_cast<unsigned>(bits), static_cast<long>(dpi_x), static_cast<long>(dpi_y), pages_text, zoom_);
     std::string status = message_.empty() ? line : message_ + "  |  " + line;
     if (cursor_inside_) {
         POINT at = cursor_;

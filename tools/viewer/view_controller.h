@@ -34,8 +34,11 @@ public:
     static constexpr COLORREF background = RGB(64, 64, 64);
     static constexpr Gdiplus::ARGB template_shade = 0x80000000u;
 
-    // Opens a file. A failed open keeps the page shown; message() then gives the status and a sentence.
+    // Opens a file at its first page. A failed open keeps the page shown; message() then gives the status
+    // and a sentence.
     int open(const std::string& path);
+    // Shows page `number` (from 0) of the open file, at the zoom the user chose; a failure keeps the page.
+    int go_to_page(UINT number);
     // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG).
     int save(const std::string& path);
 
@@ -77,6 +80,7 @@ public:
     bool has_page() const { return page_.image_is_valid(); }
     const Vellumcrafting::CVellumcraft& page() const { return page_; }
     const std::string& path() const { return path_; }
+    UINT page_number() const { return page_number_; }
     const std::string& message() const { return message_; }
     UINT zoom() const { return zoom_; }
     bool fitting() const { return fitting_; }
@@ -110,6 +114,7 @@ private:
 
     Vellumcrafting::CVellumcraft page_;
     std::string path_;
+    UINT page_number_ = 0;
     std::string message_;
     RECT client_{};
     UINT zoom_ = 100;

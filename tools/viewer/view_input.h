@@ -12,7 +12,9 @@ enum class Key {
     digit_1,
     letter_i,
     letter_l,
+    letter_n,
     letter_o,
+    letter_p,
     letter_q,
     letter_r,
     letter_s,
@@ -54,6 +56,8 @@ enum class Command {
     page_down,
     top,
     bottom,
+    next_page,  // of a file of several pages
+    previous_page,
     open,  // the front end asks for a file and calls open
     save,  // the front end asks for a file name and calls save
     quit,
@@ -88,6 +92,10 @@ inline constexpr Binding bindings[] = {
     {Key::page_down, false, false, Command::page_down, "Page Down"},
     {Key::home, false, false, Command::top, "Home"},
     {Key::end, false, false, Command::bottom, "End"},
+    {Key::page_down, true, false, Command::next_page, "Ctrl+Page Down"},
+    {Key::page_up, true, false, Command::previous_page, "Ctrl+Page Up"},
+    {Key::letter_n, false, false, Command::next_page, "N"},
+    {Key::letter_p, false, false, Command::previous_page, "P"},
     {Key::letter_o, true, false, Command::open, "Ctrl+O"},
     {Key::letter_s, true, false, Command::save, "Ctrl+S"},
     {Key::letter_q, true, false, Command::quit, "Ctrl+Q"},

@@ -27,8 +27,12 @@ Key key_of(SDL_Keycode code) {
             return Key::letter_i;
         case SDLK_l:
             return Key::letter_l;
+        case SDLK_n:
+            return Key::letter_n;
         case SDLK_o:
             return Key::letter_o;
+        case SDLK_p:
+            return Key::letter_p;
         case SDLK_q:
             return Key::letter_q;
         case SDLK_r:

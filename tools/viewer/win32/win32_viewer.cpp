@@ -28,8 +28,12 @@ Key key_of(WPARAM code) {
             return Key::letter_i;
         case 'L':
             return Key::letter_l;
+        case 'N':
+            return Key::letter_n;
         case 'O':
             return Key::letter_o;
+        case 'P':
+            return Key::letter_p;
         case 'Q':
             return Key::letter_q;
         case 'R':
