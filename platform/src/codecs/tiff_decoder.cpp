@@ -26,10 +26,6 @@ void swap_red_blue(BYTE* row, UINT width, unsigned pixel_bytes) {
     }
 }
 
-namespace {
-
-using Gdiplus::Status;
-
 PageFacts read_facts(TIFF* tiff) {
     PageFacts f;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &f.width);
@@ -44,6 +40,16 @@ PageFacts read_facts(TIFF* tiff) {
     f.tiled = TIFFIsTiled(tiff) != 0;
     return f;
 }
+
+bool operator==(const PageFacts& a, const PageFacts& b) {
+    return a.width == b.width && a.height == b.height && a.bits == b.bits && a.samples == b.samples &&
+           a.photometric == b.photometric && a.planar == b.planar && a.orientation == b.orientation &&
+           a.compression == b.compression && a.extra_count == b.extra_count && a.tiled == b.tiled;
+}
+
+namespace {
+
+using Gdiplus::Status;
 
 // The alpha format for an extra sample of this kind.
 Gdiplus::PixelFormat alpha_format(uint16_t extra) {
@@ -156,7 +162,7 @@ bool operator==(const StripLayout& a, const StripLayout& b) {
 // Reads the page's strips in bands on the pool.
 Status read_strips_on_pool(const ImageFile& file, tdir_t directory, const PageFacts& f, const StripLayout& layout,
                            std::size_t min_band, BitmapObject& bitmap) {
-    return read_bands_on_pool(file, directory, layout.strips, min_band,
+    return read_bands_on_pool(file, directory, f, layout.strips, min_band,
                               [&](TIFF* tiff, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
                                   if (!(strip_layout(tiff, f) == layout)) return false;
                                   RowSink sink(f, bitmap);

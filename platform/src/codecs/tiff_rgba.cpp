@@ -84,7 +84,7 @@ Status read_rgba(TIFF* tiff, const ImageFile& file, tdir_t directory, const Page
     const std::size_t min_band = min_band_pieces(pieces.raster_bytes());
     if (pool_threads() > 1 && pieces.count() / min_band >= 2 && pieces.raster_bytes() <= max_piece_bytes) {
         return read_bands_on_pool(
-            file, directory, static_cast<std::size_t>(pieces.count()), min_band,
+            file, directory, f, static_cast<std::size_t>(pieces.count()), min_band,
             [&](TIFF* own, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
                 if (!same_pieces(own, f, pieces)) return false;
                 std::unique_ptr<uint32_t[]> raster(new (std::nothrow)
