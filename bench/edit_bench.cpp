@@ -57,6 +57,22 @@ void BM_gdiplus_turn_into_section(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * vcbench::page_bytes);
 }
 
+// A turn kept in the bitmap, 3-byte pixels into 3-byte pixels: made when the turned bitmap is first read,
+// into fresh storage each time, so the figure includes the first touch of its pages.
+void BM_gdiplus_turn_in_bitmap(benchmark::State& state) {
+    Fixture& f = fixture();
+    HGLOBAL block = nullptr;
+    f.image.image_DIB_pntr_get(block);
+    const Vellumcrafting::PageBitmapInfo info(*static_cast<const BITMAPINFOHEADER*>(block));
+    for (auto _ : state) {
+        Gdiplus::Bitmap bitmap(info.info(), Vellumcrafting::page_pixels(block));
+        Gdiplus::Color first;
+        if (bitmap.RotateFlip(Gdiplus::Rotate90FlipNone) != Gdiplus::Ok || bitmap.GetPixel(0, 0, &first) != Gdiplus::Ok)
+            state.SkipWithError("turn failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * vcbench::page_bytes);
+}
+
 void BM_IP_contrast_invert(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -82,6 +98,11 @@ BENCHMARK(BM_rotate_multiple_90)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_gdiplus_turn_into_section)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_gdiplus_turn_in_bitmap)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3)

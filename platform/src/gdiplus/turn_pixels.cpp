@@ -241,7 +241,8 @@ void turn_keeping_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t 
 // along the row. Where Stream is set, every target row starts on a cache line and the picture's height is
 // a whole number of lines: bands of 16 source rows then fill one whole line of each target row they reach,
 // and those lines are streamed to memory rather than first read into the cache only to be overwritten.
-// Elsewhere a widening turn takes bands of 4 rows, which keeps its lines in flight few enough for the cache.
+// Elsewhere bands of 4 rows keep the lines in flight few enough for the cache: with 16, a turn of 3-byte
+// pixels takes twice as long.
 template <std::size_t S, std::size_t T, bool Stream>
 void turn_exchanging_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
                           std::ptrdiff_t x_begin, std::ptrdiff_t x_end) {
@@ -249,7 +250,7 @@ void turn_exchanging_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff
     constexpr auto from_pixel = static_cast<std::ptrdiff_t>(S);
     constexpr bool in_squares = S == 3 || S == 4;
     const std::ptrdiff_t wide_end = in_squares ? last_wide_column<S>(w) + 1 : 0;
-    const std::ptrdiff_t band_rows = Stream ? line_pixels : S == 3 && T == 4 ? 4 : 16;
+    const std::ptrdiff_t band_rows = Stream ? line_pixels : 4;
     for (std::ptrdiff_t strip = x_begin; strip < x_end; strip += strip_columns) {
         const std::ptrdiff_t strip_end = std::min(strip + strip_columns, x_end);
         for (std::ptrdiff_t y0 = 0; y0 < h; y0 += band_rows) {
