@@ -1,11 +1,16 @@
 // The Linux viewer in a real window system (Xvfb): one scripted session through SDL's event queue. After
-// every step the window's pixels must equal display_image of a mirror controller given the same input,
-// and the drawn scroll bars must stand where that controller puts them.
+// every step the window's pixels, as the X server holds them, must equal display_image of a mirror controller given the
+// same input, and the drawn scroll bars must stand where that controller puts them.
 #include <gtest/gtest.h>
 
 #include "scroll_bar_geometry.h"
 #include "sdl_viewer.h"
 #include "window_session.h"
+
+// Last: X11's macros (None, Bool, Status) would clash with the names above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -103,11 +108,38 @@ protected:
         return bar == SB_HORZ ? POINT{along, across} : POINT{across, along};
     }
 
+    // The window's pixels as the X server holds them, rows from the top, 0x00RRGGBB.
+    std::vector<std::uint32_t> window_pixels() const {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(viewer.window(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+        Display* display = info.info.x11.display;
+        XSync(display, False);
+        XImage* image = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(viewer.width()),
+                                  static_cast<unsigned>(viewer.height()), AllPlanes, ZPixmap);
+        if (!image) return {};
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(viewer.width()) * viewer.height());
+        const auto channel = [](unsigned long pixel, unsigned long mask) {
+            if (!mask) return 0ul;
+            while (!(mask & 1)) mask >>= 1, pixel >>= 1;
+            return (pixel & mask) * 255 / mask;
+        };
+        for (int y = 0; y < viewer.height(); ++y)
+            for (int x = 0; x < viewer.width(); ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                pixels[static_cast<std::size_t>(y) * viewer.width() + x] =
+                    static_cast<std::uint32_t>(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                                               channel(p, image->blue_mask));
+            }
+        XDestroyImage(image);
+        return pixels;
+    }
+
     // The window against the mirror: the drawing area pixel for pixel, both bars, zoom and status.
     void check(const char* step) {
         SCOPED_TRACE(step);
-        const std::vector<std::uint32_t> pixels = viewer.read_pixels();
-        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(viewer.width()) * viewer.height()) << SDL_GetError();
+        const std::vector<std::uint32_t> pixels = window_pixels();
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(viewer.width()) * viewer.height()) << "no X read-back";
         EXPECT_TRUE(vcsession::same_view(mirror, pixels.data(), viewer.width()));
         EXPECT_EQ(viewer.view().zoom(), mirror.zoom());
         EXPECT_EQ(viewer.view().status_line(), mirror.status_line());
@@ -228,7 +260,7 @@ TEST_F(SdlSession, EveryGestureShowsWhatTheControllerComputed) {
     mirror.move({420, 300});
     mirror.release({520, 360});
     check("template dragged");
-    const std::vector<std::uint32_t> shot = viewer.read_pixels();
+    const std::vector<std::uint32_t> shot = window_pixels();
     EXPECT_EQ(vcsession::save_screenshot(shot, viewer.width(), viewer.height(), VC_SCREENSHOT),
               Vellumcrafting::status_ok);
 

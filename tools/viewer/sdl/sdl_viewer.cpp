@@ -288,12 +288,4 @@ void SdlViewer::draw_bars() {
     fill(horizontal.start, bottom + 2, horizontal.length, bar_thickness - 4, thumb_colour);
 }
 
-std::vector<std::uint32_t> SdlViewer::read_pixels() const {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
-    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width_ * 4) != 0)
-        pixels.clear();
-    for (auto& p : pixels) p &= 0xffffffu;
-    return pixels;
-}
-
 }  // namespace vcview

@@ -40,8 +40,6 @@ public:
     SDL_Window* window() const { return window_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
-    // The window's pixels as the last frame left them, rows from the top, 0x00RRGGBB.
-    std::vector<std::uint32_t> read_pixels() const;
 
 private:
     struct WindowGone {
