@@ -11,6 +11,10 @@
 namespace vcplatform {
 namespace {
 
+// Source columns per destination pixel beyond which pixman's pixel-by-pixel fetch costs less than a
+// vertical pass over every column (about 25 ns a pixel against a few tenths of a nanosecond a column).
+constexpr std::int64_t steepest_shrink = 32;
+
 // Vertical pass: each byte of the upper row weighted 128 - weight_y, of the lower row weight_y, kept whole
 // in 16 bits (at most 255 * 128). Written as upper * 128 + (lower - upper) * weight_y, which stays in 16
 // bits at every step.
@@ -125,6 +129,10 @@ bool Bilinear24Columns::plan(int source_width, std::int64_t first_x, std::int64_
     auto column = [source_width](std::int64_t x) {
         return static_cast<int>(std::clamp<std::int64_t>(x >> 16, -1, source_width - 1));
     };
+    // The vertical pass covers every source column between the first and the last sample; a shrink so
+    // steep that most of them go unused is left to pixman, which fetches only the four pixels it needs.
+    const std::int64_t span = column(std::max(first_x, last_x)) - column(std::min(first_x, last_x));
+    if (span > steepest_shrink * std::int64_t(count) + 64) return false;
     offsets_.reset(new (std::nothrow) std::uint32_t[count]);
     weights_.reset(new (std::nothrow) std::uint32_t[count]);
     if (!offsets_ || !weights_) return false;

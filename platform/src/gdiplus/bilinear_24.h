@@ -16,7 +16,8 @@ class Bilinear24Columns {
 public:
     // A row of count pixels whose first sample point is first_x (16.16, already shifted by the half-pixel
     // as pixman does before it splits a point into a column and a weight) and each next one step further,
-    // over a source width pixels wide. False when it can't be had or the points run out of range.
+    // over a source width pixels wide. False when it can't be had, when the points run out of range, or when
+    // they spread so thinly over the source that pixman's own sampling costs less.
     bool plan(int source_width, std::int64_t first_x, std::int64_t step, int count);
 
     // 16-bit words of scratch that one row needs.
