@@ -128,10 +128,10 @@ void cmyk_row_to_bgr(const BYTE* cmyk, BYTE* bgr, UINT width, bool inverted) {
 constexpr unsigned most_bands = 4;
 constexpr double skipping_spares = 0.5;
 
-// How many bands of rows a page decodes in at once: for large single-scan colour pages one per thread, up
-// to most_bands; else one.
+// How many bands of rows a page decodes in at once: for large single-scan Huffman-coded colour pages one
+// per thread, up to most_bands; else one.
 unsigned band_count(jpeg_decompress_struct& info) {
-    if (info.out_color_space != JCS_EXT_BGRX || jpeg_has_multiple_scans(&info)) return 1;
+    if (info.out_color_space != JCS_EXT_BGRX || info.arith_code || jpeg_has_multiple_scans(&info)) return 1;
     if (std::uint64_t(info.output_width) * info.output_height < (std::uint64_t(1) << 20)) return 1;
     const std::size_t by_rows = info.output_height / 256;
     const std::size_t bands = std::min({pool_threads(), by_rows, std::size_t(most_bands)});
