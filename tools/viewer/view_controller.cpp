@@ -66,7 +66,8 @@ int ViewController::open(const std::string& path) {
 int ViewController::go_to_page(UINT number) {
     UINT pages = 0;
     page_.page_count_get(pages);
-    if (!has_page() || number >= pages || number == page_number_) return Vellumcrafting::status_no_such_page;
+    if (!has_page() || number >= pages) return Vellumcrafting::status_no_such_page;
+    if (number == page_number_) return status_ok;
     Vellumcrafting::CVellumcraft next;
     const int status = next.load_file_page(path_.c_str(), static_cast<UINT>(path_.size()), number);
     if (status != status_ok) {
