@@ -173,6 +173,9 @@ class Program:
     def query(self, slot, x_dpi, y_dpi):
         return self._on(slot, 15, in_range(x_dpi, -10, 1000) + in_range(y_dpi, -10, 1000))
 
+    def load_page(self, slot, file, index):  # index into {0, 1, 2, 3, 5, 2^31 - 1, 2^31, 2^32 - 1}
+        return self._on(slot, 16, bytes([file, index]))
+
 
 BMP, TIFF, JPEG, PNG = 1, 2, 3, 4
 
@@ -202,7 +205,17 @@ def op_sequence_seeds():
     seeds["failed_paths"] = (Program().import_copy(0, 2, 2, seed, moveable=True).load(0, 1, how=2).load(0, 1, how=3)
                              .load(0, 1).rotate(0, 1).invert(0).save(0, 0, 5).share(0, 0, mode=2).rotate(0, 1)
                              .save(0, 0, BMP).draw(0, 0, 0).invert(0).out)
+    pages = fixture("tiff_pages_mixed.tif")
+    frames = fixture("gif_disposal.gif")
+    seeds["pages"] = (Program().write_raw(0, 0, pages).load_page(0, 0, 2).copy(1, 0).load_page(1, 0, 3)
+                      .load_page(1, 0, 7).write_raw(0, 1, frames).load_page(2, 1, 3).load_page(2, 1, 0)
+                      .load_page(0, 2, 1).load_page(3, 1, 4).destroy(1).out)
     return seeds
+
+
+def fixture(name):
+    with open(os.path.join(HERE, "..", "tests", "data", name), "rb") as f:
+        return f.read()
 
 
 def write(target, seeds):

@@ -250,6 +250,16 @@ LoadArguments read_load(ByteReader& in) {
     return {file, static_cast<std::uint8_t>(in.byte() % 4)};
 }
 
+struct PageLoad {
+    int file;
+    UINT page;
+};
+PageLoad read_page_load(ByteReader& in) {
+    static const UINT pages[] = {0, 1, 2, 3, 5, 0x7fffffffu, 0x80000000u, 0xffffffffu};
+    const int file = in.byte() % file_count;
+    return {file, pages[in.byte() % 8]};
+}
+
 struct SharedImport {
     std::uint8_t which;  // another slot's block or its own, a block freed earlier, or null
 };
@@ -471,6 +481,48 @@ private:
         model_.slots[s] = model_.slots[from];
     }
 
+    // Page 0 is load_file's page. Any other is there only in a file of several pages, which only input
+    // bytes can make; a page that is not there leaves the object as it was.
+    void load_page(int s, const PageLoad& arguments) {
+        const std::string& path = paths_[arguments.file];
+        const int status = object(s).load_file_page(path.c_str(), static_cast<UINT>(path.size()), arguments.page);
+        FileState& file = model_.files[arguments.file];
+        if (arguments.page == 0 || file.kind == FileState::missing) {
+            took_in_file(s, file, status);
+            return;
+        }
+        if (file.kind != FileState::unknown) {
+            VCFUZZ_CHECK_EQ(status, status_no_such_page);
+            return;
+        }
+        if (status == status_no_such_page) return;
+        VCFUZZ_CHECK(vcfuzz::is_take_in_status(status));
+        if (status == status_ok) {
+            vcfuzz::check_page(object(s), true);
+            int fill = 0;
+            const Page page = read_page(handle_of(s), fill);
+            UINT pages = 0;
+            object(s).page_count_get(pages);
+            VCFUZZ_CHECK(pages > arguments.page);
+            model_.take_in(s, handle_of(s), page, pages);
+        } else if (!unchanged(s)) {
+            take_in_failed(s, status);
+        }
+    }
+
+    // Whether the object is still what the model holds for its slot: a frame that could not be selected
+    // fails before the object's page goes, where a page that does not decode takes it along.
+    bool unchanged(int s) {
+        const ModelSlot& slot = model_.slots[s];
+        HGLOBAL handle = nullptr;
+        object(s).image_DIB_pntr_get(handle);
+        LONG width = 0, height = 0;
+        WORD bits = 0;
+        object(s).image_dimensions_get(width, height, bits);
+        return handle == (slot.block == no_block ? nullptr : model_.blocks.at(slot.block).handle) &&
+               width == slot.width && height == slot.height && bits == slot.bits;
+    }
+
     void load(int s, const LoadArguments& arguments) {
         const int k = arguments.file;
         const std::uint8_t how = arguments.how;
@@ -488,7 +540,11 @@ private:
             VCFUZZ_CHECK_EQ(status, status_path_conversion_failed);
             return;
         }
-        FileState& file = model_.files[k];
+        took_in_file(s, model_.files[k], status);
+    }
+
+    // What a load of page 0 of the file gave, against what the model knows of the file.
+    void took_in_file(int s, FileState& file, int status) {
         switch (file.kind) {
             case FileState::missing:
                 VCFUZZ_CHECK(status == status_unsupported_format || status == status_imaging_failed);
@@ -537,13 +593,17 @@ private:
         if (status == status_ok) {
             model_.take_in(s, handle_of(s), page, pages);
         } else {
-            model_.take_in_failed(s);
-            if (status == status_out_of_memory) {
-                // The block could not be had: the header still describes the intermediate bitmap.
-                ModelSlot& slot = model_.slots[s];
-                object(s).image_dimensions_get(slot.width, slot.height, slot.bits);
-                object(s).page_count_get(slot.pages);
-            }
+            take_in_failed(s, status);
+        }
+    }
+
+    void take_in_failed(int s, int status) {
+        model_.take_in_failed(s);
+        if (status == status_out_of_memory) {
+            // The block could not be had: the header still describes the intermediate bitmap.
+            ModelSlot& slot = model_.slots[s];
+            object(s).image_dimensions_get(slot.width, slot.height, slot.bits);
+            object(s).page_count_get(slot.pages);
         }
     }
 
@@ -878,6 +938,7 @@ const Run::Step Run::steps[] = {
     {"draw", &read_and_run<read_draw, &Run::draw>},
     {"truncate", &read_and_run<&Run::read_truncation, &Run::truncate_file>},
     {"query", &read_and_run<read_query, &Run::query>},
+    {"load page", &read_and_run<read_page_load, &Run::load_page>},
 };
 
 void Run::step(ByteReader& in) {
