@@ -140,7 +140,7 @@ bool read_rows(TIFF* tiff, RowSink& sink, uint32_t first, uint32_t end, const st
     return true;
 }
 
-// The strips of a page read a scanline at a time, and the fewest worth a band of their own.
+// How a stripped page lies: rows a strip, strips, and bytes a row.
 struct StripLayout {
     uint32_t rows_per_strip = 0, strips = 0;
     std::uint64_t row_bytes = 0;
