@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vcplatform_seam.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -249,6 +250,44 @@ TEST_F(SectionHandOver, PixelsThatWentComeBackFromTheFrameShown) {
         DeleteObject(section);
         DllExports::GdipDisposeImage(bitmap);
     }
+}
+
+std::uint32_t le_at(const std::string& bytes, std::size_t at, std::size_t size) {
+    std::uint32_t v = 0;
+    for (std::size_t i = size; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+// A little-endian TIFF whose second page's one strip lies beyond the end of the file.
+std::string second_page_broken(std::string tiff) {
+    const std::uint32_t first = le_at(tiff, 4, 4);
+    const std::uint32_t second = le_at(tiff, first + 2 + 12 * le_at(tiff, first, 2), 4);
+    for (std::uint32_t i = 0; i < le_at(tiff, second, 2); ++i) {
+        const std::size_t entry = second + 2 + 12 * i;
+        const std::uint32_t strip_offsets = 273, beyond = 0x7fff0000u;
+        if (le_at(tiff, entry, 2) == strip_offsets) std::memcpy(&tiff[entry + 8], &beyond, 4);
+    }
+    return tiff;
+}
+
+TEST_F(SectionHandOver, AFrameThatCantBeHadLeavesTheFrameShownThoughItsPixelsWent) {
+    vcptest::Scratch scratch;
+    const std::string path = scratch.path("pages.tif");
+    vcptest::write_file(path, second_page_broken(vcptest::file_bytes(fixture("tiff_pages_mixed.tif"))));
+    const Page want = page_of(path);
+    ASSERT_EQ(want.width, 7u);
+    GpBitmap* bitmap = load(path);
+    EXPECT_NE(DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionPage, 1), Ok);
+    expect_same(read_page(bitmap), want);
+    DllExports::GdipDisposeImage(bitmap);
+
+    // So too after the pixels went to a section.
+    bitmap = load(path);
+    HBITMAP section = section_of(bitmap);
+    EXPECT_NE(DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionPage, 1), Ok);
+    expect_same(read_page(bitmap), want);
+    DeleteObject(section);
+    DllExports::GdipDisposeImage(bitmap);
 }
 
 TEST_F(SectionHandOver, EveryCallReleasesWhatItMade) {

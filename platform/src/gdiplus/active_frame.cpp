@@ -1,6 +1,6 @@
 // GdipImageSelectActiveFrame: a bitmap decoded from a file of several frames decodes the chosen one from
 // that file again, so that only the frame shown is ever held; a file changed since answers Win32Error. The
-// bitmap keeps its frame until the new one has been decoded whole.
+// bitmap shows its frame until the new one has been decoded whole.
 #include <memory>
 #include <new>
 
@@ -27,6 +27,9 @@ GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* d
     if (!known || index >= known->frame_count) return InvalidParameter;
     // A bitmap of one frame already shows it.
     if (!bitmap->source || known->frame_count == 1) return Ok;
+    // Pixels the file can give again are let go of first, so that two frames are never held at once; if
+    // the new one can't be had, the old one is decoded again when it is read.
+    if (bitmap->has_section_pixels()) vcplatform::let_go_of_section_pixels(*bitmap);
     try {
         std::unique_ptr<vcplatform::BitmapObject> frame(new vcplatform::BitmapObject());
         const Status decoded = vcplatform::codecs::decode_again(*bitmap->source, index, *frame);

@@ -119,6 +119,10 @@ Gdiplus::Status settle_turn(BitmapObject& bitmap);
 // of that decoding when it fails, or Win32Error when the file is no longer the one decoded.
 Gdiplus::Status restore_pixels(BitmapObject& bitmap);
 
+// Gives up section pixels, which the source can decode again when they are next read (restore_pixels):
+// they went to a DIB section, or room is wanted for another frame.
+void let_go_of_section_pixels(BitmapObject& bitmap);
+
 // Restores the pixels and turns section pixels into the bitmap's format; a pending turn stays pending.
 Gdiplus::Status settle_format(BitmapObject& bitmap);
 

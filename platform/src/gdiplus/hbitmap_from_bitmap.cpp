@@ -135,9 +135,7 @@ Gdiplus::Status fill_section(const BitmapObject& bitmap, const DibSection& secti
 HBITMAP hand_over_section_pixels(BitmapObject& bitmap, const BITMAPINFO& info) {
     DibSection* section = create_dib_section_over(&info, bitmap.section_pixels);
     if (!section) return nullptr;
-    bitmap.scan0 = nullptr;
-    bitmap.stride = 0;
-    bitmap.pixels_handed_over = true;
+    let_go_of_section_pixels(bitmap);
     return section;
 }
 

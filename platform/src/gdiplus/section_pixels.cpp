@@ -56,6 +56,14 @@ Gdiplus::Status restore_pixels(BitmapObject& bitmap) {
     }
 }
 
+void let_go_of_section_pixels(BitmapObject& bitmap) {
+    if (!bitmap.source) return;
+    bitmap.section_pixels = LargeBlock();
+    bitmap.scan0 = nullptr;
+    bitmap.stride = 0;
+    bitmap.pixels_handed_over = true;
+}
+
 Gdiplus::Status settle_pixels(BitmapObject& bitmap) {
     Gdiplus::Status status = restore_pixels(bitmap);
     if (status == Gdiplus::Ok) status = pack_section_pixels(bitmap);
