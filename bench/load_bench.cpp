@@ -3,7 +3,8 @@
 // libraries into a temporary folder and removed at exit.
 //
 // References: "Fresh" decodes into a buffer newly allocated for each decode, as any loader's result is;
-// "Reused" decodes into one buffer kept across iterations, the codec's bare speed.
+// "Reused" decodes into one buffer kept across iterations, the codec's bare speed. For PNG, libspng is
+// measured beside libpng as well.
 // StandInDecode is the first step of load_file alone: GdipCreateBitmapFromFile and GdipDisposeImage.
 // Counters: peak_B_per_px is the growth of the process's peak resident memory during one load_file (or one
 // reference decode) divided by the pixel count, measured once before timing by resetting the peak through
@@ -27,6 +28,7 @@
 #include "vcplatform_seam.h"
 
 #include <png.h>
+#include <spng.h>
 #include <tiffio.h>
 // The Windows types above already define INT32, as Windows' basetsd.h does.
 #define _BASETSD_H_
@@ -181,6 +183,16 @@ void libpng_decode(const std::string& path, unsigned char* out) {
     std::fclose(in);
 }
 
+// libspng, the other PNG library: decoding on its own, measured beside libpng.
+void libspng_decode(const std::string& path, unsigned char* out) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    spng_ctx* context = spng_ctx_new(0);
+    spng_set_png_file(context, in);
+    spng_decode_image(context, out, rgb_bytes, SPNG_FMT_RGB8, 0);
+    spng_ctx_free(context);
+    std::fclose(in);
+}
+
 void libtiff_decode(const std::string& path, unsigned char* out) {
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
     const tstrip_t strips = TIFFNumberOfStrips(tiff);
@@ -293,6 +305,9 @@ void BM_CodecReused(benchmark::State& state, const std::string Inputs::*file, De
 
 LOAD_BENCH(jpeg, jpeg, libjpeg_decode);
 LOAD_BENCH(png, png, libpng_decode);
+BENCHMARK_CAPTURE(BM_CodecReused, png_libspng, &Inputs::png, libspng_decode)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 LOAD_BENCH(tiff_lzw, tiff, libtiff_decode);
 
 }  // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 
 VELLUMCRAFT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpixman-1-dev libdeflate-dev
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpixman-1-dev libdeflate-dev libspng-dev
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
   clang libclang-rt-14-dev valgrind
