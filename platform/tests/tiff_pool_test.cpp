@@ -74,13 +74,18 @@ struct Decoded {
     }
 };
 
-Decoded decode(const std::string& path, std::size_t threads) {
+Decoded decode(const std::string& path, std::size_t threads, UINT page = 0) {
     vcplatform::seam::set_pool_threads(threads);
     Decoded decoded;
     GpBitmap* bitmap = nullptr;
     const std::u16string name = vcptest::wide(path);
     decoded.status = DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(name.c_str()), &bitmap);
-    if (decoded.status != Ok) return decoded;
+    if (decoded.status == Ok && page > 0)
+        decoded.status = DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionPage, page);
+    if (decoded.status != Ok) {
+        if (bitmap) DllExports::GdipDisposeImage(bitmap);
+        return decoded;
+    }
     DllExports::GdipGetImagePixelFormat(bitmap, &decoded.format);
     decoded.last_pixel = vcptest::pixel_rgb(bitmap, W - 1, H - 1);
     HBITMAP handle = nullptr;
@@ -102,10 +107,11 @@ struct Layout {
     unsigned samples;
     std::uint32_t rows;
     std::uint32_t tile_width = 0;
+    unsigned pages = 1;
 };
 
-// An uncompressed little-endian TIFF of W x H pixels, 8 bits a sample. Sample c of pixel (x, y) is byte
-// 2 - c of busy(x, y) (the fourth, black, is 0).
+// An uncompressed little-endian TIFF of pages of W x H pixels, 8 bits a sample. Sample c of pixel (x, y)
+// of page p is byte 2 - c of busy(x + 5 * p, y) (the fourth, black, is 0).
 std::string uncompressed_tiff(const Layout& layout) {
     std::string file;
     auto put = [&file](std::uint32_t value, int bytes) {
@@ -113,57 +119,61 @@ std::string uncompressed_tiff(const Layout& layout) {
     };
     file = "II*";
     file += '\0';
-    put(0, 4);  // the IFD's offset, filled in below
-    const bool tiled = layout.tile_width != 0;
-    const std::uint32_t piece_width = tiled ? layout.tile_width : W;
-    const std::uint32_t across = (W + piece_width - 1) / piece_width, down = (H + layout.rows - 1) / layout.rows;
-    std::vector<std::uint32_t> offsets, counts;
-    for (std::uint32_t piece = 0; piece < across * down; ++piece) {
-        offsets.push_back(static_cast<std::uint32_t>(file.size()));
-        const UINT x0 = piece % across * piece_width, y0 = piece / across * layout.rows;
-        for (UINT y = y0; y < y0 + layout.rows && (tiled || y < H); ++y)
-            for (UINT x = x0; x < x0 + piece_width; ++x)
-                for (unsigned c = 0; c < layout.samples; ++c)
-                    file += static_cast<char>(x < W && y < H && c < 3 ? busy(x, y) >> (16 - 8 * c) : 0);
-        counts.push_back(static_cast<std::uint32_t>(file.size()) - offsets.back());
-    }
-    auto put_array = [&](const std::vector<std::uint32_t>& values, int bytes) {
-        const std::uint32_t at = static_cast<std::uint32_t>(file.size());
-        for (std::uint32_t v : values) put(v, bytes);
-        return at;
-    };
-    const std::uint32_t offsets_at = put_array(offsets, 4), counts_at = put_array(counts, 4);
-    const std::uint32_t bits_at = put_array(std::vector<std::uint32_t>(layout.samples, 8), 2);
-    if (file.size() % 2) file += '\0';
-    const std::uint32_t ifd = static_cast<std::uint32_t>(file.size());
-    for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<char>(ifd >> (8 * i));
-    struct Entry {
-        std::uint16_t tag, type;
-        std::uint32_t count, value;
-    };
-    const std::uint32_t pieces = across * down;
-    const std::uint32_t photometric = layout.samples == 1 ? 1 : layout.samples == 3 ? 2 : 5;
-    std::vector<Entry> entries = {{256, 4, 1, W},
-                                  {257, 4, 1, H},
-                                  {258, 3, layout.samples, layout.samples == 1 ? 8u : bits_at},
-                                  {259, 3, 1, 1},
-                                  {262, 3, 1, photometric}};
-    if (!tiled) entries.push_back({273, 4, pieces, pieces == 1 ? offsets[0] : offsets_at});
-    entries.push_back({277, 3, 1, layout.samples});
-    if (!tiled) {
-        entries.push_back({278, 4, 1, layout.rows});
-        entries.push_back({279, 4, pieces, pieces == 1 ? counts[0] : counts_at});
-    }
-    entries.push_back({284, 3, 1, 1});
-    if (tiled) {
-        entries.push_back({322, 4, 1, layout.tile_width});
-        entries.push_back({323, 4, 1, layout.rows});
-        entries.push_back({324, 4, pieces, pieces == 1 ? offsets[0] : offsets_at});
-        entries.push_back({325, 4, pieces, pieces == 1 ? counts[0] : counts_at});
-    }
-    put(static_cast<std::uint32_t>(entries.size()), 2);
-    for (const Entry& e : entries) put(e.tag, 2), put(e.type, 2), put(e.count, 4), put(e.value, 4);
+    std::size_t link_at = file.size();  // where the next IFD's offset goes
     put(0, 4);
+    for (unsigned page = 0; page < layout.pages; ++page) {
+        const bool tiled = layout.tile_width != 0;
+        const std::uint32_t piece_width = tiled ? layout.tile_width : W;
+        const std::uint32_t across = (W + piece_width - 1) / piece_width, down = (H + layout.rows - 1) / layout.rows;
+        std::vector<std::uint32_t> offsets, counts;
+        for (std::uint32_t piece = 0; piece < across * down; ++piece) {
+            offsets.push_back(static_cast<std::uint32_t>(file.size()));
+            const UINT x0 = piece % across * piece_width, y0 = piece / across * layout.rows;
+            for (UINT y = y0; y < y0 + layout.rows && (tiled || y < H); ++y)
+                for (UINT x = x0; x < x0 + piece_width; ++x)
+                    for (unsigned c = 0; c < layout.samples; ++c)
+                        file += static_cast<char>(x < W && y < H && c < 3 ? busy(x + 5 * page, y) >> (16 - 8 * c) : 0);
+            counts.push_back(static_cast<std::uint32_t>(file.size()) - offsets.back());
+        }
+        auto put_array = [&](const std::vector<std::uint32_t>& values, int bytes) {
+            const std::uint32_t at = static_cast<std::uint32_t>(file.size());
+            for (std::uint32_t v : values) put(v, bytes);
+            return at;
+        };
+        const std::uint32_t offsets_at = put_array(offsets, 4), counts_at = put_array(counts, 4);
+        const std::uint32_t bits_at = put_array(std::vector<std::uint32_t>(layout.samples, 8), 2);
+        if (file.size() % 2) file += '\0';
+        const std::uint32_t ifd = static_cast<std::uint32_t>(file.size());
+        for (int i = 0; i < 4; ++i) file[link_at + i] = static_cast<char>(ifd >> (8 * i));
+        struct Entry {
+            std::uint16_t tag, type;
+            std::uint32_t count, value;
+        };
+        const std::uint32_t pieces = across * down;
+        const std::uint32_t photometric = layout.samples == 1 ? 1 : layout.samples == 3 ? 2 : 5;
+        std::vector<Entry> entries = {{256, 4, 1, W},
+                                      {257, 4, 1, H},
+                                      {258, 3, layout.samples, layout.samples == 1 ? 8u : bits_at},
+                                      {259, 3, 1, 1},
+                                      {262, 3, 1, photometric}};
+        if (!tiled) entries.push_back({273, 4, pieces, pieces == 1 ? offsets[0] : offsets_at});
+        entries.push_back({277, 3, 1, layout.samples});
+        if (!tiled) {
+            entries.push_back({278, 4, 1, layout.rows});
+            entries.push_back({279, 4, pieces, pieces == 1 ? counts[0] : counts_at});
+        }
+        entries.push_back({284, 3, 1, 1});
+        if (tiled) {
+            entries.push_back({322, 4, 1, layout.tile_width});
+            entries.push_back({323, 4, 1, layout.rows});
+            entries.push_back({324, 4, pieces, pieces == 1 ? offsets[0] : offsets_at});
+            entries.push_back({325, 4, pieces, pieces == 1 ? counts[0] : counts_at});
+        }
+        put(static_cast<std::uint32_t>(entries.size()), 2);
+        for (const Entry& e : entries) put(e.tag, 2), put(e.type, 2), put(e.count, 4), put(e.value, 4);
+        link_at = file.size();
+        put(0, 4);
+    }
     return file;
 }
 
@@ -234,6 +244,18 @@ TEST_F(TiffOnThePool, LoadedPixelsAreTheSameForAnyThreads) {
         const unsigned red = busy(W - 1, H - 1) >> 16;
         EXPECT_EQ(one.last_pixel >> 16, name[0] == 'c' ? 255 - red : red);
         for (std::size_t threads : many_threads) EXPECT_TRUE(decode(scratch.path(name), threads) == one) << threads;
+    }
+}
+
+TEST_F(TiffOnThePool, ALaterPageIsReadFromItsOwnDirectoryForAnyThreads) {
+    for (const Layout& layout : {Layout{3, 2, 0, 3}, Layout{3, 64, 112, 3}}) {
+        SCOPED_TRACE(layout.tile_width ? "tiles" : "strips");
+        vcptest::write_file(scratch.path("pages.tif"), uncompressed_tiff(layout));
+        const Decoded one = decode(scratch.path("pages.tif"), 1, 2);
+        ASSERT_EQ(one.status, Ok);
+        EXPECT_EQ(one.last_pixel >> 16, busy(W - 1 + 10, H - 1) >> 16);
+        for (std::size_t threads : many_threads)
+            EXPECT_TRUE(decode(scratch.path("pages.tif"), threads, 2) == one) << threads;
     }
 }
 
