@@ -43,17 +43,21 @@ bool read_header(ImageFile& file, ChunkHeader& header) {
     return header.length <= 0x7fffffffu;
 }
 
-// Reads a chunk's data into `data` (appended) and its CRC, and answers whether the CRC is right.
-bool read_checked(ImageFile& file, const ChunkHeader& header, std::vector<BYTE>& data) {
-    const std::size_t at = data.size();
-    if (header.length > file.size() - std::min(file.size(), file.position())) return false;
-    data.resize(at + header.length);
-    BYTE crc[4];
-    if (!file.read_exact(data.data() + at, header.length) || !file.read_exact(crc, sizeof crc)) return false;
+// Reads a chunk's data, into `into` when it is not null, and its CRC, and answers whether the CRC is right.
+// Data not kept passes through a small buffer.
+bool read_checked(ImageFile& file, const ChunkHeader& header, BYTE* into) {
     std::uint32_t sum = libdeflate_crc32(0, header.type, 4);
-    // A null buffer would start the sum again.
-    if (header.length > 0) sum = libdeflate_crc32(sum, data.data() + at, header.length);
-    return sum == big_endian(crc);
+    BYTE piece[4096];
+    for (std::size_t done = 0; done < header.length;) {
+        const std::size_t take =
+            into ? header.length - done : std::min<std::size_t>(sizeof piece, header.length - done);
+        BYTE* target = into ? into + done : piece;
+        if (!file.read_exact(target, take)) return false;
+        sum = libdeflate_crc32(sum, target, take);
+        done += take;
+    }
+    BYTE crc[4];
+    return file.read_exact(crc, sizeof crc) && sum == big_endian(crc);
 }
 
 bool ancillary(const ChunkHeader& header) {
@@ -62,24 +66,36 @@ bool ancillary(const ChunkHeader& header) {
     return (header.type[0] & 0x20) != 0;
 }
 
-// The IDAT data from the first chunk on, and the chunks after it up to a clean IEND.
-bool gather_data(ImageFile& file, std::vector<BYTE>& compressed) {
-    if (file.position() < 8) return false;
+// The IDAT data from the first chunk on, gathered into one block no larger than the rest of the file, and
+// the chunks after it up to a clean IEND.
+// Plain memory, given back to the system when freed: a kept block of this size would stay in the process
+// beside the page and its DIB block.
+struct Gathered {
+    std::unique_ptr<BYTE[]> block;
+    std::size_t size = 0;
+};
+
+bool gather_data(ImageFile& file, Gathered& data) {
+    if (file.position() < 8 || file.position() > file.size()) return false;
     BYTE first[8];
     if (!file.read_exact_at(file.position() - 8, first, sizeof first)) return false;
     ChunkHeader header;
     header.length = big_endian(first);
     std::memcpy(header.type, first + 4, 4);
     if (!header.is("IDAT") || header.length > 0x7fffffffu) return false;
+    // Every chunk's data is in the rest of the file, so the rest of the file holds it all.
+    const auto rest = static_cast<std::size_t>(file.size() - file.position());
+    data.block.reset(new (std::nothrow) BYTE[rest ? rest : 1]);
+    if (!data.block) return false;
     while (header.is("IDAT")) {
-        if (!read_checked(file, header, compressed) || !read_header(file, header)) return false;
+        if (header.length > rest - data.size || !read_checked(file, header, data.block.get() + data.size)) return false;
+        data.size += header.length;
+        if (!read_header(file, header)) return false;
     }
-    std::vector<BYTE> skipped;
     while (!header.is("IEND")) {
-        skipped.clear();
-        if (!ancillary(header) || !read_checked(file, header, skipped) || !read_header(file, header)) return false;
+        if (!ancillary(header) || !read_checked(file, header, nullptr) || !read_header(file, header)) return false;
     }
-    return header.length == 0 && read_checked(file, header, skipped);
+    return header.length == 0 && read_checked(file, header, nullptr);
 }
 
 // ----------------------------------------------------------------------------------------- unfiltering
@@ -229,10 +245,10 @@ bool read_clean_rgb_rows(ImageFile& file, BitmapObject& bitmap) {
     const std::size_t row_bytes = width * 4;
     if (line > block_bytes / height) return false;
 
-    std::vector<BYTE> compressed;
+    Gathered compressed;
     if (!gather_data(file, compressed)) return false;
     // A smaller window lets zlib refuse distances that libdeflate would take.
-    if (compressed.size() < 2 || compressed[0] != 0x78) return false;
+    if (compressed.size < 2 || compressed.block.get()[0] != 0x78) return false;
 
     // Inflated into the end of the block: widening row y into the block's start never reaches the rows
     // after it, since row y ends at 4w(y + 1) and row y + 1 of the data starts beyond that.
@@ -241,11 +257,11 @@ bool read_clean_rgb_rows(ImageFile& file, BitmapObject& bitmap) {
     std::unique_ptr<libdeflate_decompressor, DecompressorRelease> inflater(libdeflate_alloc_decompressor());
     if (!inflater) return false;
     std::size_t used = 0, made = 0;
-    if (libdeflate_zlib_decompress_ex(inflater.get(), compressed.data(), compressed.size(), data, line * height, &used,
-                                      &made) != LIBDEFLATE_SUCCESS ||
-        used != compressed.size() || made != line * height)
+    if (libdeflate_zlib_decompress_ex(inflater.get(), compressed.block.get(), compressed.size, data, line * height,
+                                      &used, &made) != LIBDEFLATE_SUCCESS ||
+        used != compressed.size || made != line * height)
         return false;
-    compressed = std::vector<BYTE>();
+    compressed.block.reset();
 
     std::vector<BYTE> rows(2 * (line - 1));
     BYTE* prev = rows.data();
