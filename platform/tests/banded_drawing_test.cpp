@@ -176,12 +176,15 @@ TEST_F(BandedDrawing, ScaledDrawsAreOnePixmanCompositeWhateverTheThreads) {
 }
 
 TEST_F(BandedDrawing, FillsWithAlphaAreTheSameWhateverTheThreads) {
-    const GpRect rects[] = {{-3, 5, 600, 17}, {7, 9, 501, 591}, {100, -40, 1, 900}, {0, 0, 515, 603}, {1, 1, 2, 2}};
+    // Large enough that an opaque fill, shared out in coarser bands than a blend, is split too.
+    constexpr int width = 1031, height = 997;
+    const GpRect rects[] = {
+        {-3, 5, 1100, 17}, {7, 9, 1001, 985}, {100, -40, 1, 1900}, {0, 0, width, height}, {1, 1, 2, 2}};
     const ARGB colours[] = {0x60204080, 0xff102030, 0x01ffffff, 0xfe808080, 0x80ff00ff};
     Bytes results[2];
     for (int run = 0; run < 2; ++run) {
         vcplatform::seam::set_pool_threads(run == 0 ? 1 : many_threads);
-        Picture target = picture(target_width, target_height, 4, true, 3);
+        Picture target = picture(width, height, 4, true, 3);
         GpBitmap* into = nullptr;
         GpGraphics* graphics = nullptr;
         GpSolidFill* brush = nullptr;
@@ -200,7 +203,7 @@ TEST_F(BandedDrawing, FillsWithAlphaAreTheSameWhateverTheThreads) {
         results[run] = target.pixels;
     }
     EXPECT_TRUE(results[1] == results[0])
-        << first_difference(results[1], results[0], picture(target_width, target_height, 4, true, 3));
+        << first_difference(results[1], results[0], picture(width, height, 4, true, 3));
 }
 
 TEST_F(BandedDrawing, TheFrameReachesADeviceContextAsOnePixmanComposite) {

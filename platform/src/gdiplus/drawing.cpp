@@ -35,9 +35,9 @@ pixman_color_t premultiplied_colour(Gdiplus::ARGB argb) {
 }
 
 // Work handed to another thread is at least this many destination pixels: below it the hand-off costs
-// more than it saves. A fill is cheaper per pixel than a scaled draw.
-constexpr std::size_t fill_band_pixels = std::size_t(1) << 17;
-constexpr std::size_t draw_band_pixels = std::size_t(1) << 14;
+// more than it saves. An opaque fill only stores, many times faster than a blend or a scaled draw.
+constexpr std::size_t opaque_fill_band_pixels = std::size_t(1) << 18;
+constexpr std::size_t band_pixels = std::size_t(1) << 14;
 
 std::size_t band_rows(int width, std::size_t band_pixels) {
     return std::max<std::size_t>(1, band_pixels / static_cast<std::size_t>(std::max(width, 1)));
@@ -71,6 +71,7 @@ Gdiplus::Status fill(GraphicsObject& surface, const SolidFillObject& brush, cons
     if (opened != Gdiplus::Ok) return opened;
     const ImageMemory memory(target.image());
     const pixman_color_t colour = premultiplied_colour(brush.colour);
+    const bool opaque = (brush.colour >> 24) == 0xff;
     std::atomic<bool> failed{false};
     for (INT i = 0; i < count; ++i) {
         const Gdiplus::GpRect& r = rects[i];
@@ -80,15 +81,17 @@ Gdiplus::Status fill(GraphicsObject& surface, const SolidFillObject& brush, cons
         clip_span(r.Y, r.Height, target.height(), box.top, box.bottom);
         if (box.empty()) continue;
         const auto rows = static_cast<std::size_t>(box.bottom - box.top);
-        for_each_band(rows, band_rows(box.right - box.left, fill_band_pixels), [&](std::size_t begin, std::size_t end) {
-            PixmanImage band = memory.rows(box.top + static_cast<int>(begin), box.top + static_cast<int>(end));
-            if (!band) {
-                failed.store(true, std::memory_order_relaxed);
-                return;
-            }
-            const pixman_box32_t pixman_box{box.left, 0, box.right, static_cast<int32_t>(end - begin)};
-            pixman_image_fill_boxes(PIXMAN_OP_OVER, band.get(), &colour, 1, &pixman_box);
-        });
+        for_each_band(rows, band_rows(box.right - box.left, opaque ? opaque_fill_band_pixels : band_pixels),
+                      [&](std::size_t begin, std::size_t end) {
+                          PixmanImage band =
+                              memory.rows(box.top + static_cast<int>(begin), box.top + static_cast<int>(end));
+                          if (!band) {
+                              failed.store(true, std::memory_order_relaxed);
+                              return;
+                          }
+                          const pixman_box32_t pixman_box{box.left, 0, box.right, static_cast<int32_t>(end - begin)};
+                          pixman_image_fill_boxes(PIXMAN_OP_OVER, band.get(), &colour, 1, &pixman_box);
+                      });
         target.touched(box);
     }
     return failed.load() ? Gdiplus::OutOfMemory : Gdiplus::Ok;
@@ -189,7 +192,7 @@ Gdiplus::Status draw(GraphicsObject& surface, const BitmapObject& bitmap, double
     const ImageMemory from(source.image()), into(target.image());
     const ScaledDraw scaled(from, into, fixed, one_to_one ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, box);
     std::atomic<bool> failed{false};
-    for_each_band(static_cast<std::size_t>(box.bottom - box.top), band_rows(box.right - box.left, draw_band_pixels),
+    for_each_band(static_cast<std::size_t>(box.bottom - box.top), band_rows(box.right - box.left, band_pixels),
                   [&](std::size_t begin, std::size_t end) {
                       if (!scaled.band(begin, end)) failed.store(true, std::memory_order_relaxed);
                   });
