@@ -183,30 +183,41 @@ TEST_F(RotateFlip, EveryPixelSizeTurns) {
     }
 }
 
-// Bottom-up rows of 3 or 4-byte pixels, every byte its own, large enough for the pool to share the turn.
+// Bottom-up rows of whole-byte pixels, every byte its own, large enough for the pool to share the turn.
 struct PoolPicture {
-    UINT width, height, bytes_per_pixel;
+    UINT width, height;
+    PixelFormat format;
+    UINT bytes_per_pixel;
     INT stride;
     std::vector<BYTE> bits;
 
-    PoolPicture(UINT w, UINT h, UINT pixel_bytes)
-        : width(w), height(h), bytes_per_pixel(pixel_bytes), stride(static_cast<INT>((w * pixel_bytes + 3) & ~3u)) {
+    PoolPicture(UINT w, UINT h, PixelFormat pixel_format)
+        : width(w),
+          height(h),
+          format(pixel_format),
+          bytes_per_pixel(GetPixelFormatSize(pixel_format) / 8),
+          stride(static_cast<INT>((w * bytes_per_pixel + 3) & ~3u)) {
         bits.resize(std::size_t(stride) * h);
         for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<BYTE>(i * 131 + (i >> 9) + (i >> 17));
     }
     const BYTE* pixel(UINT x, UINT y) const {
         return bits.data() + std::size_t(height - 1 - y) * static_cast<std::size_t>(stride) + x * bytes_per_pixel;
     }
+    // The same picture with every byte inverted.
+    PoolPicture inverted() const {
+        PoolPicture other = *this;
+        for (BYTE& b : other.bits) b = static_cast<BYTE>(~b);
+        return other;
+    }
 };
 
 // The 32-bit bottom-up section of a bitmap turned by type: made from the turned bitmap read once first
 // (the turned pixels kept in the bitmap), or with the turn made on the way into the section.
 std::vector<BYTE> turned_section(PoolPicture& picture, int type, bool settled_first) {
-    const PixelFormat format = picture.bytes_per_pixel == 3 ? PixelFormat24bppRGB : PixelFormat32bppRGB;
     GpBitmap* bitmap = nullptr;
     BYTE* last_row = picture.bits.data() + std::size_t(picture.height - 1) * static_cast<std::size_t>(picture.stride);
     EXPECT_EQ(DllExports::GdipCreateBitmapFromScan0(static_cast<INT>(picture.width), static_cast<INT>(picture.height),
-                                                    -picture.stride, format, last_row, &bitmap),
+                                                    -picture.stride, picture.format, last_row, &bitmap),
               Ok);
     EXPECT_EQ(DllExports::GdipImageRotateFlip(bitmap, static_cast<RotateFlipType>(type)), Ok);
     if (settled_first) {
@@ -226,8 +237,17 @@ std::vector<BYTE> turned_section(PoolPicture& picture, int type, bool settled_fi
     return bytes;
 }
 
-// What that section must hold: each source pixel's blue, green and red where the type puts it, opaque.
+// What that section must hold: each source pixel where the type puts it, as blue, green and red bytes of
+// an opaque pixel. Empty for formats whose reading is more than a choice of bytes.
 std::vector<BYTE> expected_section(const PoolPicture& picture, int type) {
+    // Which source bytes give blue, green and red: the grey of the default palette, or the colour's own
+    // bytes (the high bytes of 16-bit channels).
+    const int* picks = nullptr;
+    static const int grey[3] = {0, 0, 0}, colour[3] = {0, 1, 2}, wide[3] = {1, 3, 5};
+    if (picture.format == PixelFormat8bppIndexed) picks = grey;
+    if (picture.format == PixelFormat24bppRGB || picture.format == PixelFormat32bppRGB) picks = colour;
+    if (picture.format == PixelFormat48bppRGB) picks = wide;
+    if (!picks) return {};
     const UINT w = picture.width, h = picture.height;
     const UINT tw = (type & 1) ? h : w, th = (type & 1) ? w : h;
     std::vector<BYTE> bytes(std::size_t(4) * tw * th);
@@ -236,7 +256,7 @@ std::vector<BYTE> expected_section(const PoolPicture& picture, int type) {
             UINT tx = 0, ty = 0;
             turned_position(type, w, h, x, y, tx, ty);
             BYTE* to = bytes.data() + 4 * (std::size_t(th - 1 - ty) * tw + tx);
-            std::memcpy(to, picture.pixel(x, y), 3);
+            for (int c = 0; c < 3; ++c) to[c] = picture.pixel(x, y)[picks[c]];
             to[3] = 255;
         }
     return bytes;
@@ -252,25 +272,58 @@ protected:
 
 // Pages are turned by the pool in bands; the bytes are the same for one thread and for many, on every
 // road: 3 and 4-byte pixels turned in the bitmap, and 3-byte pixels turned into the section. A height of
-// whole cache lines of 32-bit pixels takes the streamed road.
+// whole cache lines of 32-bit pixels takes the streamed road. The turn on many threads follows one of the
+// inverted picture on one thread, so that memory it reuses holds anything but what it should write.
 TEST_F(RotateFlipOnThePool, OneThreadAndManyTurnToTheSameBytes) {
     struct Road {
-        UINT pixel_bytes;
+        PixelFormat format;
         bool settled_first;
+        UINT height;
     };
-    const Road roads[] = {{3, true}, {4, true}, {3, false}};
-    for (const UINT h : {421u, 432u}) {
-        for (const Road& road : roads) {
-            PoolPicture picture(640, h, road.pixel_bytes);
-            for (int type = 1; type < 8; ++type) {
-                const std::vector<BYTE> expected = expected_section(picture, type);
-                for (const std::size_t threads : {std::size_t(1), std::size_t(7)}) {
-                    vcplatform::seam::set_pool_threads(threads);
-                    EXPECT_TRUE(turned_section(picture, type, road.settled_first) == expected)
-                        << road.pixel_bytes << "-byte pixels, " << (road.settled_first ? "settled" : "into the section")
-                        << ", height " << h << ", type " << type << ", " << threads << " threads";
-                }
+    const Road roads[] = {{PixelFormat24bppRGB, true, 421},
+                          {PixelFormat32bppRGB, true, 421},
+                          {PixelFormat32bppRGB, true, 432},
+                          {PixelFormat24bppRGB, false, 421},
+                          {PixelFormat24bppRGB, false, 432}};
+    for (const Road& road : roads) {
+        PoolPicture picture(640, road.height, road.format);
+        PoolPicture decoy = picture.inverted();
+        for (int type = 1; type < 8; ++type) {
+            const std::vector<BYTE> expected = expected_section(picture, type);
+            for (const std::size_t threads : {std::size_t(1), std::size_t(7)}) {
+                vcplatform::seam::set_pool_threads(1);
+                if (threads > 1) turned_section(decoy, type, road.settled_first);
+                vcplatform::seam::set_pool_threads(threads);
+                EXPECT_TRUE(turned_section(picture, type, road.settled_first) == expected)
+                    << picture.bytes_per_pixel << "-byte pixels, "
+                    << (road.settled_first ? "settled" : "into the section") << ", height " << road.height << ", type "
+                    << type << ", " << threads << " threads";
             }
+        }
+    }
+}
+
+// The other whole-byte sizes take the same bands, one pixel at a time: a turn each way with the axes
+// exchanged, and mirrored and plain rows with them kept. Where the section's pixels are a choice of the
+// source's bytes they are checked too.
+TEST_F(RotateFlipOnThePool, EveryPixelSizeTurnsToTheSameBytesOnOneThreadAndMany) {
+    for (const PixelFormat format :
+         {PixelFormat8bppIndexed, PixelFormat16bppRGB565, PixelFormat48bppRGB, PixelFormat64bppARGB}) {
+        PoolPicture picture(640, 421, format);
+        PoolPicture decoy = picture.inverted();
+        for (const int type : {1, 3, 2, 6}) {
+            const std::vector<BYTE> expected = expected_section(picture, type);
+            vcplatform::seam::set_pool_threads(1);
+            const std::vector<BYTE> one = turned_section(picture, type, true);
+            EXPECT_FALSE(one.empty());
+            EXPECT_TRUE(expected.empty() || one == expected)
+                << picture.bytes_per_pixel << "-byte pixels, type " << type;
+            turned_section(decoy, type, true);
+            vcplatform::seam::set_pool_threads(7);
+            const std::vector<BYTE> many = turned_section(picture, type, true);
+            EXPECT_TRUE(many == one) << picture.bytes_per_pixel << "-byte pixels, type " << type << ", 7 threads";
+            EXPECT_TRUE(expected.empty() || many == expected)
+                << picture.bytes_per_pixel << "-byte pixels, type " << type << ", 7 threads";
         }
     }
 }
