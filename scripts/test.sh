@@ -30,6 +30,8 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset"
   if [ "$preset" = windows ] && [ ! -d "$WINEPREFIX" ]; then
     wineboot --init >/dev/null 2>&1 || true
+    # Its desktop process holds no display: it must be gone before the windows under the X server start.
+    wineserver -w || true
   fi
   echo "== $preset: tests"
   "${window_server[@]}" ctest --preset "$preset"

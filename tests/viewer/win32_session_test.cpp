@@ -24,8 +24,14 @@ class Win32Session : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") && !vcsession::display_required()) GTEST_SKIP() << "no display";
-        viewer = std::make_unique<Win32Viewer>(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(viewer->ready());
+        // The first window of a fresh Wine desktop can fail while the desktop itself is still starting.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            viewer = std::make_unique<Win32Viewer>(GetModuleHandleA(nullptr));
+            if (viewer->ready()) break;
+            viewer.reset();
+            Sleep(300);
+        }
+        ASSERT_TRUE(viewer && viewer->ready());
         pump();
         // The pointer goes far from the window, so that no crossing of it moves the viewer's cursor.
         SetCursorPos(4000, 4000);
