@@ -160,7 +160,7 @@ bool operator==(const StripLayout& a, const StripLayout& b) {
 }
 
 // Reads the page's strips in bands on the pool.
-Status read_strips_on_pool(const ImageFile& file, tdir_t directory, const PageFacts& f, const StripLayout& layout,
+Status read_strips_on_pool(const ImageFile& file, toff_t directory, const PageFacts& f, const StripLayout& layout,
                            std::size_t min_band, BitmapObject& bitmap) {
     return read_bands_on_pool(file, directory, f, layout.strips, min_band,
                               [&](TIFF* tiff, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
@@ -173,7 +173,7 @@ Status read_strips_on_pool(const ImageFile& file, tdir_t directory, const PageFa
                               });
 }
 
-Status read_scanlines(TIFF* tiff, const ImageFile& file, tdir_t directory, const PageFacts& f,
+Status read_scanlines(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f,
                       Gdiplus::PixelFormat format, BitmapObject& bitmap) {
     if (Gdiplus::IsIndexedPixelFormat(format) && !read_colour_table(tiff, f, bitmap)) return Gdiplus::GenericError;
     // Every row is read whole before the decoding succeeds, so section pixels need no clearing.
@@ -246,14 +246,15 @@ Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page) {
     Status counted = count_tiff_pages(file, pages);
     if (counted != Gdiplus::Ok) return counted;
     if (page >= pages) return Gdiplus::InvalidParameter;
-    const auto directory = static_cast<tdir_t>(page);
 
     file.seek(0);
     const TiffHandle handle = open_tiff(file);
     if (!handle.get()) return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
     // libtiff walks the chain reading each IFD's entry count and link only, then reads the one asked for.
-    if (directory > 0 && !TIFFSetDirectory(handle.get(), directory))
+    if (page > 0 && !TIFFSetDirectory(handle.get(), static_cast<tdir_t>(page)))
         return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+    // The bands' handles go to the page's IFD straight by its offset, with no walk of their own.
+    const toff_t directory = page > 0 ? TIFFCurrentDirOffset(handle.get()) : 0;
 
     const PageFacts facts = read_facts(handle.get());
     if (facts.width == 0 || facts.height == 0) return Gdiplus::GenericError;

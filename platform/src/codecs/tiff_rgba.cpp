@@ -70,7 +70,7 @@ bool same_pieces(TIFF* tiff, const PageFacts& f, const Pieces& p) {
 
 }  // namespace
 
-Status read_rgba(TIFF* tiff, const ImageFile& file, tdir_t directory, const PageFacts& f, BitmapObject& bitmap) {
+Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, BitmapObject& bitmap) {
     char message[1024];
     if (!TIFFRGBAImageOK(tiff, message)) return Gdiplus::UnknownImageFormat;
     // libtiff walks the raster with 32-bit pixel counts.

@@ -9,9 +9,10 @@
 
 namespace vcplatform::codecs {
 
-// Reads the page at the handle's directory `directory` of the file through the RGBA interface into a
-// 32-bit bitmap: premultiplied when the page has alpha. UnknownImageFormat when the interface can't read it.
-Gdiplus::Status read_rgba(TIFF* tiff, const ImageFile& file, tdir_t directory, const PageFacts& f,
+// Reads the page at the handle's directory (the IFD at offset `directory` of the file, 0 for the first)
+// through the RGBA interface into a 32-bit bitmap: premultiplied when the page has alpha.
+// UnknownImageFormat when the interface can't read it.
+Gdiplus::Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f,
                           BitmapObject& bitmap);
 
 }  // namespace vcplatform::codecs
