@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Vellumcraft.h"
+#include "scratch_folder.h"
 #include "vcplatform_seam.h"
 
 #include <png.h>
@@ -129,18 +130,12 @@ void write_tiff(const std::string& path) {
 }
 
 struct Inputs {
-    std::string folder, jpeg, png, tiff;
+    vcbench::ScratchFolder folder{"vellumcraft-load-bench"};
+    std::string jpeg = folder.path("page.jpg"), png = folder.path("page.png"), tiff = folder.path("page.tif");
     Inputs() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellumcraft-load-bench-XXXXXX").string();
-        folder = ::mkdtemp(&pattern[0]) ? pattern : std::string();
-        jpeg = folder + "/page.jpg", png = folder + "/page.png", tiff = folder + "/page.tif";
         write_jpeg(jpeg);
         write_png(png);
         write_tiff(tiff);
-    }
-    ~Inputs() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

@@ -11,19 +11,17 @@
 #include <vector>
 
 #include "Vellumcraft.h"
+#include "scratch_folder.h"
 
 namespace {
 
 constexpr unsigned page_width = 1000, page_height = 800, page_total = 100;
 
 struct PagesFile {
-    std::filesystem::path folder;
-    std::string path;
+    vcbench::ScratchFolder folder{"vellumcraft-pages-bench"};
+    std::string path = folder.path("pages.tif");
 
     PagesFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vc-pages-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        path = (folder / "pages.tif").string();
         TIFF* tiff = TIFFOpen(path.c_str(), "w");
         std::vector<unsigned char> row(page_width * 3);
         for (unsigned page = 0; page < page_total; ++page) {
@@ -48,10 +46,6 @@ struct PagesFile {
             TIFFWriteDirectory(tiff);
         }
         TIFFClose(tiff);
-    }
-    ~PagesFile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

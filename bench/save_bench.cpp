@@ -19,6 +19,7 @@
 #include <tiffio.h>
 
 #include "output_page.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ using Vellumcrafting::CVellumcraft;
 struct Fixture {
     Vellumcrafting::CGdiPlusInit gdiplus;
     CVellumcraft image;
-    std::string folder;
     const BYTE* rows = nullptr;      // the DIB block's rows, bottom-up
     std::vector<BYTE> rgb_top_down;  // the same pixels as libtiff takes them
 
@@ -46,17 +46,16 @@ struct Fixture {
                 to[3 * x + 2] = from[3 * x];
             }
         }
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellumcraft-bench-XXXXXX").string();
-        if (!::mkdtemp(&pattern[0])) std::abort();
-        folder = pattern;
     }
-    ~Fixture() { std::filesystem::remove_all(folder); }
 
     // Row y counted from the top.
     const BYTE* row(LONG y) const {
         return rows + static_cast<std::size_t>(vcbench::page_height - 1 - y) * vcbench::page_stride;
     }
-    std::string path(const char* name) const { return folder + "/" + name; }
+    std::string path(const char* name) const {
+        static const vcbench::ScratchFolder folder("vellumcraft-save-bench");
+        return folder.path(name);
+    }
 };
 
 Fixture& fixture() {
