@@ -8,6 +8,7 @@
 
 #include "display/view_bands.h"
 #include "display_scenes.h"
+#include "pixman_page_draw.h"
 
 namespace {
 
@@ -91,21 +92,7 @@ void BM_pixman_reference(benchmark::State& state) {
         pixman_image_t* source =
             pixman_image_create_bits(PIXMAN_r8g8b8, vcbench::page_width, vcbench::page_height,
                                      reinterpret_cast<uint32_t*>(top_row), -static_cast<int>(stride));
-        const int x0 = std::max(page.X, 0), y0 = std::max(page.Y, 0);
-        const int x1 = std::min(page.X + page.Width, vcbench::view_width);
-        const int y1 = std::min(page.Y + page.Height, vcbench::view_height);
-        pixman_f_transform_t m;
-        pixman_f_transform_init_identity(&m);
-        m.m[0][0] = double(vcbench::page_width) / page.Width;
-        m.m[1][1] = double(vcbench::page_height) / page.Height;
-        m.m[0][2] = (x0 - page.X) * m.m[0][0];
-        m.m[1][2] = (y0 - page.Y) * m.m[1][1];
-        pixman_transform_t t;
-        pixman_transform_from_pixman_f_transform(&t, &m);
-        pixman_image_set_transform(source, &t);
-        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, offscreen, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        vcbench::composite_page(source, offscreen, vcbench::scale_page_onto_frame(source, page));
         fill(offscreen, Vellumcrafting::view::shade_bands(p), vcbench::shade.GetValue());
         pixman_image_composite32(PIXMAN_OP_OVER, offscreen, nullptr, dc, 0, 0, 0, 0, 0, 0, vcbench::view_width,
                                  vcbench::view_height);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display_scenes.h"
+#include "pixman_page_draw.h"
 #include "vcplatform_seam.h"
 
 namespace {
@@ -81,23 +82,8 @@ void BM_pixman_draw(benchmark::State& state) {
                                  reinterpret_cast<uint32_t*>(const_cast<BYTE*>(top_row)), -static_cast<int>(f.stride));
     pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, vcbench::view_width, vcbench::view_height,
                                                      f.frame.data(), 4 * vcbench::view_width);
-    const Gdiplus::Rect at = placed(scene);
-    const int x0 = std::max(at.X, 0), y0 = std::max(at.Y, 0);
-    const int x1 = std::min(at.X + at.Width, vcbench::view_width),
-              y1 = std::min(at.Y + at.Height, vcbench::view_height);
-    pixman_f_transform_t m;
-    pixman_f_transform_init_identity(&m);
-    m.m[0][0] = double(vcbench::page_width) / at.Width;
-    m.m[1][1] = double(vcbench::page_height) / at.Height;
-    m.m[0][2] = (x0 - at.X) * m.m[0][0];
-    m.m[1][2] = (y0 - at.Y) * m.m[1][1];
-    pixman_transform_t t;
-    pixman_transform_from_pixman_f_transform(&t, &m);
-    pixman_image_set_transform(source, &t);
-    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-    for (auto _ : state)
-        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, frame, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    const vcbench::FrameBox box = vcbench::scale_page_onto_frame(source, placed(scene));
+    for (auto _ : state) vcbench::composite_page(source, frame, box);
     pixman_image_unref(frame);
     pixman_image_unref(source);
     state.SetLabel(scene.name);
