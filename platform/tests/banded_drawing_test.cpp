@@ -94,6 +94,23 @@ Bytes stand_in_draw(Picture source, Picture target, const GpRect& at, std::size_
     return target.pixels;
 }
 
+// Runs fill(graphics, brush) with a graphics over the picture's own pixels and a solid brush of `colour`.
+template <class Fill>
+void fill_in_place(Picture& target, ARGB colour, Fill fill) {
+    GpBitmap* into = nullptr;
+    GpGraphics* graphics = nullptr;
+    GpSolidFill* brush = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(target.width, target.height, target.stride(), target.format(), target.top_row(),
+                                        &into),
+              Ok);
+    ASSERT_EQ(GdipGetImageGraphicsContext(into, &graphics), Ok);
+    ASSERT_EQ(GdipCreateSolidFill(colour, &brush), Ok);
+    fill(graphics, brush);
+    GdipDeleteBrush(brush);
+    GdipDeleteGraphics(graphics);
+    GdipDisposeImage(into);
+}
+
 // The same draw as one pixman composite of the whole rectangle: each destination pixel's centre mapped
 // onto the source's grid, sampled bilinearly with the edges padded (nearest at 1:1), source-over.
 Bytes pixman_draw(Picture source, Picture target, const GpRect& at) {
@@ -185,21 +202,12 @@ TEST_F(BandedDrawing, FillsWithAlphaAreTheSameWhateverTheThreads) {
     for (int run = 0; run < 2; ++run) {
         vcplatform::seam::set_pool_threads(run == 0 ? 1 : many_threads);
         Picture target = picture(width, height, 4, true, 3);
-        GpBitmap* into = nullptr;
-        GpGraphics* graphics = nullptr;
-        GpSolidFill* brush = nullptr;
-        ASSERT_EQ(GdipCreateBitmapFromScan0(target.width, target.height, target.stride(), target.format(),
-                                            target.top_row(), &into),
-                  Ok);
-        ASSERT_EQ(GdipGetImageGraphicsContext(into, &graphics), Ok);
-        ASSERT_EQ(GdipCreateSolidFill(0, &brush), Ok);
-        for (int i = 0; i < 5; ++i) {
-            GdipSetSolidFillColor(brush, colours[i]);
-            EXPECT_EQ(GdipFillRectanglesI(graphics, brush, &rects[i], 1), Ok);
-        }
-        GdipDeleteBrush(brush);
-        GdipDeleteGraphics(graphics);
-        GdipDisposeImage(into);
+        fill_in_place(target, 0, [&](GpGraphics* graphics, GpSolidFill* brush) {
+            for (int i = 0; i < 5; ++i) {
+                GdipSetSolidFillColor(brush, colours[i]);
+                EXPECT_EQ(GdipFillRectanglesI(graphics, brush, &rects[i], 1), Ok);
+            }
+        });
         results[run] = target.pixels;
     }
     EXPECT_TRUE(results[1] == results[0])
@@ -275,18 +283,9 @@ TEST_F(BandedDrawing, StraightAlphaBitmapsDrawAndFillTheSameWhateverTheThreads) 
         target.straight = true;
         const std::size_t threads = run == 0 ? 1 : many_threads;
         target.pixels = stand_in_draw(source, target, {-5, 7, 530, 590}, threads);
-        GpBitmap* into = nullptr;
-        GpGraphics* graphics = nullptr;
-        GpSolidFill* brush = nullptr;
-        ASSERT_EQ(GdipCreateBitmapFromScan0(target.width, target.height, target.stride(), target.format(),
-                                            target.top_row(), &into),
-                  Ok);
-        ASSERT_EQ(GdipGetImageGraphicsContext(into, &graphics), Ok);
-        ASSERT_EQ(GdipCreateSolidFill(0x70a0b0c0, &brush), Ok);
-        EXPECT_EQ(GdipFillRectangleI(graphics, brush, 3, -2, 500, 580), Ok);
-        GdipDeleteBrush(brush);
-        GdipDeleteGraphics(graphics);
-        GdipDisposeImage(into);
+        fill_in_place(target, 0x70a0b0c0, [](GpGraphics* graphics, GpSolidFill* brush) {
+            EXPECT_EQ(GdipFillRectangleI(graphics, brush, 3, -2, 500, 580), Ok);
+        });
         results[run] = target.pixels;
     }
     EXPECT_TRUE(results[1] == results[0])
