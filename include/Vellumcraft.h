@@ -36,7 +36,13 @@ using std::min;
 #include <vcplatform/windows.h>
 #endif
 
+#include <cstdint>
+
 #include "VellumcraftVersion.h"
+
+// X11's Xlib.h defines Status as a macro; below it is GDI+'s enumeration.
+#pragma push_macro("Status")
+#undef Status
 
 #if defined(_WIN32)
 #if defined(VELLUMCRAFT_BUILDING)
@@ -116,7 +122,7 @@ public:
     CGdiPlusInit& operator=(const CGdiPlusInit&) = delete;
 
 private:
-    INT32 instance_count;
+    std::int32_t instance_count;
     ULONG_PTR token;
 };
 
@@ -144,7 +150,7 @@ private:
 class VELLUMCRAFT_API CVellumcraft {
 public:
     /// @brief The output formats of save_file().
-    enum save_mode : INT32 {
+    enum save_mode : std::int32_t {
         /// No format: what get_save_mode() writes for an extension it does not know; save_file() refuses it.
         save_mode_none = 0,
         /// BMP, through GDI+'s "BMP" encoder: extensions BMP, DIB and RLE.
@@ -447,3 +453,5 @@ private:
 };
 
 }  // namespace Vellumcrafting
+
+#pragma pop_macro("Status")

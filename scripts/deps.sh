@@ -11,7 +11,7 @@ VELLUMCRAFT_PACKAGES=(
   clang libclang-rt-14-dev valgrind
   imagemagick python3 python3-pil
   doxygen dpkg-dev file unzip
-  libsdl2-dev xvfb xauth
+  libsdl2-dev libx11-dev xvfb xauth
 )
 
 # Optional, for bench/peers.sh alone: the peers it times beside the sample host, and its timer.

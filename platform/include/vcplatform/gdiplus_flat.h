@@ -2,6 +2,10 @@
 // GdiplusNotInitialized; a null object answers InvalidParameter.
 #pragma once
 
+// X11's Xlib.h defines Status as a macro; here it is GDI+'s enumeration.
+#pragma push_macro("Status")
+#undef Status
+
 #include "gdiplus_types.h"
 
 namespace Gdiplus {
@@ -68,3 +72,5 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpIm
 }  // extern "C"
 }  // namespace DllExports
 }  // namespace Gdiplus
+
+#pragma pop_macro("Status")

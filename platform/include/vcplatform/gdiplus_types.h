@@ -1,6 +1,10 @@
 // GDI+ values of the stand-in: statuses, pixel formats, identifiers and records.
 #pragma once
 
+// X11's Xlib.h defines Status as a macro; here it is GDI+'s enumeration.
+#pragma push_macro("Status")
+#undef Status
+
 #include "win_types.h"
 
 namespace Gdiplus {
@@ -186,3 +190,5 @@ class GpBrush {};
 class GpSolidFill : public GpBrush {};
 
 }  // namespace Gdiplus
+
+#pragma pop_macro("Status")

@@ -2,6 +2,10 @@
 // last failure of its calls; GetLastStatus reads it and resets it to Ok.
 #pragma once
 
+// X11's Xlib.h defines Status as a macro; here it is GDI+'s enumeration.
+#pragma push_macro("Status")
+#undef Status
+
 #include "gdiplus_flat.h"
 
 namespace Gdiplus {
@@ -272,3 +276,5 @@ inline Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* enco
 }
 
 }  // namespace Gdiplus
+
+#pragma pop_macro("Status")

@@ -33,7 +33,15 @@ typedef std::int16_t SHORT;
 typedef std::uint16_t USHORT;
 typedef int INT;
 typedef unsigned int UINT;
+// libjpeg's jmorecfg.h makes INT32 a long unless a Windows basetsd.h came before it: say that one has, as
+// these names are Windows' own. When jpeglib.h came first, INT32 is already its type and stays so; nothing
+// of ours declares anything with INT32.
+#ifndef _BASETSD_H_
+#define _BASETSD_H_
+#endif
+#ifndef JPEGLIB_H
 typedef std::int32_t INT32;
+#endif
 typedef std::uint32_t UINT32;
 typedef std::int64_t LONGLONG;
 typedef std::uint64_t ULONGLONG;

@@ -1,0 +1,9 @@
+// The library's header before Xlib.h.
+#include <Vellumcraft.h>
+#include <X11/Xlib.h>
+#include <cstdio>  // jpeglib.h needs FILE
+
+int vellumcraft_header_pair_xlib_second() {
+    Vellumcrafting::CVellumcraft page;
+    return page.image_is_valid() ? 1 : 0;
+}
