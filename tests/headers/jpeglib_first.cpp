@@ -1,7 +1,9 @@
 // jpeglib.h's INT32 before the library's header.
-#include <Vellumcraft.h>
-#include <jpeglib.h>
 #include <cstdio>  // jpeglib.h needs FILE
+
+#include <jpeglib.h>
+
+#include <Vellumcraft.h>
 
 int vellumcraft_header_pair_jpeglib_first() {
     Vellumcrafting::CVellumcraft page;

@@ -1,7 +1,9 @@
 // The library's header before jpeglib.h, which then takes the Windows INT32.
 #include <Vellumcraft.h>
-#include <jpeglib.h>
+
 #include <cstdio>  // jpeglib.h needs FILE
+
+#include <jpeglib.h>
 
 int vellumcraft_header_pair_jpeglib_second() {
     Vellumcrafting::CVellumcraft page;
