@@ -1,7 +1,11 @@
 // The library's header before Xlib.h.
+#include <cstdio>  // jpeglib.h needs FILE
+
+// The order is the point.
+// clang-format off
 #include <Vellumcraft.h>
 #include <X11/Xlib.h>
-#include <cstdio>  // jpeglib.h needs FILE
+// clang-format on
 
 int vellumcraft_header_pair_xlib_second() {
     Vellumcrafting::CVellumcraft page;
