@@ -56,6 +56,15 @@ using std::min;
 #define VELLUMCRAFT_API __attribute__((visibility("default")))
 #endif
 
+/// A wide string literal of the library's WCHAR, the same source on every system: `VELLUMCRAFT_TEXT("PNG")` is
+/// `L"PNG"` on Windows, where WCHAR is wchar_t, and `u"PNG"` elsewhere, where it is char16_t. For
+/// get_save_mode() and any other WCHAR text a host writes in its source.
+#ifdef _WIN32
+#define VELLUMCRAFT_TEXT(text) L##text
+#else
+#define VELLUMCRAFT_TEXT(text) u##text
+#endif
+
 /// @brief The library's two classes and its status codes.
 namespace Vellumcrafting {
 
@@ -284,7 +293,7 @@ public:
 
     /// The output format for a file-name extension: upper case, without the dot, matched exactly (BMP, DIB,
     /// RLE, JPG, JPEG, JPE, JFIF, TIF, TIFF, PNG). Makes no GDI+ call.
-    /// @param extension a NUL-terminated UTF-16 extension
+    /// @param extension a NUL-terminated UTF-16 extension; in source, `VELLUMCRAFT_TEXT("PNG")`
     /// @param[out] mode receives the format; save_mode_none when the status is not status_ok
     /// @retval status_ok the extension names a format
     /// @retval status_unsupported_save_mode it names none (lower case, a dot, GIF, empty, null)
