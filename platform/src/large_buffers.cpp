@@ -9,8 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "../testing/vcplatform_seam.h"
-#include "seam_state.h"
+#include "test_build.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VCPLATFORM_KEEP_FREED_BLOCKS 0
@@ -122,8 +121,7 @@ bool worth_keeping(std::size_t bytes) {
 }  // namespace
 
 void* allocate_large(std::size_t bytes, bool zeroed) {
-    state::note_picture_request(bytes);
-    if (state::picture_over_limit(bytes)) return nullptr;
+    if (test_build::picture_refused(bytes)) return nullptr;
     if (worth_keeping(bytes)) {
         if (void* block = kept_blocks().take(bytes)) {
             if (zeroed) std::memset(block, 0, bytes);
@@ -147,10 +145,6 @@ void release_large(void* block, std::size_t bytes) {
     std::free(block);
 }
 
-namespace seam {
-
 void release_kept_blocks() { kept_blocks().release_all(); }
-
-}  // namespace seam
 
 }  // namespace vcplatform

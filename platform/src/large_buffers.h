@@ -15,6 +15,8 @@ void* allocate_large(std::size_t bytes, bool zeroed);
 
 // Gives back a block from allocate_large of that many bytes. A null block is ignored.
 void release_large(void* block, std::size_t bytes);
+// Frees the blocks kept for reuse, so that a measure of memory sees what an operation takes of fresh memory.
+void release_kept_blocks();
 
 // Owns one block from allocate_large and gives it back when it goes, unless handed on with release().
 class LargeBlock {

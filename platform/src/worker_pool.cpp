@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "../testing/vcplatform_seam.h"
+#include "test_build.h"
 
 namespace vcplatform {
 namespace {
@@ -66,10 +66,9 @@ std::size_t threads_from_environment() {
 class WorkerPool {
 public:
     std::size_t threads() const {
-        const std::size_t set = seam_threads_.load(std::memory_order_relaxed);
+        const std::size_t set = test_build::pool_threads();
         return set != 0 ? set : default_threads_;
     }
-    void set_seam_threads(std::size_t threads) { seam_threads_.store(threads, std::memory_order_relaxed); }
 
     void run(std::size_t count, TaskRef task) {
         Job job(count, task);
@@ -144,7 +143,6 @@ private:
     }
 
     const std::size_t default_threads_ = threads_from_environment();
-    std::atomic<std::size_t> seam_threads_{0};
     std::mutex mutex_;
     std::condition_variable work_waiting_;
     std::deque<Job*> queue_;
@@ -172,11 +170,5 @@ void run_tasks(std::size_t count, TaskRef task) {
 }
 
 void stop_pool() { pool().stop(); }
-
-namespace seam {
-
-void set_pool_threads(std::size_t threads) { pool().set_seam_threads(threads); }
-
-}  // namespace seam
 
 }  // namespace vcplatform

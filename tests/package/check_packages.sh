@@ -55,6 +55,15 @@ check_deb() {
   mkdir "$work/tgz"
   tar xzf "$source"/build/native/packages/*.tar.gz -C "$work/tgz"
   local tree=("$work"/tgz/*)
+  # The shipped stand-in exports the Windows names alone: no seam of the test build, nor any of its own.
+  local platform_library
+  platform_library=$(find "${tree[0]}" -name 'libvcplatform.so.*' -type f | head -n 1)
+  [ -n "$platform_library" ]
+  if nm -DC --defined-only "$platform_library" | grep -E 'vcplatform::|seam'; then
+    echo "$(basename "$platform_library") exports the names above, which belong to the test build" >&2
+    return 1
+  fi
+  ! find "${tree[0]}" -name '*vcplatform_testing*' | grep .
   "${tree[0]}/bin/vellumcraft" info "${tree[0]}/share/vellumcraft/sample_page.png"
   cmake -S "$host" -B "$work/tgz-cmake" -G Ninja -DCMAKE_PREFIX_PATH="${tree[0]}" >/dev/null
   cmake --build "$work/tgz-cmake" >/dev/null

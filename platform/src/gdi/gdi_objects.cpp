@@ -10,7 +10,7 @@
 #include "../large_buffers.h"
 #include "../live_handles.h"
 #include "../picture_size.h"
-#include "../seam_state.h"
+#include "../handle_counts.h"
 
 namespace vcplatform {
 namespace {

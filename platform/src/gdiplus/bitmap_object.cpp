@@ -7,7 +7,7 @@
 #include "../large_buffers.h"
 #include "../live_handles.h"
 #include "../picture_size.h"
-#include "../seam_state.h"
+#include "../handle_counts.h"
 #include "../worker_pool.h"
 #include "pixel_access.h"
 #include "runtime.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "../live_handles.h"
-#include "../seam_state.h"
+#include "../handle_counts.h"
 #include "runtime.h"
 
 namespace vcplatform {

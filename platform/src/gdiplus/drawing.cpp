@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "../seam_state.h"
+#include "../test_build.h"
 #include "../worker_pool.h"
 #include "bilinear_24.h"
 #include "brush_object.h"
@@ -200,16 +200,6 @@ Gdiplus::Status draw(GraphicsObject& surface, const BitmapObject& bitmap, double
     return failed.load() ? Gdiplus::OutOfMemory : Gdiplus::Ok;
 }
 
-// A draw failure the test seam asked for, if one is due.
-bool injected_draw_failure(Gdiplus::Status& status) {
-    state::DrawFaults& faults = state::draw_faults();
-    std::lock_guard<std::mutex> guard(faults.mutex);
-    if (faults.successes_left < 0) return false;
-    if (faults.successes_left-- > 0) return false;
-    status = faults.status;
-    return true;
-}
-
 }  // namespace
 }  // namespace vcplatform
 
@@ -243,8 +233,7 @@ Status draw_operands(GpGraphics* graphics, GpImage* image, vcplatform::GraphicsO
     Status settled = Ok;
     bitmap = vcplatform::as_settled_bitmap(image, settled);
     if (!bitmap) return settled;
-    Status injected = Ok;
-    return vcplatform::injected_draw_failure(injected) ? injected : Ok;
+    return vcplatform::test_build::draw_failure();
 }
 
 }  // namespace

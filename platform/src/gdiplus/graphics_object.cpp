@@ -6,7 +6,7 @@
 
 #include "../gdi/gdi_objects.h"
 #include "../live_handles.h"
-#include "../seam_state.h"
+#include "../handle_counts.h"
 #include "runtime.h"
 
 namespace vcplatform {

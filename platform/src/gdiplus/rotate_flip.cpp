@@ -6,19 +6,15 @@
 #include <cstring>
 #include <utility>
 
-#include "../../testing/vcplatform_seam.h"
-
 #include "../large_buffers.h"
 #include "../picture_size.h"
+#include "../test_build.h"
 #include "bitmap_object.h"
 #include "runtime.h"
 #include "turn_pixels.h"
 
 namespace vcplatform {
 namespace {
-
-// A failure the test seam asked for; Ok when none is pending.
-std::atomic<Gdiplus::Status> injected_failure{Gdiplus::Ok};
 
 // The turn writes every pixel byte; only the bytes that pad rows to 4 bytes, or every byte where
 // pixels share bytes, need clearing first.
@@ -58,10 +54,6 @@ Gdiplus::Status settle_turn(BitmapObject& bitmap) {
     return Gdiplus::Ok;
 }
 
-namespace seam {
-void fail_next_rotate_flip(Gdiplus::Status status) { injected_failure.store(status); }
-}  // namespace seam
-
 }  // namespace vcplatform
 
 namespace Gdiplus::DllExports {
@@ -70,7 +62,7 @@ GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(image);
     if (!bitmap || static_cast<int>(type) < 0 || static_cast<int>(type) > 7) return InvalidParameter;
-    const Status injected = vcplatform::injected_failure.exchange(Ok);
+    const Status injected = vcplatform::test_build::rotate_flip_failure();
     if (injected != Ok) return injected;
     if (type == RotateNoneFlipNone) return Ok;
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
-#include "../../testing/vcplatform_seam.h"
 #include "../large_buffers.h"
 #include "../picture_size.h"
+#include "../test_build.h"
+#include "global_blocks.h"
 #include "vcplatform/kernel.h"
 
 namespace {
@@ -24,12 +24,6 @@ struct GlobalHeap {
     std::mutex mutex;
     // Keyed by handle: the data address for fixed blocks, the Block's own address for moveable ones.
     std::unordered_map<HGLOBAL, Block*> blocks;
-    // The most recent frees, for the seam's times_freed: a ring of fixed size, allocated once, so that this
-    // record neither grows with every block ever made nor allocates on each call.
-    std::vector<HGLOBAL> recent_frees = std::vector<HGLOBAL>(std::size_t(1) << 16);
-    std::size_t next_free = 0;
-    vcplatform::seam::MemoryRecord record;
-    long failures_after = -1;
 };
 
 GlobalHeap& heap() {
@@ -44,16 +38,6 @@ Block* find_block(GlobalHeap& h, HGLOBAL handle) {
     return found == h.blocks.end() ? nullptr : found->second;
 }
 
-bool injected_failure(GlobalHeap& h) {
-    if (h.failures_after < 0) return false;
-    if (h.failures_after == 0) {
-        h.failures_after = -1;
-        return true;
-    }
-    --h.failures_after;
-    return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -61,7 +45,7 @@ extern "C" {
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     GlobalHeap& h = heap();
     std::lock_guard<std::mutex> guard(h.mutex);
-    if (!vcplatform::picture_fits(bytes) || injected_failure(h)) {
+    if (!vcplatform::picture_fits(bytes) || vcplatform::test_build::global_alloc_refused()) {
         last_error = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
@@ -86,8 +70,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
         delete block;
         return nullptr;
     }
-    ++h.record.allocations;
-    ++h.record.live_blocks;
+    vcplatform::test_build::global_block_allocated();
     return handle;
 }
 
@@ -97,17 +80,14 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
     std::lock_guard<std::mutex> guard(h.mutex);
     Block* block = find_block(h, memory);
     if (!block) {
-        ++h.record.failed_frees;
+        vcplatform::test_build::unknown_block_freed();
         last_error = ERROR_INVALID_HANDLE;
         return memory;
     }
     h.blocks.erase(memory);
-    h.recent_frees[h.next_free] = memory;
-    h.next_free = (h.next_free + 1) % h.recent_frees.size();
     vcplatform::release_large(block->data, block->size);
     delete block;
-    ++h.record.frees;
-    --h.record.live_blocks;
+    vcplatform::test_build::global_block_freed(memory);
     return nullptr;
 }
 
@@ -173,30 +153,12 @@ void WINAPI SetLastError(DWORD error) { last_error = error; }
 
 }  // extern "C"
 
-namespace vcplatform::seam {
+namespace vcplatform {
 
-MemoryRecord memory_record() {
+bool global_block_live(HGLOBAL block) {
     GlobalHeap& h = heap();
     std::lock_guard<std::mutex> guard(h.mutex);
-    return h.record;
+    return find_block(h, block) != nullptr;
 }
 
-void fail_global_alloc_after(long successes) {
-    GlobalHeap& h = heap();
-    std::lock_guard<std::mutex> guard(h.mutex);
-    h.failures_after = successes < 0 ? -1 : successes;
-}
-
-int times_freed(HGLOBAL block) {
-    GlobalHeap& h = heap();
-    std::lock_guard<std::mutex> guard(h.mutex);
-    if (!block || find_block(h, block)) return 0;
-    // Newest first: a handle freed, reallocated and freed again counts its latest life only. GlobalFree of
-    // a handle that is no live block frees nothing (it counts as a failed free), so the answer is 0 or 1.
-    const std::size_t n = h.recent_frees.size();
-    for (std::size_t i = 1; i <= n; ++i)
-        if (h.recent_frees[(h.next_free + n - i) % n] == block) return 1;
-    return 0;
-}
-
-}  // namespace vcplatform::seam
+}  // namespace vcplatform

@@ -1,0 +1,34 @@
+// Where the stand-in's test build watches and steers it. The shipped library answers every one of these
+// with "nothing asked" (shipped_build.cpp); the test build links platform/testing/ in its place, which
+// records the calls and makes the failures its tests ask for. Nothing here is exported.
+#pragma once
+
+#include <cstddef>
+
+#include "vcplatform/gdiplus_types.h"
+
+namespace vcplatform::test_build {
+
+// Kernel memory: whether the test asked this GlobalAlloc to fail, and what became of each block.
+bool global_alloc_refused();
+void global_block_allocated();
+void global_block_freed(HGLOBAL block);
+void unknown_block_freed();
+
+// Picture buffers: records a request of this many bytes; true when it is above the test's limit.
+bool picture_refused(std::size_t bytes);
+
+// GDI+ start-up: called with the version asked for; a status other than Ok is answered instead of
+// starting, and the call may throw where the test asked it to.
+Gdiplus::Status startup_asked(UINT32 version);
+void started(ULONG_PTR token, int running);
+void shut_down(ULONG_PTR token, int running);
+
+// Draws and turns: the status the test asked the next one to answer; Ok when none.
+Gdiplus::Status draw_failure();
+Gdiplus::Status rotate_flip_failure();
+
+// The worker pool's number of threads the test set; 0 when it set none.
+std::size_t pool_threads();
+
+}  // namespace vcplatform::test_build
