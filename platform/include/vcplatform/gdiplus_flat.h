@@ -57,6 +57,10 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateFromHDC(HDC dc, GpGraphics** graphics);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipDeleteGraphics(GpGraphics* graphics);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSetPixelOffsetMode(GpGraphics* graphics, PixelOffsetMode mode);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetPixelOffsetMode(GpGraphics* graphics, PixelOffsetMode* mode);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateSolidFill(ARGB color, GpSolidFill** brush);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color);

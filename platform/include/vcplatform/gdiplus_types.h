@@ -58,6 +58,28 @@ enum RotateFlipType {
     Rotate270FlipXY = Rotate90FlipNone
 };
 
+// How a surface resamples an image drawn at another size, and where it takes pixel centres to lie.
+enum QualityMode { QualityModeInvalid = -1, QualityModeDefault = 0, QualityModeLow = 1, QualityModeHigh = 2 };
+enum InterpolationMode {
+    InterpolationModeInvalid = QualityModeInvalid,
+    InterpolationModeDefault = QualityModeDefault,
+    InterpolationModeLowQuality = QualityModeLow,
+    InterpolationModeHighQuality = QualityModeHigh,
+    InterpolationModeBilinear = 3,
+    InterpolationModeBicubic = 4,
+    InterpolationModeNearestNeighbor = 5,
+    InterpolationModeHighQualityBilinear = 6,
+    InterpolationModeHighQualityBicubic = 7
+};
+enum PixelOffsetMode {
+    PixelOffsetModeInvalid = QualityModeInvalid,
+    PixelOffsetModeDefault = QualityModeDefault,
+    PixelOffsetModeHighSpeed = QualityModeLow,
+    PixelOffsetModeHighQuality = QualityModeHigh,
+    PixelOffsetModeNone = 3,
+    PixelOffsetModeHalf = 4
+};
+
 enum ImageType { ImageTypeUnknown = 0, ImageTypeBitmap = 1, ImageTypeMetafile = 2 };
 
 enum DebugEventLevel { DebugEventLevelFatal, DebugEventLevelWarning };

@@ -233,6 +233,23 @@ public:
         return last;
     }
 
+    Status SetInterpolationMode(InterpolationMode mode) {
+        return SetStatus(DllExports::GdipSetInterpolationMode(nativeGraphics, mode));
+    }
+    InterpolationMode GetInterpolationMode() const {
+        InterpolationMode mode = InterpolationModeInvalid;
+        SetStatus(DllExports::GdipGetInterpolationMode(nativeGraphics, &mode));
+        return mode;
+    }
+    Status SetPixelOffsetMode(PixelOffsetMode mode) {
+        return SetStatus(DllExports::GdipSetPixelOffsetMode(nativeGraphics, mode));
+    }
+    PixelOffsetMode GetPixelOffsetMode() const {
+        PixelOffsetMode mode = PixelOffsetModeInvalid;
+        SetStatus(DllExports::GdipGetPixelOffsetMode(nativeGraphics, &mode));
+        return mode;
+    }
+
     Status FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height) {
         return SetStatus(
             DllExports::GdipFillRectangleI(nativeGraphics, brush ? brush->nativeBrush : nullptr, x, y, width, height));

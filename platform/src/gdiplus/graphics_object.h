@@ -13,6 +13,10 @@ public:
     Gdiplus::GpImage* image = nullptr;
     Gdiplus::REAL dpi_x = 96.0f;
     Gdiplus::REAL dpi_y = 96.0f;
+    // The interpolation as set, its quality presets resolved to the mode each stands for; the pixel
+    // offset as set. Draws read the interpolation; pixel centres always lie at half-pixel offsets.
+    Gdiplus::InterpolationMode interpolation = Gdiplus::InterpolationModeBilinear;
+    Gdiplus::PixelOffsetMode pixel_offset = Gdiplus::PixelOffsetModeDefault;
 
     GraphicsObject();
     ~GraphicsObject();
