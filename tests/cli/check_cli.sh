@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The sample host's command line: exit codes, where messages go and what they name.
-#   check_cli.sh VELLUMCRAFT VERSION DATA_DIR
+# The sample host's command line: exit codes, where messages go and what they name. The Windows build runs
+# under a launcher (Wine), whose console ends lines with CR LF.
+#   check_cli.sh VELLUMCRAFT VERSION DATA_DIR [LAUNCHER...]
 set -uo pipefail
 tool=$1 version=$2 data=$3
+shift 3
+launcher=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -11,8 +14,10 @@ failures=0
 expect() {
   local code=$1 stream=$2 pattern=$3
   shift 3
-  "$tool" "$@" >"$work/out" 2>"$work/err"
+  "${launcher[@]}" "$tool" "$@" >"$work/out.raw" 2>"$work/err.raw"
   local got=$?
+  tr -d '\r' <"$work/out.raw" >"$work/out"
+  tr -d '\r' <"$work/err.raw" >"$work/err"
   if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" "$work/$stream"; then
     echo "FAIL: vellumcraft $* -> exit $got (wanted $code), $stream should match: $pattern"
     sed 's/^/  out: /' "$work/out"
@@ -31,8 +36,47 @@ expect 2 err '^vellumcraft render: --device WxH is required' render in.png out.p
 expect 1 err "^vellumcraft info: $work/missing\.png: status_imaging_failed: The file could not be opened" \
   info "$work/missing.png"
 expect 1 err "^vellumcraft convert: $work/missing\.png: status_imaging_failed: " convert "$work/missing.png" "$work/x.png"
+
+# Every number on the command line is read whole, in its range, or refused with the option and its range named.
+page="$data/bmp_24bpp_300x150dpi.bmp"
+render_ok() { expect 0 out 'view, page at' render "$page" "$work/view.png" --device 8x8 "$@"; }
+render_refuses() { # render_refuses PATTERN OPTION VALUE
+  expect 2 err "^vellumcraft render: can't use $2 '.*'; $1" render "$page" "$work/view.png" --device 8x8 "$2" "$3"
+}
+page_range='--page N: a whole number from 0 to 4294967295$'
+for value in 4294967296 4294967298 -1 +1 ' 1' '1 ' 1x 0x1 ''; do render_refuses "$page_range" --page "$value"; done
+device_range="--device WxH: 2 whole numbers joined by 'x', each from 1 to 16384\$"
+for value in 4294967297x1 16385x1 0x8 -8x8 8x 8x8x8 x8 8,8 8; do render_refuses "$device_range" --device "$value"; done
+for value in 0 100001 4294967396 -100 1.5; do render_refuses '--zoom Z: a whole number from 1 to 100000$' --zoom "$value"; done
+for value in -1,0 0,2147483648 0 0,0,0; do
+  render_refuses "--scroll X,Y: 2 whole numbers joined by ',', each from 0 to 2147483647\$" --scroll "$value"
+done
+for value in 99999999999,0,1,1 0,0,1,-2147483649 0,0,1 0,0,1,1,1 0,,1,1 '0, 0,1,1'; do
+  render_refuses "--template L,T,R,B: 4 whole numbers joined by ',', each from -2147483648 to 2147483647\$" \
+    --template "$value"
+done
+for value in 0x1234 12345 1234567 -12345 +12345 12345g; do
+  render_refuses '--background RRGGBB: 6 hexadecimal digits, from 000000 to FFFFFF$' --background "$value"
+done
+for value in -1234567 0x123456 123456789 1234567 ffffffg0; do
+  render_refuses '--shade AARRGGBB: 8 hexadecimal digits, from 00000000 to FFFFFFFF$' --shade "$value"
+done
+expect 2 err '^vellumcraft render: --zoom needs a value; --zoom Z: a whole number from 1 to 100000$' \
+  render "$page" "$work/view.png" --device 8x8 --zoom
+expect 2 err '^vellumcraft render: --frame is not an option of render$' render "$page" "$work/view.png" --frame 1
+# The ends of every range are taken.
+render_ok --page 0 --zoom 1 --scroll 0,2147483647 --template -2147483648,-1,2147483647,0 --background FFffFF \
+  --shade 00000000
+render_ok --device 16384x1 --zoom 100000 --background 000000 --shade FFFFFFFF
+for option in --page --rotate; do
+  expect 2 err "^vellumcraft convert: can't use $option '4294967296'; $option N: a whole number from 0 to 4294967295\$" \
+    convert "$page" "$work/page.png" "$option" 4294967296
+  expect 2 err "^vellumcraft convert: $option needs a value" convert "$page" "$work/page.png" "$option"
+done
+expect 0 out "PNG, 5 x 7 pixels" convert "$page" "$work/page.png" --rotate 4294967295 --page 0
+
 # Every command listed has a help of its own, with its synopsis first.
-for command in $("$tool" --help | sed -n 's/^  vellumcraft \([a-z-]*\).*/\1/p'); do
+for command in $("${launcher[@]}" "$tool" --help | tr -d "\r" | sed -n 's/^  vellumcraft \([a-z-]*\).*/\1/p'); do
   expect 0 out "^usage: vellumcraft $command" "$command" --help
 done
 

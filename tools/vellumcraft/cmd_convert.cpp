@@ -2,14 +2,13 @@
 // quarter turns clockwise,
 // inverts it if asked, and saves it as OUT in the format that OUT's extension names. The extension is
 // upper-cased here, by the host: the library matches extensions exactly.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Vellumcraft.h"
 #include "commands.h"
 #include "file_extension.h"
+#include "number_option.h"
 
 namespace {
 
@@ -33,26 +32,22 @@ struct Request {
     bool invert = false;
 };
 
-bool parse_count(const std::string& text, UINT& count) {
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value > 0xffffffffull) return false;
-    count = static_cast<UINT>(value);
-    return true;
-}
+constexpr vctool::NumberOption rotate_option{"--rotate", "N", 0, 0xffffffffll};
 
-bool parse(const vctool::Arguments& arguments, Request& request) {
+// Answers false for anything it can't read, having reported the number options' errors itself.
+bool parse(const vctool::Arguments& arguments, Request& request, bool& reported) {
     std::size_t files = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
+        long long number = 0;
         if (a == "--invert") {
             request.invert = true;
-        } else if (a == "--rotate") {
-            if (++i == arguments.size() || !parse_count(arguments[i], request.quarter_turns)) return false;
-        } else if (a == "--page") {
-            if (++i == arguments.size() || !parse_count(arguments[i], request.page)) return false;
+        } else if (a == "--rotate" || a == "--page") {
+            const bool page = a == "--page";
+            reported =
+                !vctool::read_option("convert", page ? vctool::page_option : rotate_option, arguments, i, &number);
+            if (reported) return false;
+            (page ? request.page : request.quarter_turns) = static_cast<UINT>(number);
         } else if (files < 2) {
             (files++ == 0 ? request.in : request.out) = a;
         } else {
@@ -79,8 +74,11 @@ const char* format_name(CVellumcraft::save_mode mode) {
 
 int run(const vctool::Arguments& arguments) {
     Request request;
-    if (!parse(arguments, request))
+    bool reported = false;
+    if (!parse(arguments, request, reported)) {
+        if (reported) return vctool::exit_usage;
         return vctool::report_usage("convert", "needs IN and OUT, and no other arguments than its options");
+    }
 
     CVellumcraft image;
     CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;

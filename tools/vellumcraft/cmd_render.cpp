@@ -1,73 +1,67 @@
 // vellumcraft render: draws a view of a page into a memory DC, as a window's paint would, and saves the
 // frame through the library.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "Vellumcraft.h"
 #include "commands.h"
+#include "number_option.h"
 #include "view_frame.h"
 
 namespace {
 
-bool parse_longs(const std::string& text, char separator, LONG* out, int count) {
-    const char* p = text.c_str();
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        const long value = std::strtol(p, &end, 10);
-        if (end == p) return false;
-        out[i] = static_cast<LONG>(value);
-        if (i + 1 < count) {
-            if (*end != separator) return false;
-            p = end + 1;
-        } else if (*end != 0) {
-            return false;
-        }
-    }
-    return true;
-}
+using vctool::NumberOption;
 
-bool parse_hex(const std::string& text, std::size_t digits, unsigned long& out) {
-    if (text.size() != digits) return false;
-    char* end = nullptr;
-    out = std::strtoul(text.c_str(), &end, 16);
-    return *end == 0;
-}
+constexpr long long most_uint = 0xffffffffll;
+constexpr long long least_long = -0x7fffffffll - 1;
+constexpr long long most_long = 0x7fffffffll;
+
+// The drawing area's largest side: a 32-bit frame of 16384 x 16384 pixels is 1 GiB.
+constexpr NumberOption device_option{"--device", "WxH", 1, 16384, 2, 'x'};
+// Beyond 100000 % a page pixel is larger than the largest drawing area.
+constexpr NumberOption zoom_option{"--zoom", "Z", 1, 100000};
+// The library clamps a negative scroll position to 0, so none is asked for.
+constexpr NumberOption scroll_option{"--scroll", "X,Y", 0, most_long, 2};
+constexpr NumberOption template_option{"--template", "L,T,R,B", least_long, most_long, 4};
+constexpr NumberOption background_option{"--background", "RRGGBB", 0, 0xffffff, 1, ',', 6};
+constexpr NumberOption shade_option{"--shade", "AARRGGBB", 0, most_uint, 1, ',', 8};
 
 // Reads the options after IN and OUT; answers false (with a message) for anything it can't read.
 bool parse_options(const vctool::Arguments& args, vctool::ViewOptions& options, UINT& page) {
     bool has_device = false;
-    for (std::size_t i = 2; i < args.size(); i += 2) {
+    for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& flag = args[i];
-        if (i + 1 >= args.size()) {
-            vctool::report_usage("render", flag + " needs a value");
-            return false;
-        }
-        const std::string& value = args[i + 1];
-        LONG numbers[4] = {};
-        unsigned long colour = 0;
-        if (flag == "--device" && parse_longs(value, 'x', numbers, 2) && numbers[0] > 0 && numbers[1] > 0 &&
-            numbers[0] <= 16384 && numbers[1] <= 16384) {
-            options.width = numbers[0];
-            options.height = numbers[1];
+        long long n[4] = {};
+        const auto read = [&](const NumberOption& option) { return vctool::read_option("render", option, args, i, n); };
+        if (flag == "--device") {
+            if (!read(device_option)) return false;
+            options.width = static_cast<int>(n[0]);
+            options.height = static_cast<int>(n[1]);
             has_device = true;
-        } else if (flag == "--page" && parse_longs(value, 0, numbers, 1) && numbers[0] >= 0) {
-            page = static_cast<UINT>(numbers[0]);
-        } else if (flag == "--zoom" && parse_longs(value, 0, numbers, 1) && numbers[0] > 0) {
-            options.zoom = static_cast<UINT>(numbers[0]);
-        } else if (flag == "--scroll" && parse_longs(value, ',', numbers, 2)) {
-            options.scroll_x = numbers[0];
-            options.scroll_y = numbers[1];
-        } else if (flag == "--template" && parse_longs(value, ',', numbers, 4)) {
+        } else if (flag == "--page") {
+            if (!read(vctool::page_option)) return false;
+            page = static_cast<UINT>(n[0]);
+        } else if (flag == "--zoom") {
+            if (!read(zoom_option)) return false;
+            options.zoom = static_cast<UINT>(n[0]);
+        } else if (flag == "--scroll") {
+            if (!read(scroll_option)) return false;
+            options.scroll_x = static_cast<LONG>(n[0]);
+            options.scroll_y = static_cast<LONG>(n[1]);
+        } else if (flag == "--template") {
+            if (!read(template_option)) return false;
             options.has_template = true;
-            options.template_rect = {numbers[0], numbers[1], numbers[2], numbers[3]};
-        } else if (flag == "--background" && parse_hex(value, 6, colour)) {
+            options.template_rect = {static_cast<LONG>(n[0]), static_cast<LONG>(n[1]), static_cast<LONG>(n[2]),
+                                     static_cast<LONG>(n[3])};
+        } else if (flag == "--background") {
+            if (!read(background_option)) return false;
+            const auto colour = static_cast<unsigned long>(n[0]);
             options.background = RGB((colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
-        } else if (flag == "--shade" && parse_hex(value, 8, colour)) {
-            options.shade = static_cast<Gdiplus::ARGB>(colour);
+        } else if (flag == "--shade") {
+            if (!read(shade_option)) return false;
+            options.shade = static_cast<Gdiplus::ARGB>(n[0]);
         } else {
-            vctool::report_usage("render", "can't use " + flag + " " + value);
+            vctool::report_usage("render", flag + " is not an option of render");
             return false;
         }
     }
@@ -105,8 +99,9 @@ const vctool::Registration registration(
      "\n"
      "  --device WxH          the drawing area, 1 to 16384 pixels each way (required)\n"
      "  --page N              the page to load, counted from 0 (default 0)\n"
-     "  --zoom Z              zoom in percent; without it, the largest zoom at which the whole page fits\n"
-     "  --scroll X,Y          scroll offsets in device pixels\n"
+     "  --zoom Z              zoom in percent, 1 to 100000; without it, the largest zoom at which the whole page\n"
+     "                        fits\n"
+     "  --scroll X,Y          scroll offsets in device pixels, 0 to 2147483647\n"
      "  --template L,T,R,B    the part of the page left unshaded, in page pixels; without it, the whole page\n"
      "  --background RRGGBB   the colour around the page, in hexadecimal (default 404040)\n"
      "  --shade AARRGGBB      the colour laid over the page outside the template, alpha first (default 80000000)\n",
