@@ -28,8 +28,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
-# Only the three components: the test framework's own install rules stay out.
+# Only our components: the test framework's own install rules stay out.
 set(CPACK_COMPONENTS_ALL runtime dev tools)
+if(VELLUMCRAFT_DEBIAN_LAYOUT)
+  list(APPEND CPACK_COMPONENTS_ALL doc)
+  include(${CMAKE_CURRENT_LIST_DIR}/DebianLayout.cmake)
+endif()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -52,10 +56,28 @@ else()
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME vellumcraft-tools)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
-  set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-    "Vellumcraft image-document library: libvellumcraft and its Linux platform layer libvcplatform")
-  set(CPACK_COMPONENT_DEV_DESCRIPTION "Vellumcraft: headers, CMake package and pkg-config file")
-  set(CPACK_COMPONENT_TOOLS_DESCRIPTION "Vellumcraft: the vellumcraft command and its man page")
+  set(CPACK_DEBIAN_DOC_PACKAGE_NAME vellumcraft-doc)
+  set(CPACK_DEBIAN_DOC_PACKAGE_SECTION doc)
+  set(CPACK_DEBIAN_DOC_PACKAGE_ARCHITECTURE all)
+  # The libraries and their development files install side by side for several architectures; the tools and
+  # the documentation serve any.
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_MULTIARCH same)
+  set(CPACK_DEBIAN_DEV_PACKAGE_MULTIARCH same)
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_MULTIARCH foreign)
+  set(CPACK_DEBIAN_DOC_PACKAGE_MULTIARCH foreign)
+  # A synopsis line, then the extended description in lines of at most 80 characters.
+  set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "Vellumcraft image-document library
+Vellumcraft keeps a page as one 24-bit DIB block that copies share, and loads,
+saves, turns, inverts and draws it. This package holds libvellumcraft and
+libvcplatform, its Linux stand-in for the Windows API it is written against.")
+  set(CPACK_COMPONENT_DEV_DESCRIPTION "Vellumcraft image-document library: development files
+The headers, the CMake package and the pkg-config file of Vellumcraft.")
+  set(CPACK_COMPONENT_TOOLS_DESCRIPTION "Vellumcraft image-document library: the vellumcraft command
+The sample host vellumcraft (info, convert, render, view, demo), its man page
+and the demo's sample pages.")
+  set(CPACK_COMPONENT_DOC_DESCRIPTION "Vellumcraft image-document library: documentation
+The HTML reference of Vellumcraft's public header, the guide and the README.")
+  set(CPACK_COMPONENT_DOC_DEPENDS "")
   # The development package needs the very libraries its headers describe, the tools the libraries they run on.
   set(CPACK_COMPONENT_DEV_DEPENDS runtime)
   set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)

@@ -10,7 +10,7 @@ VELLUMCRAFT_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
   clang libclang-rt-14-dev valgrind
   imagemagick python3 python3-pil
-  doxygen dpkg-dev file unzip
+  doxygen dpkg-dev file unzip lintian
   libsdl2-dev libx11-dev xvfb xauth
 )
 

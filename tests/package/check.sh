@@ -10,5 +10,9 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 cmake -S "$source/tests/package/host" -B "$work/host" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" "$@" >/dev/null
 cmake --build "$work/host" >/dev/null
 "$work/host/package_host"
+# A host of the library's API alone, linked --as-needed: the library finds the stand-in beside itself.
+cmake -S "$source/tests/package/api_host" -B "$work/api-host" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" "$@" >/dev/null
+cmake --build "$work/api-host" >/dev/null
+"$work/api-host/api_host" "$source/samples/sample_page.png"
 pc_dir=$(dirname "$(find "$work/prefix" -name vellumcraft.pc | head -n 1)")
 PKG_CONFIG_PATH="$pc_dir" pkg-config --libs --cflags vellumcraft

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The packages as a user gets them: makes the .debs, installs them on this machine, builds the outside host
-# against them with find_package and with pkg-config, runs it and removes the packages, then uses the .tar.gz
-# where it is unpacked; makes the Windows .zip, builds the same host with mingw-w64 against the unpacked files
+# The packages as a user gets them: makes the .debs (the package preset) and has lintian check them, installs
+# them on this machine, builds the outside hosts against them with find_package and with pkg-config, runs them
+# and the installed demo, and removes the packages, then uses the .tar.gz where it is unpacked; makes the Windows .zip, builds the same host with mingw-w64 against the unpacked files
 # alone and runs it under Wine.
 #   tests/package/check_packages.sh [deb] [zip]     default: both; run as root, from any folder
 set -euo pipefail
@@ -22,10 +22,25 @@ build_packages() {  # PRESET: builds the preset and makes its packages afresh
   (cd "$source/build/$1" && cpack >/dev/null)
 }
 
+# The API-only host, built against an installed form with find_package (PREFIX_PATH may be empty for /usr)
+# and with pkg-config, linked --as-needed, then run on the sample page.
+check_api_host() {  # NAME PREFIX_PATH PKG_CONFIG_DIR
+  local api="$source/tests/package/api_host"
+  cmake -S "$api" -B "$work/$1-api-cmake" -G Ninja ${2:+-DCMAKE_PREFIX_PATH="$2"} >/dev/null
+  cmake --build "$work/$1-api-cmake" >/dev/null
+  "$work/$1-api-cmake/api_host" "$source/samples/sample_page.png"
+  # shellcheck disable=SC2046
+  c++ -std=c++17 -Wl,--as-needed -o "$work/$1-api-pkgconfig" "$api/main.cpp" \
+    $(PKG_CONFIG_PATH="$3" pkg-config --cflags --libs vellumcraft) \
+    -Wl,-rpath,"$(PKG_CONFIG_PATH="$3" pkg-config --variable=libdir vellumcraft)"
+  "$work/$1-api-pkgconfig" "$source/samples/sample_page.png"
+}
+
 check_deb() {
-  echo "== package: .debs"
-  build_packages native
-  local debs=("$source"/build/native/packages/*.deb)
+  echo "== package: .debs, with Debian's own check"
+  build_packages package
+  local debs=("$source"/build/package/packages/*.deb)
+  lintian --fail-on error,warning "${debs[@]}"
   for deb in "${debs[@]}"; do
     installed+=("$(dpkg-deb -f "$deb" Package)")
     echo "$(basename "$deb"): depends on $(dpkg-deb -f "$deb" Depends)"
@@ -43,9 +58,13 @@ check_deb() {
   # shellcheck disable=SC2046
   c++ -std=c++17 -o "$work/deb-pkgconfig" "$host/main.cpp" $(pkg-config --cflags --libs vellumcraft)
   "$work/deb-pkgconfig"
+  check_api_host deb "" ""
   vellumcraft --version
   vellumcraft info /usr/share/vellumcraft/sample_page.png
-  [ -f /usr/share/man/man1/vellumcraft.1.gz ] || [ -f /usr/share/man/man1/vellumcraft.1 ]
+  [ -f /usr/share/man/man1/vellumcraft.1.gz ]
+  [ -f /usr/share/doc/vellumcraft-doc/html/index.html ]
+  # The installed demo finds the installed samples, from any folder.
+  (cd "$work" && vellumcraft demo "$work/deb-demo" >/dev/null)
 
   apt-get purge -y -qq "${installed[@]}" >/dev/null
   installed=()
@@ -53,7 +72,7 @@ check_deb() {
 
   echo "== package: .tar.gz, used where it is unpacked"
   mkdir "$work/tgz"
-  tar xzf "$source"/build/native/packages/*.tar.gz -C "$work/tgz"
+  tar xzf "$source"/build/package/packages/*.tar.gz -C "$work/tgz"
   local tree=("$work"/tgz/*)
   # The shipped stand-in exports the Windows names alone: no seam of the test build, nor any of its own.
   local platform_library
@@ -65,9 +84,11 @@ check_deb() {
   fi
   ! find "${tree[0]}" -name '*vcplatform_testing*' | grep .
   "${tree[0]}/bin/vellumcraft" info "${tree[0]}/share/vellumcraft/sample_page.png"
+  (cd "$work" && "${tree[0]}/bin/vellumcraft" demo "$work/tgz-demo" >/dev/null)
   cmake -S "$host" -B "$work/tgz-cmake" -G Ninja -DCMAKE_PREFIX_PATH="${tree[0]}" >/dev/null
   cmake --build "$work/tgz-cmake" >/dev/null
   "$work/tgz-cmake/package_host"
+  check_api_host tgz "${tree[0]}" "$(dirname "$(find "${tree[0]}" -name vellumcraft.pc | head -n 1)")"
 }
 
 check_zip() {

@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include "commands.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifndef VELLUMCRAFT_SAMPLE_PAGE
 #define VELLUMCRAFT_SAMPLE_PAGE "samples/sample_page.png"
@@ -19,6 +24,9 @@
 #endif
 #ifndef VELLUMCRAFT_INSTALLED_SAMPLES
 #define VELLUMCRAFT_INSTALLED_SAMPLES "samples"
+#endif
+#ifndef VELLUMCRAFT_SAMPLES_BESIDE_TOOL
+#define VELLUMCRAFT_SAMPLES_BESIDE_TOOL "../share/vellumcraft"
 #endif
 
 namespace {
@@ -38,11 +46,31 @@ fs::path fresh_folder() {
     return {};
 }
 
-// A bundled sample: the source tree's copy, or the installed one when the source tree is not there.
+// The folder of the running program, or an empty path when the system won't say.
+fs::path program_folder() {
+#ifdef _WIN32
+    wchar_t path[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    if (length == 0 || length >= std::size(path)) return {};
+    return fs::path(path).parent_path();
+#else
+    std::error_code error;
+    return fs::read_symlink("/proc/self/exe", error).parent_path();
+#endif
+}
+
+// A bundled sample: the source tree's copy; else the installed one beside the program, wherever its
+// package was installed or unpacked; else the one in the folder this build installs to.
 std::string sample_file(const char* in_source) {
     std::error_code error;
     if (fs::exists(in_source, error)) return in_source;
-    return (fs::path(VELLUMCRAFT_INSTALLED_SAMPLES) / fs::path(in_source).filename()).string();
+    const fs::path name = fs::path(in_source).filename();
+    const fs::path folder = program_folder();
+    if (!folder.empty()) {
+        const fs::path beside = folder / VELLUMCRAFT_SAMPLES_BESIDE_TOOL / name;
+        if (fs::exists(beside, error)) return beside.string();
+    }
+    return (fs::path(VELLUMCRAFT_INSTALLED_SAMPLES) / name).string();
 }
 
 // Runs one of the sample host's commands as `vellumcraft NAME ARGS...` would, after showing that line.
