@@ -9,7 +9,8 @@
 namespace vctool {
 namespace {
 
-// The frame as a host DIB: its header and rows in a movable global block. Null when memory is short.
+// The frame as a host DIB: its header and rows in a movable global block. The section is bottom-up and of
+// 24 bits, so its rows are already those of a DIB block. Null when memory is short.
 HGLOBAL to_host_DIB(const vchost::MemoryDC& frame) {
     const BITMAPINFOHEADER& header = frame.header();
     HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof header + frame.size());
@@ -22,6 +23,19 @@ HGLOBAL to_host_DIB(const vchost::MemoryDC& frame) {
     std::memcpy(p + sizeof header, frame.bits(), frame.size());
     GlobalUnlock(dib);
     return dib;
+}
+
+// Draws the view into a memory DC and answers the frame as a host DIB, or the library's status. The DC goes
+// before the frame is imported, so that the host holds one copy of the frame at a time.
+int draw_frame(const Vellumcrafting::CVellumcraft& page, const ViewOptions& options, HGLOBAL& dib) {
+    // The memory DC the view is drawn into: a DIB section of the drawing area's size.
+    const vchost::MemoryDC frame(options.width, options.height, 24);
+    if (!frame.ready()) return Vellumcrafting::status_out_of_memory;
+    const int drawn = page.display_image(frame.dc(), options.background, Gdiplus::Color(options.shade));
+    if (drawn != Vellumcrafting::status_ok) return drawn;
+    GdiFlush();
+    dib = to_host_DIB(frame);
+    return dib ? Vellumcrafting::status_ok : Vellumcrafting::status_out_of_memory;
 }
 
 }  // namespace
@@ -49,14 +63,9 @@ int render_view(Vellumcrafting::CVellumcraft& page, const ViewOptions& options, 
     page.display_scroll_image(SB_VERT, SB_THUMBTRACK, position, 0x7fffffff);
     if (options.has_template) page.set_template_rect(options.template_rect);
 
-    // The memory DC the view is drawn into: a bottom-up 32-bit DIB section of the drawing area's size.
-    const vchost::MemoryDC frame(options.width, options.height);
-    if (!frame.ready()) return Vellumcrafting::status_out_of_memory;
-    const int drawn = page.display_image(frame.dc(), options.background, Gdiplus::Color(options.shade));
+    HGLOBAL dib = nullptr;
+    const int drawn = draw_frame(page, options, dib);
     if (drawn != Vellumcrafting::status_ok) return drawn;
-
-    HGLOBAL dib = to_host_DIB(frame);
-    if (!dib) return Vellumcrafting::status_out_of_memory;
     Vellumcrafting::CVellumcraft picture;
     const int taken = picture.image_import_DIB(dib);
     GlobalFree(dib);  // the copying import leaves the host's block in the host's hands

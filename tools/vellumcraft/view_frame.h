@@ -24,7 +24,7 @@ struct ViewOptions {
 int save_as(const Vellumcrafting::CVellumcraft& page, const std::string& path);
 
 // Lays the page out in a width x height drawing area as the options say, draws the view into a memory
-// DC with a 32-bit DIB section, takes the frame into an image object as a host DIB and saves it to path.
+// DC with a 24-bit DIB section, takes the frame into an image object as a host DIB and saves it to path.
 int render_view(Vellumcrafting::CVellumcraft& page, const ViewOptions& options, const std::string& path);
 
 // The zoom that render_view uses for options.zoom = 0.
