@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12 as root, whatever of the build's packages is missing. Sourced or run; run with
-# --bench it also installs the optional packages of bench/peers.sh.
+# Installs, on Debian 12 as root, whatever of the packages is missing: what the build and the demo need
+# (vellumcraft_install_build_deps), or that and what the tests add (vellumcraft_install_deps). Sourced or run;
+# run, it installs everything, and with --bench also the optional packages of bench/peers.sh.
 set -euo pipefail
 
+# What building the library and the sample host needs, and so the demo (scripts/demo.sh).
+VELLUMCRAFT_BUILD_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpixman-1-dev libdeflate-dev
+  libsdl2-dev
+)
+
+# What the tests add (scripts/test.sh): the test and benchmark frameworks, the Windows build and Wine, the
+# sanitizers' and fuzzers' compiler, valgrind, the fixtures' tools, the reference, the packages' checks and
+# the virtual display of the window sessions.
 VELLUMCRAFT_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
-  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpixman-1-dev libdeflate-dev libspng-dev
+  git libspng-dev
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
   clang libclang-rt-14-dev valgrind
   imagemagick python3 python3-pil
   doxygen dpkg-dev file unzip lintian
-  libsdl2-dev libx11-dev xvfb xauth
+  libx11-dev xvfb xauth
 )
 
 # Optional, for bench/peers.sh alone: the peers it times beside the sample host, and its timer.
@@ -25,11 +35,22 @@ vellumcraft_install_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Another apt (an unattended upgrade, a second terminal) may hold the locks: wait for it, not fail.
+  local wait=(-o DPkg::Lock::Timeout=600)
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    apt-get "${wait[@]}" update -qq && break
+    [ "$attempt" -eq 5 ] && return 1
+    sleep 10
+  done
+  apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-vellumcraft_install_deps() { vellumcraft_install_packages "${VELLUMCRAFT_PACKAGES[@]}"; }
+# Everything: the build and the tests.
+vellumcraft_install_deps() {
+  vellumcraft_install_packages "${VELLUMCRAFT_BUILD_PACKAGES[@]}" "${VELLUMCRAFT_PACKAGES[@]}"
+}
+vellumcraft_install_build_deps() { vellumcraft_install_packages "${VELLUMCRAFT_BUILD_PACKAGES[@]}"; }
 vellumcraft_install_bench_deps() { vellumcraft_install_packages "${VELLUMCRAFT_BENCH_PACKAGES[@]}"; }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
