@@ -15,8 +15,12 @@
 /// - **No page.** A new object holds no page; so does one whose load or import failed after its old page was
 ///   let go. The calls that need a page then answer a status (which one is given with each call); the
 ///   queries answer zeros; the view calls work on whatever the view members hold.
-/// - **Threads.** Every call runs on the caller's thread; the library starts no thread and takes no lock.
-///   Image objects that may share a block, and CGdiPlusInit objects, are used from one thread at a time.
+/// - **Threads.** Every call runs on the caller's thread; the library starts no thread. Its process-wide state
+///   (the count of references to each block, the count of live CGdiPlusInit objects and GDI+'s token) is
+///   guarded by locks of its own, so separate objects may be used on separate threads at once, copies that
+///   share a block included, and CGdiPlusInit objects may be built and destroyed on any thread. One object is
+///   used from one thread at a time, and the pixels that copies share (IP_contrast_invert() changes them for
+///   every holder) are the host's to guard.
 /// - **Statuses.** Every fallible call returns a status code; nothing throws and nothing is logged.
 #pragma once
 
@@ -116,7 +120,8 @@ inline constexpr int status_no_such_page = 14;
 /// rules) and keep at least one alive until the last such call has returned; objects may be destroyed in any
 /// order. Building another after the last was destroyed starts GDI+ again. Calling into GDI+ while none is
 /// alive is outside the contract: Windows' GDI+ may fail or crash, and the stand-in fails every such call.
-/// The count is a plain process-wide value: construct and destroy these objects on one thread at a time.
+/// The count is guarded: objects may be built and destroyed on any thread. A constructor that starts GDI+
+/// returns once it runs, and one built on another thread meanwhile waits for that start-up.
 class VELLUMCRAFT_API CGdiPlusInit {
 public:
     /// Counts this object as alive; the first live object starts GDI+ (version 1, GDI+'s background thread
@@ -154,8 +159,9 @@ private:
 /// Coordinate arithmetic is 32-bit and wraps; no overflow is reported.
 ///
 /// **Copies** share the block (no pixel is copied) and start with equal copies of every other member; after
-/// that each changes only its own. An object and every object that shares its block are used from one thread
-/// at a time.
+/// that each changes only its own. A copy may be handed to another thread and used or destroyed there;
+/// whichever holder lets go last, on whatever thread, frees the block. Each object is used from one thread at
+/// a time, and pixels that holders on different threads share are guarded by the host.
 class VELLUMCRAFT_API CVellumcraft {
 public:
     /// @brief The output formats of save_file().

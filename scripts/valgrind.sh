@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every native test program once under valgrind memcheck (the GoogleTest programs and the fuzz-target
-# replays), several at a time. Fails on any leak, invalid read or write, or use of an uninitialised value.
+# replays), and the many-threads program also under helgrind, several at a time. Fails on any leak, invalid
+# read or write, use of an uninitialised value, or (helgrind) data race or lock-order fault.
 #   scripts/valgrind.sh [program ...]      default: every *_tests and *_replay program of the native build
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,21 +22,35 @@ if [ ${#programs[@]} -eq 0 ]; then
     -printf '%f\n' | sort)
 fi
 
+# A run is a program's name, or helgrind:name for the thread checker.
+runs=("${programs[@]}")
+for program in "${programs[@]}"; do
+  if [ "$program" = threads_tests ]; then runs+=("helgrind:$program"); fi
+done
+
 run_one() {
-  local program=$1 logs=$2 bin=$3
-  if timeout 1800 valgrind --quiet --error-exitcode=1 --leak-check=full \
-      --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
-      --log-file="$logs/$program.valgrind" "$bin/$program" >"$logs/$program.out" 2>&1; then
-    echo "   $program: clean"
+  local run=$1 logs=$2 bin=$3 program tool checks
+  program=${run#helgrind:}
+  if [ "$run" = "$program" ]; then
+    tool=memcheck
+    checks=(--leak-check=full --show-leak-kinds=definite,indirect,possible
+      --errors-for-leak-kinds=definite,indirect,possible)
   else
-    echo "   $program: FAILED (see $logs/$program.valgrind and .out)"
+    tool=helgrind
+    checks=(--tool=helgrind)
+  fi
+  if timeout 1800 valgrind --quiet --error-exitcode=1 "${checks[@]}" \
+      --log-file="$logs/$program.$tool.valgrind" "$bin/$program" >"$logs/$program.$tool.out" 2>&1; then
+    echo "   $program ($tool): clean"
+  else
+    echo "   $program ($tool): FAILED (see $logs/$program.$tool.valgrind and .out)"
     return 1
   fi
 }
 export -f run_one
 
-echo "== valgrind: ${#programs[@]} programs, $(nproc) at a time"
-if ! printf '%s\n' "${programs[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {} "$logs" "$bin"; then
+echo "== valgrind: ${#runs[@]} runs, $(nproc) at a time"
+if ! printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {} "$logs" "$bin"; then
   for log in "$logs"/*.valgrind; do
     [ -s "$log" ] && { echo "-- $log"; head -60 "$log"; }
   done

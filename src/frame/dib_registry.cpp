@@ -1,6 +1,7 @@
 #include "dib_registry.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
 
 using Registry = std::vector<DIB_registry_entry>;
 
+// Every load, copy and destruction in the process passes through here, on whichever thread the host
+// runs it, so everything below is read and written under this lock. It is constant-initialised, and so
+// usable from the first call on and still at exit, whatever the order of static construction.
+std::mutex registry_mutex;
 Registry* registry = nullptr;
 bool registry_created = false;
 bool growth_fails_once = false;
@@ -77,6 +82,7 @@ UINT32 drop_reference(HGLOBAL handle) {
 }  // namespace
 
 UINT32 DIB_registry_adjust(HGLOBAL handle, bool add) {
+    std::lock_guard<std::mutex> guard(registry_mutex);
     create_registry_once();
     if (!handle) return 0;
     return add ? add_reference(handle) : drop_reference(handle);
@@ -85,12 +91,16 @@ UINT32 DIB_registry_adjust(HGLOBAL handle, bool add) {
 namespace registry_internals {
 
 void exit_handler() {
+    std::lock_guard<std::mutex> guard(registry_mutex);
     delete registry;
     registry = nullptr;
     tracking_lost = true;
 }
 
-void fail_next_growth() { growth_fails_once = true; }
+void fail_next_growth() {
+    std::lock_guard<std::mutex> guard(registry_mutex);
+    growth_fails_once = true;
+}
 
 }  // namespace registry_internals
 }  // namespace Vellumcrafting

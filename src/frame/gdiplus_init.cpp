@@ -1,5 +1,6 @@
 // Reference-counted start-up and shut-down of GDI+.
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "../windows_api.h"
@@ -8,6 +9,10 @@
 namespace Vellumcrafting {
 namespace {
 
+// Guards everything below. Start-up and shut-down run under it too: an object built on another thread
+// while the first one is still starting GDI+ waits until GDI+ runs and the token is shared, and one built
+// while the last one shuts GDI+ down starts it again only after that shut-down.
+std::mutex count_mutex;
 INT32 live_instances = 0;
 ULONG_PTR shared_token = 0;
 
@@ -63,6 +68,7 @@ bool start_gdiplus_guarded(ULONG_PTR* token) {
 }  // namespace
 
 CGdiPlusInit::CGdiPlusInit() : instance_count(0), token(0) {
+    std::lock_guard<std::mutex> guard(count_mutex);
     instance_count = ++live_instances;
     if (instance_count <= 1 && !start_gdiplus_guarded(&token)) {
         instance_count = --live_instances;
@@ -75,6 +81,7 @@ CGdiPlusInit::CGdiPlusInit() : instance_count(0), token(0) {
 }
 
 CGdiPlusInit::~CGdiPlusInit() {
+    std::lock_guard<std::mutex> guard(count_mutex);
     if (forget_fault(this)) return;
     instance_count = --live_instances;
     if (live_instances == 0) Gdiplus::GdiplusShutdown(token);
