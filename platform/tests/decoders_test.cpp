@@ -605,12 +605,31 @@ TEST_F(Decoders, AGifOfManyFramesCountsThemAll) {
     EXPECT_EQ(pixel_at(loaded.bitmap, 0, 0), 0xffff8000u);
 }
 
-TEST_F(Decoders, APageChainLeavingTheFileIsCorrupt) {
+TEST_F(Decoders, APageChainEndsWhereItLeavesTheFile) {
     vcptest::Scratch scratch(memory_folder());
-    std::string bytes = tiff_chain(3);
-    bytes.replace(bytes.size() - 4, 4, le32(0x7ffffff0u));  // the last page's next offset
-    write_file(scratch.path("broken.tif"), bytes);
-    EXPECT_EQ(load_failing(scratch.path("broken.tif")), GenericError);
+    const std::string whole = tiff_chain(3);
+    const std::size_t ifd_bytes = 2 + 9 * 12 + 4, last_ifd = whole.size() - ifd_bytes;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        UINT pages;
+    } cases[] = {
+        {"the last link past the end", whole.substr(0, whole.size() - 4) + le32(0x7ffffff0u), 3},
+        {"cut in the last IFD's link", whole.substr(0, whole.size() - 2), 2},
+        {"cut in the last IFD's entries", whole.substr(0, last_ifd + 40), 2},
+        {"cut before the last IFD", whole.substr(0, last_ifd), 2},
+        {"cut in the second IFD", whole.substr(0, last_ifd - ifd_bytes + 1), 1},
+    };
+    for (const Case& c : cases) {
+        write_file(scratch.path("cut.tif"), c.bytes);
+        Loaded loaded(scratch.path("cut.tif"));
+        ASSERT_EQ(loaded.status, Ok) << c.what;
+        EXPECT_EQ(page_count(loaded.bitmap), c.pages) << c.what;
+        EXPECT_EQ(pixel_at(loaded.bitmap, 0, 0), grey_argb(0x80)) << c.what;
+    }
+    // With no first IFD there is no page.
+    write_file(scratch.path("cut.tif"), whole.substr(0, 12));
+    EXPECT_EQ(load_failing(scratch.path("cut.tif")), GenericError);
 }
 
 }  // namespace

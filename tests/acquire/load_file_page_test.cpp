@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "acquire_support.h"
 #include "test_support.h"
@@ -143,18 +145,17 @@ TEST_F(LoadFilePage, ThePagesOfALoopingChainStillLoad) {
     }
 }
 
-// A frame off the logical screen, and a page linked past the end of the file: in the stand-in the first
-// fails alone, the second makes the whole file corrupt, as load_file finds it. Wine's GDI+ shows the frame
-// and counts the pages before the broken link. Either way nothing is lost without a failure reported.
+// A frame off the logical screen fails alone in the stand-in, where Wine's GDI+ shows the frame. A page linked
+// past the end of the file ends the chain: the pages before it are the file's pages. Either way nothing is lost
+// without a failure reported.
 TEST_F(LoadFilePage, BrokenPagesFailCleanly) {
     struct Case {
         const char* name;
         UINT page;
         int stand_in_status;
-        bool keeps_object;
     };
-    const Case cases[] = {{"gif_frame_off_screen.gif", 3, vc::status_imaging_failed, true},
-                          {"tiff_pages_dangling.tif", 3, vc::status_imaging_failed, false}};
+    const Case cases[] = {{"gif_frame_off_screen.gif", 3, vc::status_imaging_failed},
+                          {"tiff_pages_dangling.tif", 3, vc::status_no_such_page}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CVellumcraft image;
@@ -163,18 +164,43 @@ TEST_F(LoadFilePage, BrokenPagesFailCleanly) {
         const int status = load_page(image, fixture(c.name), c.page);
         if (exact_statuses) {
             EXPECT_EQ(status, c.stand_in_status);
-            if (c.keeps_object) {
-                expect_same(snapshot(image), before);
-            } else {
-                EXPECT_FALSE(image.image_is_valid());
-            }
-        } else if (status == vc::status_no_such_page) {
-            expect_same(snapshot(image), before);
         }
+        if (status != vc::status_ok) expect_same(snapshot(image), before);
         // The frames before the broken one still load.
         CVellumcraft earlier;
-        if (c.keeps_object) {
-            EXPECT_EQ(load_page(earlier, fixture(c.name), 2), vc::status_ok);
+        EXPECT_EQ(load_page(earlier, fixture(c.name), 2), vc::status_ok);
+    }
+}
+
+// tiff_pages_mixed.tif cut anywhere in its last page (its strip from byte 862, then its IFD from 946): the
+// first two pages load as in the whole file, and the count holds them (and the last page where its IFD is
+// still whole).
+TEST_F(LoadFilePage, ATiffCutInItsLastPageKeepsThePagesBeforeIt) {
+    std::ifstream in(fixture("tiff_pages_mixed.tif"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(whole.size(), 1278u);
+    const ScratchFolder scratch;
+    const std::string path = scratch.path("cut.tif");
+    const LONG widths[2] = {7, 9}, heights[2] = {5, 4};
+    for (std::size_t length = 862; length < whole.size(); length += 3) {
+        SCOPED_TRACE(length);
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(whole.data(), std::streamsize(length));
+        for (UINT n = 0; n < 2; ++n) {
+            CVellumcraft image;
+            ASSERT_EQ(load_page(image, path, n), vc::status_ok) << "page " << n;
+            const PageFacts facts = facts_of(image);
+            EXPECT_GE(facts.pages, 2u);
+            EXPECT_LE(facts.pages, 3u);
+            ASSERT_EQ(facts.width, widths[n]);
+            ASSERT_EQ(facts.height, heights[n]);
+            for (LONG y = 0; y < facts.height; ++y)
+                for (LONG x = 0; x < facts.width; ++x)
+                    ASSERT_EQ(page_pixel(image, x, y), fixture_pattern(x, y, LONG(n))) << x << ", " << y;
+            // A last page whose IFD is whole but whose values are cut fails alone, or loads what it has.
+            CVellumcraft last;
+            if (n == 0 && facts.pages == 3 && load_page(last, path, 2) == vc::status_ok) {
+                EXPECT_EQ(facts_of(last).width, 5);
+            }
         }
     }
 }

@@ -475,6 +475,101 @@ def make_tiff():
         assert 282 not in img.tag_v2 and 283 not in img.tag_v2, "tiff_rgb_nores.tif has a resolution"
 
 
+# The TIFF layouts that writers other than Pillow produce: tiles of every compression, planes stored apart,
+# JPEG in YCbCr, grey of 2, 4 and 16 bits, min-is-white, and alpha of every kind. Expected pixels are the
+# pattern, or the pattern composed over opaque black (Pillow's composition: c * a / 255, rounded).
+TIFFCP = "/usr/bin/tiffcp"
+
+
+def tiffcp(source, destination, *options):
+    subprocess.run([TIFFCP, *options, path(source), path(destination)], check=True)
+
+
+def grey4(x, y):
+    return 17 * ((x + 3 * y) % 16)
+
+
+def grey2(x, y):
+    return 85 * ((x + y) % 4)
+
+
+def over_black(c, a):
+    return (c * a + 127) // 255
+
+
+def make_tiff_layouts():
+    import numpy
+    import tifffile
+
+    for compression in ("none", "lzw", "zip", "packbits"):
+        tiffcp("tiff_rgb_nores.tif", f"tiff_tiles_{compression}.tif", "-c", compression, "-t", "-w", "16", "-l", "16")
+    tiffcp("tiff_grey.tif", "tiff_tiles_grey_none.tif", "-c", "none", "-t", "-w", "16", "-l", "16")
+    tiffcp("tiff_rgb_nores.tif", "tiff_planar_separate.tif", "-p", "separate")
+    tiffcp("tiff_rgba.tif", "tiff_planar_separate_rgba.tif", "-c", "none", "-p", "separate")
+    tiffcp("tiff_rgba.tif", "tiff_tiles_rgba_none.tif", "-c", "none", "-t", "-w", "16", "-l", "16")
+    blocks = save_source(block_image(), "_blocks.tif")
+    tiffcp("_blocks.tif", "tiff_jpeg_ycbcr.tif", "-c", "jpeg:95", "-r", "16")
+    tiffcp("_blocks.tif", "tiff_tiles_jpeg_ycbcr.tif", "-c", "jpeg:95", "-t", "-w", "16", "-l", "16")
+    os.remove(blocks)
+    for name in ("tiff_jpeg_ycbcr.tif", "tiff_tiles_jpeg_ycbcr.tif"):
+        with tifffile.TiffFile(path(name)) as t:
+            assert t.pages[0].photometric == 6, (name, t.pages[0].photometric)
+
+    rgb = numpy.array([[colour(x, y) for x in range(W)] for y in range(H)], dtype=numpy.uint8)
+    a8 = numpy.array([[alpha(x, y) for x in range(W)] for y in range(H)], dtype=numpy.uint8)
+    g8 = numpy.array([[grey(x, y) for x in range(W)] for y in range(H)], dtype=numpy.uint8)
+
+    def premultiplied(c, a):
+        return over_black(c.astype(int), a.astype(int))
+
+    def widened(v):
+        return v.astype(numpy.uint16) * 256 + 0x5A
+
+    def write(name, data, photometric, extrasamples=None, **options):
+        tifffile.imwrite(path(name), data, photometric=photometric, extrasamples=extrasamples,
+                         planarconfig="contig", metadata=None, **options)
+
+    write("tiff_grey16.tif", widened(g8), "minisblack")
+    write("tiff_grey_miniswhite.tif", 255 - g8, "miniswhite")
+    write("tiff_grey_alpha.tif", numpy.dstack([g8, a8]), "minisblack", ["unassalpha"])
+    write("tiff_grey_alpha_assoc.tif", numpy.dstack([premultiplied(g8, a8), a8]).astype(numpy.uint8), "minisblack",
+          ["assocalpha"])
+    write("tiff_grey16_alpha.tif", numpy.dstack([widened(g8), widened(a8)]), "minisblack", ["unassalpha"])
+    write("tiff_rgba16.tif", numpy.dstack([widened(rgb), widened(a8)]), "rgb", ["unassalpha"])
+    write("tiff_rgba_assoc.tif", numpy.dstack([premultiplied(rgb, a8[..., None]), a8]).astype(numpy.uint8), "rgb",
+          ["assocalpha"])
+    write("tiff_rgba16_assoc.tif",
+          numpy.dstack([widened(premultiplied(rgb, a8[..., None]).astype(numpy.uint8)), widened(a8)]), "rgb",
+          ["assocalpha"])
+    for bits, fn in ((2, grey2), (4, grey4)):
+        img = Image.new("L", (W, H))
+        img.putdata([fn(x, y) for y in range(H) for x in range(W)])
+        source = save_source(img, "_grey.png")
+        convert(source, path(f"tiff_grey{bits}.tif"), "-depth", str(bits), "-compress", "None")
+        os.remove(source)
+        with tifffile.TiffFile(path(f"tiff_grey{bits}.tif")) as t:
+            assert t.pages[0].bitspersample == bits, bits
+        check(f"tiff_grey{bits}.tif", [p[0] for p in read_back_im(f"tiff_grey{bits}.tif")],
+              [fn(x, y) for y in range(H) for x in range(W)])
+
+    # Each file read back by Pillow, composed over black (Pillow reads no grey with associated alpha, nor
+    # alpha of 16 bits).
+    for name in ("tiff_tiles_none.tif", "tiff_tiles_lzw.tif", "tiff_tiles_zip.tif", "tiff_tiles_packbits.tif",
+                 "tiff_planar_separate.tif"):
+        with Image.open(path(name)) as img:
+            check(name, list(img.convert("RGB").getdata()), pattern_pixels())
+    for name in ("tiff_rgba_assoc.tif", "tiff_planar_separate_rgba.tif", "tiff_tiles_rgba_none.tif",
+                 "tiff_grey_alpha.tif"):
+        with Image.open(path(name)) as img:
+            shown = Image.new("RGBA", img.size, (0, 0, 0, 255))
+            shown.alpha_composite(img.convert("RGBA"))
+            got = list(shown.convert("RGB").getdata())
+        source = grey if "grey" in name else colour
+        want = [tuple(over_black(v, alpha(x, y)) for v in (source(x, y),) * 3) if source is grey else
+                tuple(over_black(v, alpha(x, y)) for v in colour(x, y)) for y in range(H) for x in range(W)]
+        assert all(abs(a - b) <= 1 for p, q in zip(got, want) for a, b in zip(p, q)), (name, got, want)
+
+
 # ---------------------------------------------------------------------------------------------- GIF
 
 TRANSPARENT = 16
@@ -621,6 +716,7 @@ if __name__ == "__main__":
     make_png()
     make_jpeg()
     make_tiff()
+    make_tiff_layouts()
     make_gif()
     make_pages()
     make_hostile_pages()

@@ -39,7 +39,8 @@ Gdiplus::Status decode_gif(ImageFile& file, BitmapObject& bitmap);
 Gdiplus::Status decode_gif_frame(ImageFile& file, BitmapObject& bitmap, UINT frame);
 
 // Counts the pages (IFDs on the main chain) of a TIFF or BigTIFF file in constant memory. A chain that loops
-// counts each of its IFDs once. Answers GenericError when the chain leaves the file.
+// counts each of its IFDs once; a link to an IFD not wholly in the file ends it. Answers GenericError when the
+// first IFD is not in the file.
 Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages);
 
 // Sets a palette of `levels` evenly spaced opaque greys from black to white (or white to black).

@@ -3,7 +3,8 @@
 // are read a scanline at a time straight into the bitmap's rows: 8-bit RGB (a 24bppRGB bitmap's section
 // pixels, each row widened in place), RGB with alpha (32-bit), and 1, 4 or 8-bit grey or palette pages
 // (indexed). A large page's strips are read in bands on the worker pool, each band by a libtiff handle of
-// its own over the same file. Anything else goes through libtiff's RGBA interface into 32-bit rows.
+// its own over the same file. Other grey or RGB pages with alpha are read a piece at a time (tiff_alpha.cpp);
+// anything else goes through libtiff's RGBA interface into 32-bit rows.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "decoders.h"
+#include "tiff_alpha.h"
 #include "tiff_bands.h"
 #include "tiff_handles.h"
 #include "tiff_rgba.h"
@@ -260,8 +262,9 @@ Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page) {
     if (facts.width == 0 || facts.height == 0) return Gdiplus::GenericError;
     if (!data_could_fill(handle.get(), facts, file.size())) return Gdiplus::GenericError;
     const Gdiplus::PixelFormat format = direct_format(facts);
-    Status status = format ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
-                           : read_rgba(handle.get(), file, directory, facts, bitmap);
+    Status status = format               ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
+                    : reads_alpha(facts) ? read_alpha(handle.get(), facts, bitmap)
+                                         : read_rgba(handle.get(), file, directory, facts, bitmap);
     if (status != Gdiplus::Ok) return file.io_failed() ? Gdiplus::Win32Error : status;
     read_resolution(handle.get(), bitmap);
     bitmap.raw_format = Gdiplus::ImageFormatTIFF;

@@ -1,6 +1,7 @@
 // Counting the pages of a TIFF: the IFDs on the main chain, walked with Brent's cycle finder so that a
 // chain of any length, or one that loops back on itself, is counted in constant memory and linear time.
-// Only each IFD's entry count and next-IFD offset are read.
+// Only each IFD's entry count and next-IFD offset are read. A link to an IFD that is not wholly in the file
+// ends the chain: a file cut short in a page keeps the pages before it, as other readers keep them.
 #include "decoders.h"
 
 namespace vcplatform::codecs {
@@ -56,16 +57,16 @@ Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages) {
     std::uint64_t tortoise = first, hare = 0, power = 1, loop = 1, walked = 1;
     if (!chain.next(first, hare)) return file.short_data_status();
     while (hare != tortoise) {
-        if (hare == 0) {
-            pages = walked > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(walked);
-            return Gdiplus::Ok;
-        }
         if (power == loop) {
             tortoise = hare;
             power *= 2;
             loop = 0;
         }
-        if (!chain.next(hare, hare)) return file.short_data_status();
+        if (hare == 0 || !chain.next(hare, hare)) {
+            if (file.io_failed()) return Gdiplus::Win32Error;
+            pages = walked > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(walked);
+            return Gdiplus::Ok;
+        }
         ++loop;
         ++walked;
     }

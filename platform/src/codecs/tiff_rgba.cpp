@@ -4,6 +4,7 @@
 #include "tiff_rgba.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -63,6 +64,25 @@ bool read_piece(TIFF* tiff, const Pieces& p, const PageFacts& f, std::uint64_t i
     return true;
 }
 
+// libtiff (4.5) reading an uncompressed tile from a file it has not mapped takes the size of its raw buffer,
+// rounded up to 1 KiB, for the tile's byte count, and refuses every tile whose size is not a multiple of
+// 1 KiB. A raw buffer of our own of exactly one tile's size keeps the two equal. The buffer must outlive the
+// reads of the handle it is given to.
+class UncompressedTileBuffer {
+public:
+    // False when the page needs the buffer and it can't be had.
+    bool give(TIFF* tiff, const PageFacts& f) {
+        if (!f.tiled || f.compression != COMPRESSION_NONE) return true;
+        const std::uint64_t size = TIFFTileSize64(tiff);
+        if (size == 0 || size > std::uint64_t(PTRDIFF_MAX)) return false;
+        bytes_.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
+        return bytes_ && TIFFReadBufferSetup(tiff, bytes_.get(), static_cast<tmsize_t>(size));
+    }
+
+private:
+    std::unique_ptr<BYTE[]> bytes_;
+};
+
 bool same_pieces(TIFF* tiff, const PageFacts& f, const Pieces& p) {
     const Pieces other = pieces_of(tiff, f);
     return other.width == p.width && other.height == p.height && other.tiled == p.tiled;
@@ -86,7 +106,8 @@ Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const Page
         return read_bands_on_pool(
             file, directory, f, static_cast<std::size_t>(pieces.count()), min_band,
             [&](TIFF* own, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
-                if (!same_pieces(own, f, pieces)) return false;
+                UncompressedTileBuffer tile_buffer;
+                if (!same_pieces(own, f, pieces) || !tile_buffer.give(own, f)) return false;
                 std::unique_ptr<uint32_t[]> raster(new (std::nothrow)
                                                        uint32_t[std::size_t(pieces.width) * pieces.height]);
                 if (!raster) return false;
@@ -96,6 +117,8 @@ Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const Page
                 return true;
             });
     }
+    UncompressedTileBuffer tile_buffer;
+    if (!tile_buffer.give(tiff, f)) return Gdiplus::OutOfMemory;
     auto* raster = reinterpret_cast<uint32_t*>(bitmap.scan0);
     if (!TIFFReadRGBAImageOriented(tiff, f.width, f.height, raster, ORIENTATION_TOPLEFT, 1))
         return Gdiplus::GenericError;

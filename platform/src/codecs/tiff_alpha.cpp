@@ -1,0 +1,150 @@
+// libtiff's RGBA interface premultiplies unassociated alpha for RGB but not for grey, drops the alpha of
+// 16-bit grey, and rounds 16-bit samples twice on the way to 8 bits; this reader keeps each sample as stored
+// (its high byte) and leaves the composition to the bitmap's own format.
+#include "tiff_alpha.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace vcplatform::codecs {
+namespace {
+
+using Gdiplus::Status;
+
+struct SampleLayout {
+    unsigned colours = 0;  // 1 grey, 3 RGB; the alpha follows them
+    unsigned bytes = 1;    // a sample
+    bool separate = false;
+    bool white_is_zero = false;
+};
+
+SampleLayout layout_of(const PageFacts& f) {
+    SampleLayout s;
+    s.colours = f.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    s.bytes = f.bits / 8;
+    s.separate = f.planar == PLANARCONFIG_SEPARATE;
+    s.white_is_zero = f.photometric == PHOTOMETRIC_MINISWHITE;
+    return s;
+}
+
+// The 8-bit value of sample `index` of a piece's decoded bytes (16-bit samples are in the host's order).
+inline BYTE sample_at(const BYTE* data, std::size_t index, unsigned bytes) {
+    if (bytes == 1) return data[index];
+    std::uint16_t v;
+    std::memcpy(&v, data + 2 * index, 2);
+    return static_cast<BYTE>(v >> 8);
+}
+
+// One piece (strip or tile): its place on the page and its size as stored.
+struct Piece {
+    uint32_t x0 = 0, y0 = 0, width = 0, height = 0;  // the stored piece, which may run past the page
+};
+
+class PieceReader {
+public:
+    PieceReader(TIFF* tiff, const PageFacts& f) : tiff_(tiff), f_(f), s_(layout_of(f)) {
+        if (f.tiled) {
+            TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &piece_width_);
+            TIFFGetField(tiff, TIFFTAG_TILELENGTH, &piece_height_);
+            piece_bytes_ = static_cast<std::uint64_t>(TIFFTileSize64(tiff));
+        } else {
+            piece_width_ = f.width;
+            TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &piece_height_);
+            piece_height_ = std::min(piece_height_, f.height);
+            piece_bytes_ = static_cast<std::uint64_t>(TIFFStripSize64(tiff));
+        }
+    }
+
+    bool valid() const {
+        const unsigned planes = s_.separate ? s_.colours + 1 : 1;
+        const unsigned samples_in_piece = s_.separate ? 1 : f_.samples;
+        return piece_width_ > 0 && piece_height_ > 0 && piece_bytes_ > 0 && planes <= 4 &&
+               piece_bytes_ >= std::uint64_t(piece_width_) * piece_height_ * samples_in_piece * s_.bytes &&
+               piece_bytes_ <= std::uint64_t(PTRDIFF_MAX) / planes;
+    }
+
+    Status read(BitmapObject& bitmap) {
+        const unsigned planes = s_.separate ? s_.colours + 1 : 1;
+        std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[static_cast<std::size_t>(piece_bytes_) * planes]);
+        if (!buffer) return Gdiplus::OutOfMemory;
+        const uint32_t across = (f_.width - 1) / piece_width_ + 1, down = (f_.height - 1) / piece_height_ + 1;
+        // Planes stored apart follow one another, each in as many pieces as the page has in a plane.
+        const uint32_t total = f_.tiled ? TIFFNumberOfTiles(tiff_) : TIFFNumberOfStrips(tiff_);
+        if (std::uint64_t(across) * down * (s_.separate ? f_.samples : 1) > total) return Gdiplus::GenericError;
+        const uint32_t stride = s_.separate ? total / f_.samples : 0;
+        for (uint32_t i = 0; i < across * down; ++i) {
+            const BYTE* plane[4] = {};
+            for (unsigned p = 0; p < planes; ++p) {
+                BYTE* into = buffer.get() + std::size_t(piece_bytes_) * p;
+                const uint32_t strile = i + p * stride;
+                const tmsize_t got = f_.tiled ? TIFFReadEncodedTile(tiff_, strile, into, tmsize_t(piece_bytes_))
+                                              : TIFFReadEncodedStrip(tiff_, strile, into, tmsize_t(piece_bytes_));
+                if (got < 0) return Gdiplus::GenericError;
+                plane[p] = into;
+            }
+            Piece piece{(i % across) * piece_width_, (i / across) * piece_height_, piece_width_, piece_height_};
+            put(piece, plane, bitmap);
+        }
+        return Gdiplus::Ok;
+    }
+
+private:
+    // The piece's pixels that lie on the page into the bitmap's rows as blue, green, red, alpha.
+    void put(const Piece& piece, const BYTE* const* plane, BitmapObject& bitmap) const {
+        const uint32_t width = std::min(piece.width, f_.width - piece.x0);
+        const uint32_t height = std::min(piece.height, f_.height - piece.y0);
+        const unsigned per_pixel = s_.separate ? 1 : f_.samples;
+        for (uint32_t r = 0; r < height; ++r) {
+            BYTE* out = bitmap.row(piece.y0 + r) + std::size_t(piece.x0) * 4;
+            for (uint32_t c = 0; c < width; ++c, out += 4) {
+                const std::size_t at = (std::size_t(r) * piece.width + c) * per_pixel;
+                BYTE v[4];  // the colours, then the alpha
+                for (unsigned k = 0; k <= s_.colours; ++k)
+                    v[k] = s_.separate ? sample_at(plane[k], at, s_.bytes) : sample_at(plane[0], at + k, s_.bytes);
+                if (s_.white_is_zero) v[0] = static_cast<BYTE>(255 - v[0]);
+                const BYTE alpha = v[s_.colours];
+                if (s_.colours == 1) {
+                    out[0] = out[1] = out[2] = v[0];
+                } else {
+                    out[0] = v[2];
+                    out[1] = v[1];
+                    out[2] = v[0];
+                }
+                out[3] = alpha;
+            }
+        }
+    }
+
+    TIFF* tiff_;
+    const PageFacts& f_;
+    const SampleLayout s_;
+    uint32_t piece_width_ = 0, piece_height_ = 0;
+    std::uint64_t piece_bytes_ = 0;
+};
+
+}  // namespace
+
+bool reads_alpha(const PageFacts& f) {
+    const bool grey = f.photometric == PHOTOMETRIC_MINISBLACK || f.photometric == PHOTOMETRIC_MINISWHITE;
+    const unsigned colours = grey ? 1 : f.photometric == PHOTOMETRIC_RGB ? 3 : 0;
+    const bool alpha =
+        f.extra_count > 0 && (f.extra[0] == EXTRASAMPLE_ASSOCALPHA || f.extra[0] == EXTRASAMPLE_UNASSALPHA);
+    return colours > 0 && alpha && f.samples == colours + f.extra_count && (f.bits == 8 || f.bits == 16) &&
+           f.orientation == ORIENTATION_TOPLEFT && f.compression != COMPRESSION_OJPEG &&
+           (f.planar == PLANARCONFIG_CONTIG || f.planar == PLANARCONFIG_SEPARATE);
+}
+
+Status read_alpha(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap) {
+    PieceReader reader(tiff, f);
+    if (!reader.valid()) return Gdiplus::GenericError;
+    const Gdiplus::PixelFormat format =
+        f.extra[0] == EXTRASAMPLE_ASSOCALPHA ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
+    const Status allocated = bitmap.allocate(f.width, f.height, format);
+    if (allocated != Gdiplus::Ok) return allocated;
+    return reader.read(bitmap);
+}
+
+}  // namespace vcplatform::codecs

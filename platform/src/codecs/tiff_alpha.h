@@ -1,0 +1,19 @@
+// TIFF pages of grey or RGB samples of 8 or 16 bits with an alpha sample, associated or not, in strips or
+// tiles of any compression, planes together or apart: read a piece at a time into 32-bit rows.
+#pragma once
+
+#include <tiffio.h>
+
+#include "../gdiplus/bitmap_object.h"
+#include "tiff_bands.h"
+
+namespace vcplatform::codecs {
+
+// Whether read_alpha can read the page.
+bool reads_alpha(const PageFacts& f);
+
+// Reads the page at the handle's directory into an ARGB bitmap (PARGB when the alpha is associated), each
+// 16-bit sample by its high byte. GenericError when a piece can't be read.
+Gdiplus::Status read_alpha(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap);
+
+}  // namespace vcplatform::codecs
