@@ -8,6 +8,8 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // jpeglib.h needs FILE
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "../worker_pool.h"
@@ -38,19 +40,31 @@ struct JpegErrors {
     Status failure;
 };
 
-// The compressed data: streamed from the file's buffer, or, for a band, all of it in memory at once.
+// The compressed data: streamed from the file's buffer, or, for a band, from the same file at a position and
+// through a buffer of the band's own, so that bands read at once and none reads beyond where it stops.
 struct JpegSource {
     jpeg_source_mgr manager;
     ImageFile* file;
-    const BYTE* memory;
-    std::size_t memory_size;
-    bool memory_given;
-    Status memory_end;  // the failure of reading beyond the bytes in memory
+    const ImageFile* shared;
+    std::uint64_t shared_position;
+    BYTE* shared_buffer;
+    std::size_t shared_buffer_size;
     JpegErrors* errors;
 };
 
+// libjpeg running out of memory, or needing more than its cap (it has no backing store), is the page's
+// memory failing.
+Status failure_of(int message_code, Status otherwise) {
+    return message_code == JERR_OUT_OF_MEMORY || message_code == JERR_NO_BACKING_STORE ? Gdiplus::OutOfMemory
+                                                                                       : otherwise;
+}
+
 // Nothing in these callbacks has a destructor: the longjmp of an error passes over them.
-[[noreturn]] void on_error(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
+[[noreturn]] void on_error(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    errors->failure = failure_of(info->err->msg_code, errors->failure);
+    std::longjmp(errors->jump, 1);
+}
 void on_message(j_common_ptr, int) {}
 void on_output(j_common_ptr) {}
 
@@ -61,15 +75,22 @@ boolean fill_input_buffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegSource*>(info->src);
     const BYTE* data = nullptr;
     std::size_t length = 0;
+    Status short_data = Gdiplus::GenericError;
     if (source->file) {
         length = source->file->next_chunk(data);
-    } else if (!source->memory_given) {
-        source->memory_given = true;
-        data = source->memory;
-        length = source->memory_size;
+        short_data = source->file->short_data_status();
+    } else {
+        bool failed = false;
+        length = source->shared_position >= source->shared->size()
+                     ? 0
+                     : source->shared->read_concurrently(source->shared_position, source->shared_buffer,
+                                                         source->shared_buffer_size, failed);
+        source->shared_position += length;
+        data = source->shared_buffer;
+        if (failed) short_data = Gdiplus::Win32Error;
     }
     if (length == 0) {
-        source->errors->failure = source->file ? source->file->short_data_status() : source->memory_end;
+        source->errors->failure = short_data;
         ERREXIT(info, JERR_INPUT_EOF);
     }
     source->manager.next_input_byte = data;
@@ -88,8 +109,10 @@ void skip_input_data(j_decompress_ptr info, long count) {
     }
     const std::size_t beyond = skip - source->manager.bytes_in_buffer;
     source->manager.bytes_in_buffer = 0;
-    // Bytes in memory were given whole: skipping beyond them reaches the end.
-    if (source->file) source->file->seek(source->file->position() + beyond);
+    if (source->file)
+        source->file->seek(source->file->position() + beyond);
+    else
+        source->shared_position += beyond;
 }
 
 struct Decompressor {
@@ -216,18 +239,18 @@ Status set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile
     source.manager.next_input_byte = nullptr;
     source.manager.bytes_in_buffer = 0;
     source.file = file;
-    source.memory = nullptr;
-    source.memory_size = 0;
-    source.memory_given = false;
-    source.memory_end = Gdiplus::GenericError;
+    source.shared = nullptr;
+    source.shared_position = 0;
+    source.shared_buffer = nullptr;
+    source.shared_buffer_size = 0;
     source.errors = &errors;
     d.info.src = &source.manager;
     if (file) file->seek(0);
     return Gdiplus::Ok;
 }
 
-// Rows [first, end) of the page into the bitmap's section pixels, by a decompressor of its own over the
-// whole file in memory. The last band reads on to EOI. Holds nothing with a destructor.
+// Rows [first, end) of the page into the bitmap's section pixels, by a decompressor of its own reading the
+// file from its start. The last band reads on to EOI. Holds nothing with a destructor.
 Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, BitmapObject& bitmap, JDIMENSION first,
                  JDIMENSION end, bool last) {
     if (setjmp(errors.jump)) return errors.failure;
@@ -247,16 +270,19 @@ Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, BitmapObject&
     return Gdiplus::Ok;
 }
 
-Status decode_band(const std::vector<BYTE>& data, Status data_end, BitmapObject& bitmap, JDIMENSION first,
-                   JDIMENSION end) {
+// The bytes a band reads from the file at a time.
+constexpr std::size_t band_buffer_size = 64 * 1024;
+
+Status decode_band(const ImageFile& file, BitmapObject& bitmap, JDIMENSION first, JDIMENSION end) {
+    std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[band_buffer_size]);
+    if (!buffer) return Gdiplus::OutOfMemory;
     Decompressor d;
     JpegErrors errors;
     JpegSource source;
     Status status = set_up(d, errors, source, nullptr);
-    source.memory = data.data();
-    source.memory_size = data.size();
-    source.memory_given = false;
-    source.memory_end = data_end;
+    source.shared = &file;
+    source.shared_buffer = buffer.get();
+    source.shared_buffer_size = band_buffer_size;
     if (status == Gdiplus::Ok) status = read_band(d.info, errors, bitmap, first, end, end == bitmap.height);
     return status;
 }
@@ -276,17 +302,13 @@ JDIMENSION band_start(UINT height, unsigned k, unsigned bands, UINT mcu_rows) {
 // The whole page in bands on the worker pool, every band writing rows of its own. The failure of the
 // first band that fails is the page's: the bands read the same data from its start, so a fault that
 // stops one stops every band reaching it, as it would stop one decoder.
-Status decode_in_bands(ImageFile& file, BitmapObject& bitmap, unsigned bands, UINT mcu_rows) {
-    std::vector<BYTE> data(static_cast<std::size_t>(file.size()));
-    file.seek(0);
-    data.resize(file.read(data.data(), data.size()));
-    const Status data_end = file.short_data_status();
+Status decode_in_bands(const ImageFile& file, BitmapObject& bitmap, unsigned bands, UINT mcu_rows) {
     std::vector<Status> results(bands, Gdiplus::GenericError);
     run_tasks(bands, [&](std::size_t k) {
         const auto band = static_cast<unsigned>(k);
         const JDIMENSION first = band_start(bitmap.height, band, bands, mcu_rows);
         const JDIMENSION end = band_start(bitmap.height, band + 1, bands, mcu_rows);
-        results[k] = first < end ? decode_band(data, data_end, bitmap, first, end) : Gdiplus::Ok;
+        results[k] = first < end ? decode_band(file, bitmap, first, end) : Gdiplus::Ok;
     });
     for (Status result : results)
         if (result != Gdiplus::Ok) return result;
