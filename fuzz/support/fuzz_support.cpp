@@ -90,6 +90,7 @@ void check_no_handle_outlives(const PlatformSnapshot& before) {
     VCFUZZ_CHECK_EQ(now.images, before.handles.images);
     VCFUZZ_CHECK_EQ(now.graphics, before.handles.graphics);
     VCFUZZ_CHECK_EQ(now.brushes, before.handles.brushes);
+    VCFUZZ_CHECK_EQ(now.image_attributes, before.handles.image_attributes);
     VCFUZZ_CHECK_EQ(now.device_contexts, before.handles.device_contexts);
     VCFUZZ_CHECK_EQ(now.gdi_bitmaps, before.handles.gdi_bitmaps);
 }

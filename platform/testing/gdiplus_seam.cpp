@@ -133,6 +133,7 @@ HandleRecord handle_record() {
     record.images = static_cast<std::size_t>(h.images.load());
     record.graphics = static_cast<std::size_t>(h.graphics.load());
     record.brushes = static_cast<std::size_t>(h.brushes.load());
+    record.image_attributes = static_cast<std::size_t>(h.image_attributes.load());
     record.device_contexts = static_cast<std::size_t>(h.device_contexts.load());
     record.gdi_bitmaps = static_cast<std::size_t>(h.gdi_bitmaps.load());
     return record;

@@ -47,6 +47,7 @@ struct HandleRecord {
     std::size_t images = 0;
     std::size_t graphics = 0;
     std::size_t brushes = 0;
+    std::size_t image_attributes = 0;
     std::size_t device_contexts = 0;
     std::size_t gdi_bitmaps = 0;
 };

@@ -72,6 +72,17 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipFillRectanglesI(GpGraphics* graphics, GpB
 VCPLATFORM_API GpStatus WINGDIPAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
                                                       INT height);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx, INT dsty,
+                                                          INT dstwidth, INT dstheight, INT srcx, INT srcy, INT srcwidth,
+                                                          INT srcheight, GpUnit srcUnit,
+                                                          GDIPCONST GpImageAttributes* imageAttributes,
+                                                          DrawImageAbort callback, VOID* callbackData);
+
+// Image attributes.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateImageAttributes(GpImageAttributes** attributes);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipDisposeImageAttributes(GpImageAttributes* attributes);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSetImageAttributesWrapMode(GpImageAttributes* attributes, WrapMode wrap,
+                                                                  ARGB argb, BOOL clamp);
 
 }  // extern "C"
 }  // namespace DllExports

@@ -80,6 +80,13 @@ enum PixelOffsetMode {
     PixelOffsetModeHalf = 4
 };
 
+// How a draw reads beyond the source's edges, and the unit a source rectangle is given in.
+enum WrapMode { WrapModeTile, WrapModeTileFlipX, WrapModeTileFlipY, WrapModeTileFlipXY, WrapModeClamp };
+enum Unit { UnitWorld, UnitDisplay, UnitPixel, UnitPoint, UnitInch, UnitDocument, UnitMillimeter };
+typedef Unit GpUnit;
+typedef BOOL(CALLBACK* ImageAbort)(VOID* data);
+typedef ImageAbort DrawImageAbort;
+
 enum ImageType { ImageTypeUnknown = 0, ImageTypeBitmap = 1, ImageTypeMetafile = 2 };
 
 enum DebugEventLevel { DebugEventLevelFatal, DebugEventLevelWarning };
@@ -210,6 +217,7 @@ class GpBitmap : public GpImage {};
 class GpGraphics {};
 class GpBrush {};
 class GpSolidFill : public GpBrush {};
+class GpImageAttributes {};
 
 }  // namespace Gdiplus
 

@@ -209,6 +209,36 @@ public:
     }
 };
 
+class ImageAttributes {
+public:
+    ImageAttributes() : nativeImageAttr(nullptr), lastResult(Ok) {
+        lastResult = DllExports::GdipCreateImageAttributes(&nativeImageAttr);
+    }
+    ~ImageAttributes() { DllExports::GdipDisposeImageAttributes(nativeImageAttr); }
+    ImageAttributes(const ImageAttributes&) = delete;
+    ImageAttributes& operator=(const ImageAttributes&) = delete;
+
+    Status GetLastStatus() const {
+        Status last = lastResult;
+        lastResult = Ok;
+        return last;
+    }
+    Status SetWrapMode(WrapMode wrap, const Color& color = Color(), BOOL clamp = FALSE) {
+        return SetStatus(DllExports::GdipSetImageAttributesWrapMode(nativeImageAttr, wrap, color.GetValue(), clamp));
+    }
+
+private:
+    Status SetStatus(Status status) const {
+        if (status != Ok) lastResult = status;
+        return status;
+    }
+
+    GpImageAttributes* nativeImageAttr;
+    mutable Status lastResult;
+
+    friend class Graphics;
+};
+
 class Graphics {
 public:
     explicit Graphics(HDC hdc) : nativeGraphics(nullptr), lastResult(Ok) {
@@ -264,6 +294,14 @@ public:
     Status DrawImage(Image* image, INT x, INT y, INT width, INT height) {
         return SetStatus(
             DllExports::GdipDrawImageRectI(nativeGraphics, image ? image->nativeImage : nullptr, x, y, width, height));
+    }
+    Status DrawImage(Image* image, const Rect& destRect, INT srcx, INT srcy, INT srcwidth, INT srcheight, Unit srcUnit,
+                     const ImageAttributes* imageAttributes = nullptr, DrawImageAbort callback = nullptr,
+                     VOID* callbackData = nullptr) {
+        return SetStatus(DllExports::GdipDrawImageRectRectI(
+            nativeGraphics, image ? image->nativeImage : nullptr, destRect.X, destRect.Y, destRect.Width,
+            destRect.Height, srcx, srcy, srcwidth, srcheight, srcUnit,
+            imageAttributes ? imageAttributes->nativeImageAttr : nullptr, callback, callbackData));
     }
 
 private:
