@@ -96,16 +96,19 @@ TEST_F(LoadFile, TheLengthWithOrWithoutTheTerminatingNulLoadsTheSamePage) {
     EXPECT_EQ(page_rows(counted), page_rows(without));
 }
 
-TEST_F(LoadFile, ALengthOfZeroFailsAndKeepsThePage) {
+// No length beyond what the conversion counts (an int) gets a buffer made for it first, in either word size.
+TEST_F(LoadFile, ALengthThatCantBeConvertedFailsAndKeepsThePage) {
     CVellumcraft image;
     ASSERT_EQ(load(image, fixture("bmp_8bpp.bmp")), vc::status_ok);
     move_view(image);
     const PageFacts facts = facts_of(image);
     const View view = view_of(image);
     const std::string path = fixture("bmp_4bpp.bmp");
-    EXPECT_EQ(image.load_file(path.c_str(), 0), vc::status_path_conversion_failed);
-    EXPECT_TRUE(facts_of(image) == facts);
-    EXPECT_TRUE(view_of(image) == view);
+    for (const UINT length : {0u, 0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(image.load_file(path.c_str(), length), vc::status_path_conversion_failed) << length;
+        EXPECT_TRUE(facts_of(image) == facts);
+        EXPECT_TRUE(view_of(image) == view);
+    }
 }
 
 TEST_F(LoadFile, AMissingFileAfterALoadLeavesNoImage) {

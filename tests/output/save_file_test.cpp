@@ -52,6 +52,8 @@ TEST_F(SaveFile, TheChecksComeInTheirOrder) {
         {0, CVellumcraft::save_mode_bmp, vc::status_path_conversion_failed},
         {0, 0, vc::status_path_conversion_failed},
         {0, 5, vc::status_path_conversion_failed},
+        {0x80000000u, CVellumcraft::save_mode_bmp, vc::status_path_conversion_failed},
+        {0xFFFFFFFFu, 5, vc::status_path_conversion_failed},
         {length, 0, vc::status_unsupported_save_mode},
         {length, 5, vc::status_unsupported_save_mode},
         {length, -1, vc::status_unsupported_save_mode},
