@@ -18,12 +18,6 @@ int status_of_decoding(Gdiplus::Status recorded) {
     return recorded == Gdiplus::UnknownImageFormat ? status_unsupported_format : status_imaging_failed;
 }
 
-// The packing reads h rows of 4 x w bytes: anything else from GDI+ can't be described as that section.
-bool is_packable(const DIBSECTION& section) {
-    return section.dsBm.bmBits && section.dsBmih.biBitCount == 32 && section.dsBmih.biWidth > 0 &&
-           section.dsBmih.biHeight > 0;
-}
-
 }  // namespace
 
 int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded) { return import_bitmap(decoded, decoded.GetLastStatus()); }
@@ -42,7 +36,7 @@ int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status record
     DIBSECTION section;
     std::memset(&section, 0, sizeof section);
     if (!intermediate.get() || GetObjectA(intermediate.get(), sizeof(DIBSECTION), &section) == 0 ||
-        !is_packable(section))
+        !is_packable_section(section))
         return status_bitmap_query_failed;
 
     count_pages(decoded);

@@ -152,33 +152,77 @@ TEST_F(ImportBitmap, AFailedDecodingLeavesNoImageWhileACopyKeepsTheOldPage) {
     EXPECT_EQ(holders(block_of(copy)), 1u);
 }
 
+// A block, header included, must fit the address space as well as biSizeImage: where a 32-bit process can't
+// hold the rows, each case says so beside what a 64-bit one holds.
+constexpr bool in_32_bits = sizeof(void*) == 4;
+
 TEST(BlockRows, StridesAndSizesWithoutWrapAround) {
     struct Case {
         LONG width, height;
-        bool fits;
+        bool fits_64, fits_32;
         UINT stride;
         DWORD bytes;
     };
     const Case cases[] = {
-        {1, 2, true, 4, 8},
-        {4, 1, true, 12, 12},
-        {5, 2, true, 16, 32},
-        {1431655764, 1, true, 4294967292u, 4294967292u},  // the largest row that fits biSizeImage
-        {1431655764, 2, false, 0, 0},
-        {1431655765, 1, false, 0, 0},  // 3w + 3 passes 2^32
-        {65536, 65536, false, 0, 0},   // 3 * 2^32: would wrap to 0 in 32 bits
-        {0x7fffffff, 0x7fffffff, false, 0, 0},
-        {0, 5, false, 0, 0},
-        {5, 0, false, 0, 0},
-        {-5, 5, false, 0, 0},
+        {1, 2, true, true, 4, 8},
+        {4, 1, true, true, 12, 12},
+        {5, 2, true, true, 16, 32},
+        {715827868, 1, true, true, 2147483604u, 2147483604u},  // the largest row a 32-bit process can hold
+        {715827869, 1, true, false, 2147483608u, 2147483608u},
+        {1, 536870901, true, true, 4, 2147483604u},  // the most rows of 4 bytes it can hold
+        {1, 536870902, true, false, 4, 2147483608u},
+        {1431655764, 1, true, false, 4294967292u, 4294967292u},  // the largest row that fits biSizeImage
+        {1431655764, 2, false, false, 0, 0},
+        {1431655765, 1, false, false, 0, 0},  // 3w + 3 passes 2^32
+        {65536, 65536, false, false, 0, 0},   // 3 * 2^32: would wrap to 0 in 32 bits
+        {0x7fffffff, 0x7fffffff, false, false, 0, 0},
+        {0, 5, false, false, 0, 0},
+        {5, 0, false, false, 0, 0},
+        {-5, 5, false, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const bool fits = in_32_bits ? c.fits_32 : c.fits_64;
         vc::BlockRows rows;
-        ASSERT_EQ(vc::block_rows(c.width, c.height, rows), c.fits);
-        if (!c.fits) continue;
+        ASSERT_EQ(vc::block_rows(c.width, c.height, rows), fits);
+        if (!fits) continue;
         EXPECT_EQ(rows.stride, c.stride);
         EXPECT_EQ(rows.bytes, c.bytes);
+    }
+}
+
+// The section GDI+ renders is packed only when it is what the packing reads and its rows, counted in 64 bits,
+// fit the address space: a 32-bit size that wrapped would point the packing past the section's end.
+TEST(BlockRows, OnlySectionsOfWholeAddressableRowsArePacked) {
+    struct Case {
+        const char* what;
+        LONG width, height, row_bytes;
+        WORD bits;
+        bool has_pixels, packable_64, packable_32;
+    };
+    const Case cases[] = {
+        {"3 x 2", 3, 2, 12, 32, true, true, true},
+        {"no pixels", 3, 2, 12, 32, false, false, false},
+        {"24 bits a pixel", 3, 2, 12, 24, true, false, false},
+        {"rows further apart than 4 x w", 3, 2, 16, 32, true, false, false},
+        {"top-down", 3, -2, 12, 32, true, false, false},
+        {"no width", 0, 2, 0, 32, true, false, false},
+        {"a negative row length", 3, 2, -12, 32, true, false, false},
+        {"2^31 - 2^17 bytes", 32768, 16383, 131072, 32, true, true, true},
+        {"2^31 bytes", 32768, 16384, 131072, 32, true, true, false},
+        {"2^34 bytes, 0 in 32 bits", 65536, 65536, 262144, 32, true, true, false},
+        {"rows of 2^32 bytes, counted as 0", 0x40000000, 1, 0, 32, true, false, false},
+    };
+    BYTE pixels[24] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIBSECTION section{};
+        section.dsBm.bmBits = c.has_pixels ? pixels : nullptr;
+        section.dsBm.bmWidthBytes = c.row_bytes;
+        section.dsBmih.biWidth = c.width;
+        section.dsBmih.biHeight = c.height;
+        section.dsBmih.biBitCount = c.bits;
+        EXPECT_EQ(vc::is_packable_section(section), in_32_bits ? c.packable_32 : c.packable_64);
     }
 }
 
