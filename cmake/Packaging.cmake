@@ -1,11 +1,12 @@
 # Packages made by CPack (`cpack --preset ...` or `cmake --build ... --target package`):
 #   Linux:   three .debs, one per install component, with dependencies worked out by dpkg-shlibdeps, and
 #            one .tar.gz of everything;
-#   Windows: one .zip of everything, with whatever runtime DLLs the binaries need beside them.
+#   Windows: one .zip of everything, with whatever runtime DLLs the binaries need beside them, named for the
+#            build's architecture (windows-x86_64 or windows-x86).
 
 # A mingw-w64 build that links its runtime dynamically needs the runtime's DLLs beside the binaries.
 if(MINGW AND NOT CMAKE_SHARED_LINKER_FLAGS MATCHES "-static")
-  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
       OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(IS_ABSOLUTE "${dll_path}" AND EXISTS "${dll_path}")
@@ -37,7 +38,11 @@ endif()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME windows-x86_64)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME windows-x86)
+  else()
+    set(CPACK_SYSTEM_NAME windows-x86_64)
+  endif()
 else()
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})

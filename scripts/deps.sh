@@ -18,6 +18,7 @@ VELLUMCRAFT_PACKAGES=(
   git libspng-dev
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
+  g++-mingw-w64-i686-posix mingw-w64-i686-dev wine32:i386
   clang libclang-rt-14-dev valgrind
   imagemagick python3 python3-pil
   doxygen dpkg-dev file unzip lintian
@@ -48,6 +49,8 @@ vellumcraft_install_packages() {
 
 # Everything: the build and the tests.
 vellumcraft_install_deps() {
+  # The 32-bit Windows build's tests run on Wine's 32-bit half, a package of Debian's i386 architecture.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then dpkg --add-architecture i386; fi
   vellumcraft_install_packages "${VELLUMCRAFT_BUILD_PACKAGES[@]}" "${VELLUMCRAFT_PACKAGES[@]}"
 }
 vellumcraft_install_build_deps() { vellumcraft_install_packages "${VELLUMCRAFT_BUILD_PACKAGES[@]}"; }

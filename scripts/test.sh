@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# Builds the native, sanitizer and Windows builds and runs every test of each (the Windows one under Wine), with
-# the native build's HTML reference; installs and uses the packages (tests/package/check_packages.sh); then runs
-# each fuzz target for a bounded time (fuzz/run.sh) and every native test program under valgrind.
-#   scripts/test.sh [native|sanitize|tsan|windows|package|fuzz|valgrind ...]     default: all seven, in this order
+# Builds the native, sanitizer and Windows builds (64- and 32-bit) and runs every test of each (the Windows ones
+# under Wine), with the native build's HTML reference; installs and uses the packages (tests/package/check_packages.sh);
+# then runs each fuzz target for a bounded time (fuzz/run.sh) and every native test program under valgrind.
+#   scripts/test.sh [native|sanitize|tsan|windows|windows-x86|package|fuzz|valgrind ...]   default: all, in this order
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 vellumcraft_install_deps
 
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(native sanitize tsan windows package fuzz valgrind)
+[ ${#presets[@]} -eq 0 ] && presets=(native sanitize tsan windows windows-x86 package fuzz valgrind)
 
 # The window sessions (ctest label "window") need an X server: each build's tests run on a virtual one.
 window_server=(xvfb-run -a -s "-screen 0 1280x1024x24")
 export VELLUMCRAFT_REQUIRE_DISPLAY=1
 
-# Wine keeps its prefix inside the build tree, made once before the tests start.
+# Wine keeps its prefix inside the build tree, made once before the tests start (scripts/wine-prefix.sh); both
+# Windows builds run in it.
 export WINEDEBUG=-all
 export WINEPREFIX="$PWD/build/wine-prefix"
 
@@ -28,11 +29,7 @@ for preset in "${presets[@]}"; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
-  if [ "$preset" = windows ] && [ ! -d "$WINEPREFIX" ]; then
-    wineboot --init >/dev/null 2>&1 || true
-    # Its desktop process holds no display: it must be gone before the windows under the X server start.
-    wineserver -w || true
-  fi
+  if [[ "$preset" = windows* ]]; then scripts/wine-prefix.sh; fi
   echo "== $preset: tests"
   "${window_server[@]}" ctest --preset "$preset"
   if [ "$preset" = native ]; then

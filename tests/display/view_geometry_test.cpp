@@ -68,6 +68,10 @@ TEST(ViewGeometry, ZoomDescriptionDividesTheZoomByTheRatio) {
         {0, 450, 600, 100, Vellumcrafting::status_ok, 133},
         {0, 700, 600, 100, Vellumcrafting::status_ok, 86},
         {10, 410, 600, 150, Vellumcrafting::status_ok, 225},
+        // 3 / (16 / 600) and 7 / (16 / 120) land beside 112.5 and 52.5 in double precision, on the sides
+        // opposite to where the x87 unit's extended precision puts them.
+        {0, 16, 600, 3, Vellumcrafting::status_ok, 112},
+        {0, 16, 120, 7, Vellumcrafting::status_ok, 53},
         // -200 + 0.5 truncates toward zero to -199, kept as its bit pattern.
         {300, 0, 600, 100, Vellumcrafting::status_ok, static_cast<UINT>(-199)},
         {5, 5, 600, 100, Vellumcrafting::status_zoom_undefined, 0},

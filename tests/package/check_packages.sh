@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The packages as a user gets them: makes the .debs (the package preset) and has lintian check them, installs
 # them on this machine, builds the outside hosts against them with find_package and with pkg-config, runs them
-# and the installed demo, and removes the packages, then uses the .tar.gz where it is unpacked; makes the Windows .zip, builds the same host with mingw-w64 against the unpacked files
-# alone and runs it under Wine.
+# and the installed demo, and removes the packages, then uses the .tar.gz where it is unpacked; makes the Windows
+# .zips, 64- and 32-bit, builds the same host with mingw-w64 for each one's architecture against its unpacked
+# files alone and runs it under Wine.
 #   tests/package/check_packages.sh [deb] [zip]     default: both; run as root, from any folder
 set -euo pipefail
 source="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -92,18 +93,29 @@ check_deb() {
 }
 
 check_zip() {
-  echo "== package: Windows .zip"
-  build_packages windows
-  local zip=("$source"/build/windows/packages/*.zip)
-  unzip -q "${zip[0]}" -d "$work/zip"
-  local prefix=("$work"/zip/*)
+  check_zip_of windows x86_64-w64-mingw32 mingw-w64-x86_64.cmake pei-x86-64
+  check_zip_of windows-x86 i686-w64-mingw32 mingw-w64-i686.cmake pei-i386
+}
+
+# PRESET TRIPLET TOOLCHAIN MACHINE: the .zip of the preset, whose binaries are all of objdump's MACHINE, used by
+# a host made with that toolchain
+check_zip_of() {
+  local preset=$1 triplet=$2 toolchain=$3 machine=$4
+  echo "== package: Windows .zip of $preset"
+  build_packages "$preset"
+  local zip=("$source/build/$preset"/packages/*.zip)
+  unzip -q "${zip[0]}" -d "$work/$preset"
+  local prefix=("$work/$preset"/*)
   prefix=${prefix[0]}
   echo "$(basename "${zip[0]}"): $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
 
-  # Every DLL a packaged binary imports is in the package or is one of Windows' own.
+  # Every binary is of the package's architecture, and every DLL it imports is in the package or is one of
+  # Windows' own.
   local missing=0
   for binary in "$prefix"/bin/*.exe "$prefix"/bin/*.dll; do
-    for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
+    "$triplet-objdump" -f "$binary" | grep -qx ".*file format $machine" ||
+      { echo "$(basename "$binary") is not $machine" >&2; missing=1; }
+    for dll in $("$triplet-objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
       case "${dll,,}" in
         kernel32.dll | user32.dll | gdi32.dll | gdiplus.dll | ole32.dll | msvcrt.dll | shell32.dll | comdlg32.dll | \
           comctl32.dll | advapi32.dll | api-ms-win-*) ;;
@@ -113,22 +125,24 @@ check_zip() {
   done
   [ "$missing" -eq 0 ]
 
-  cmake -S "$host" -B "$work/zip-cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
+  local host_build="$work/$preset-cmake" pkgconfig_host="$work/$preset-pkgconfig.exe"
+  cmake -S "$host" -B "$host_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/$toolchain" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$work/zip-cmake" >/dev/null
+  cmake --build "$host_build" >/dev/null
   # The C++ runtime static as in the toolchain file, the package's libraries through their import libraries.
   # shellcheck disable=SC2046
-  x86_64-w64-mingw32-g++-posix -std=c++17 -static -o "$work/zip-pkgconfig.exe" "$host/main.cpp" \
+  "$triplet-g++-posix" -std=c++17 -static -o "$pkgconfig_host" "$host/main.cpp" \
     $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags vellumcraft) \
     -Wl,-Bdynamic $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --libs vellumcraft) -Wl,-Bstatic
+  "$triplet-objdump" -f "$host_build/package_host.exe" "$pkgconfig_host" | grep -cx ".*file format $machine" | grep -qx 2
 
   export WINEDEBUG=-all WINEPREFIX="$source/build/wine-prefix"
-  [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
+  "$source/scripts/wine-prefix.sh"
   # Only the unpacked files: the host finds Vellumcraft.dll through the package's bin folder.
-  export WINEPATH
-  WINEPATH=$(winepath -w "$prefix/bin" 2>/dev/null)
-  wine "$work/zip-cmake/package_host.exe" | tr -d '\r'
-  wine "$work/zip-pkgconfig.exe" | tr -d '\r'
+  local path
+  path=$(winepath -w "$prefix/bin" 2>/dev/null)
+  WINEPATH=$path wine "$host_build/package_host.exe" | tr -d '\r'
+  WINEPATH=$path wine "$pkgconfig_host" | tr -d '\r'
   wine "$prefix/bin/vellumcraft.exe" --version | tr -d '\r'
 }
 
