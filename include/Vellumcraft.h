@@ -453,7 +453,6 @@ private:
     void relayout();
     void scroll_horizontal(UINT request, UINT& position, UINT limit);
     void scroll_vertical(UINT request, UINT& position, UINT limit);
-    void clamp_scroll_pos(int axis, UINT limit);
 
     HGLOBAL image_DIB;
     BITMAPINFOHEADER DIB_header;

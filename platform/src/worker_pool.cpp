@@ -16,27 +16,34 @@ namespace vcplatform {
 namespace {
 
 // One call's tasks. Threads claim indices until none is left; the caller waits until every claimed task
-// has finished.
+// has finished. A failed task ends the handing out: the thread that saw it takes every index not yet
+// claimed as settled, unrun.
 struct Job {
     Job(std::size_t count, TaskRef task) : count(count), task(task) {}
     const std::size_t count;
     const TaskRef task;
     std::atomic<std::size_t> next{0};
-    // Guarded by the pool's mutex: tasks finished, and workers still inside work(). The caller waits for
-    // both, since a worker that found nothing to claim still touched the job.
+    std::atomic<bool> failed{false};
+    // Guarded by the pool's mutex: tasks settled (run, or given up after a failure), and workers still
+    // inside work(). The caller waits for both, since a worker that found nothing to claim still touched
+    // the job.
     std::size_t finished = 0;
     std::size_t helpers = 0;
     std::condition_variable all_finished;
 
-    // Runs tasks until none is left to claim; answers how many this thread ran.
+    // Runs tasks until none is left to claim; answers how many this thread settled.
     std::size_t work() {
-        std::size_t ran = 0;
+        std::size_t settled = 0;
         for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
              i = next.fetch_add(1, std::memory_order_relaxed)) {
-            task(i);
-            ++ran;
+            ++settled;
+            if (task(i)) continue;
+            failed.store(true, std::memory_order_relaxed);
+            const std::size_t unclaimed = next.exchange(count, std::memory_order_relaxed);
+            if (unclaimed < count) settled += count - unclaimed;
+            break;
         }
-        return ran;
+        return settled;
     }
     bool exhausted() const { return next.load(std::memory_order_relaxed) >= count; }
 };
@@ -70,7 +77,7 @@ public:
         return set != 0 ? set : default_threads_;
     }
 
-    void run(std::size_t count, TaskRef task) {
+    bool run(std::size_t count, TaskRef task) {
         Job job(count, task);
         std::unique_lock<std::mutex> lock(mutex_);
         start_workers(threads() - 1);
@@ -84,6 +91,7 @@ public:
         withdraw(&job);
         job.finished += ran;
         job.all_finished.wait(lock, [&] { return job.finished == job.count && job.helpers == 0; });
+        return !job.failed.load(std::memory_order_relaxed);
     }
 
     void stop() {
@@ -160,13 +168,13 @@ WorkerPool& pool() {
 
 std::size_t pool_threads() { return pool().threads(); }
 
-void run_tasks(std::size_t count, TaskRef task) {
-    if (count == 0) return;
+bool run_tasks(std::size_t count, TaskRef task) {
     if (count == 1 || pool_threads() == 1) {
-        for (std::size_t i = 0; i < count; ++i) task(i);
-        return;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!task(i)) return false;
+        return true;
     }
-    pool().run(count, task);
+    return count == 0 || pool().run(count, task);
 }
 
 void stop_pool() { pool().stop(); }

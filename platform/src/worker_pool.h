@@ -15,41 +15,50 @@ namespace vcplatform {
 // VCPLATFORM_THREADS (1 runs everything on the caller's thread) unless the test seam has set a number.
 std::size_t pool_threads();
 
-// A borrowed callable, called with a task's index.
+// A borrowed callable, called with a task's index. One that answers bool reports whether the task
+// succeeded; any other never fails.
 class TaskRef {
 public:
     // The callable must outlive the TaskRef; a temporary passed to run_tasks lives long enough.
     template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TaskRef>>>
     TaskRef(F&& f)  // NOLINT(google-explicit-constructor): a callable converts where a task is asked for
-        : object_(const_cast<void*>(static_cast<const void*>(&f))),
-          call_([](void* o, std::size_t i) { (*static_cast<std::remove_reference_t<F>*>(o))(i); }) {}
-    void operator()(std::size_t index) const { call_(object_, index); }
+        : object_(const_cast<void*>(static_cast<const void*>(&f))), call_([](void* o, std::size_t i) {
+              auto& callable = *static_cast<std::remove_reference_t<F>*>(o);
+              if constexpr (std::is_same_v<decltype(callable(i)), bool>) {
+                  return callable(i);
+              } else {
+                  callable(i);
+                  return true;
+              }
+          }) {}
+    bool operator()(std::size_t index) const { return call_(object_, index); }
 
 private:
     void* object_;
-    void (*call_)(void*, std::size_t);
+    bool (*call_)(void*, std::size_t);
 };
 
-// Runs task(i) for every i in [0, count) and returns when all have run. With one thread, or one task, they
-// run on the caller's thread in order. Tasks must not throw; a task that may fail records it in its output.
-void run_tasks(std::size_t count, TaskRef task);
+// Runs task(i) for i in [0, count), handed out in order, and returns when every task handed out has run.
+// With one thread, or one task, they run on the caller's thread. Once a task has failed no further one is
+// handed out, since the call's answer is decided; the answer is whether every task ran and succeeded.
+// Tasks must not throw.
+bool run_tasks(std::size_t count, TaskRef task);
 
 // Cuts [0, total) into bands of at least min_band units (the smallest worth handing to another thread),
 // at most four per thread, and runs body(begin, end) for each. A total below two bands stays on the
-// caller's thread. For work whose result does not depend on where the bands fall.
+// caller's thread. For work whose result does not depend on where the bands fall. A body that answers
+// bool may fail, and the bands after a failed one are not handed out; the answer is whether all succeeded.
 template <class Body>
-void for_each_band(std::size_t total, std::size_t min_band, Body&& body) {
-    if (total == 0) return;
+bool for_each_band(std::size_t total, std::size_t min_band, Body&& body) {
+    if (total == 0) return true;
     if (min_band == 0) min_band = 1;
     std::size_t bands = total / min_band;
     const std::size_t most = 4 * pool_threads();
     if (bands > most) bands = most;
-    if (bands < 2) {
-        body(std::size_t(0), total);
-        return;
-    }
-    auto run_band = [&](std::size_t band) { body(total * band / bands, total * (band + 1) / bands); };
-    run_tasks(bands, run_band);
+    if (bands < 2) bands = 1;
+    auto run_band = [&](std::size_t band) { return body(total * band / bands, total * (band + 1) / bands); };
+    if (bands == 1) return TaskRef(run_band)(0);
+    return run_tasks(bands, run_band);
 }
 
 // Stops the pool's threads once the work in hand is done; the next call that needs them starts them again.

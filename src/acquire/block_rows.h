@@ -2,7 +2,7 @@
 // height bytes in all, computed without wrap-around; and the rows of the 32-bit section they are packed from.
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

@@ -2,7 +2,6 @@
 #include <memory>
 #include <new>
 
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {

@@ -1,7 +1,6 @@
 // Handing the page out: the block's handle, the size of its pixel rows and a copy of them.
 #include <cstring>
 
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {

@@ -1,7 +1,7 @@
 // Owns a GDI bitmap handle and deletes it with DeleteObject on every path out of the scope.
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

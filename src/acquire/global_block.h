@@ -1,7 +1,7 @@
 // A fixed global memory block owned for the length of a scope and freed with GlobalFree on exit.
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

@@ -2,7 +2,7 @@
 // when the lock was had.
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

@@ -3,7 +3,7 @@
 // table for 1, 4 and 8 bits per pixel when it is 0), then the pixel rows.
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

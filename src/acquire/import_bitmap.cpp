@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "../frame/dib_registry.h"
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 #include "block_rows.h"
 #include "gdi_bitmap_holder.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "../frame/dib_registry.h"
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 #include "global_block.h"
 #include "global_lock.h"

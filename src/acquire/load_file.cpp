@@ -1,6 +1,5 @@
 // load_file: a page from an image file named in the ANSI code page, decoded by GDI+.
 #include "../frame/wide_path.h"
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {

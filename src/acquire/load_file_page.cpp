@@ -4,7 +4,6 @@
 #include <new>
 
 #include "../frame/wide_path.h"
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {

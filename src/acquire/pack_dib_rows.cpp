@@ -8,7 +8,6 @@
 #define VELLUMCRAFT_PACK_SSE2 1
 #endif
 
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__

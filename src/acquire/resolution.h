@@ -2,7 +2,7 @@
 // 0.5 and truncates toward zero; values beyond the range of LONG saturate instead of overflowing.
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

@@ -1,7 +1,6 @@
 // Rendering: the background bands, the zoomed and scrolled page and the shade outside the template are
 // composed on an off-screen bitmap, which then reaches the device context in one draw.
 #include "../frame/page_bitmap_info.h"
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 #include "view_bands.h"
 

@@ -1,5 +1,4 @@
 // Scrolling: the view's offset into the layout, driven by scroll-bar requests or centred on a point.
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 #include "view_arithmetic.h"
 
@@ -77,10 +76,6 @@ void CVellumcraft::scroll_horizontal(UINT request, UINT& position, UINT limit) {
 
 void CVellumcraft::scroll_vertical(UINT request, UINT& position, UINT limit) {
     view::scroll_request(request, scroll_pos.y, view::wrap_sub(device_rect.bottom, device_rect.top), position, limit);
-}
-
-void CVellumcraft::clamp_scroll_pos(int axis, UINT limit) {
-    view::clamp_position(axis == 0 ? scroll_pos.x : scroll_pos.y, limit);
 }
 
 int CVellumcraft::get_scroll_pos(INT bar, INT& position) const {

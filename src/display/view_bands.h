@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting::view {
 

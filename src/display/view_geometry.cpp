@@ -1,6 +1,5 @@
 // View geometry: the page laid out in the drawing area at the zoom, and points mapped between device
 // and image coordinates.
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 #include "view_arithmetic.h"
 
@@ -82,7 +81,6 @@ int CVellumcraft::display_zoom_describe(RECT rect, UINT& zoom) const {
 }
 
 void CVellumcraft::set_template_rect(RECT rect) {
-    template_rect = rect;
     POINT top_left{rect.left, rect.top};
     display_image_to_device(top_left);
     POINT bottom_right{rect.right, rect.bottom};

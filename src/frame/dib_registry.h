@@ -2,7 +2,7 @@
 // whose drop is answered with 0 frees it.
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <vector>
 
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {

@@ -1,7 +1,6 @@
 // Construction, copying, assignment, destruction and the simple queries of the image object.
 #include <cstring>
 
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 #include "dib_registry.h"
 

@@ -2,7 +2,7 @@
 // colour entry of four zero bytes. The pixels start 40 bytes into the block (the handle is the address).
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 namespace Vellumcrafting {
 

@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "../frame/page_bitmap_info.h"
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {

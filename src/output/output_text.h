@@ -2,7 +2,7 @@
 // stand-in, so the literal prefix follows it.
 #pragma once
 
-#include "../windows_api.h"
+#include "Vellumcraft.h"
 
 #ifdef _WIN32
 #define VELLUMCRAFT_WIDE(text) L##text

@@ -1,7 +1,6 @@
 // Rotation by quarter turns: GDI+ turns a short-lived bitmap over the DIB block, and import_bitmap makes
 // the turned page a new block of the object's own.
 #include "../frame/page_bitmap_info.h"
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {

@@ -5,7 +5,6 @@
 
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 #include "output_text.h"
 

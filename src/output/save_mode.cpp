@@ -1,5 +1,4 @@
 // The output format for a file-name extension, and the exact comparison of UTF-16 strings it uses.
-#include "../windows_api.h"
 #include "Vellumcraft.h"
 #include "output_text.h"
 

@@ -28,11 +28,9 @@ Gdiplus::Status decode_again(const ImageSource& source, UINT frame, BitmapObject
 Gdiplus::Status decode_bmp(ImageFile& file, BitmapObject& bitmap);
 Gdiplus::Status decode_png(ImageFile& file, BitmapObject& bitmap);
 Gdiplus::Status decode_jpeg(ImageFile& file, BitmapObject& bitmap);
-Gdiplus::Status decode_tiff(ImageFile& file, BitmapObject& bitmap);
 // Page `page` (from 0) of a TIFF: the IFDs before it are walked, not read; the bitmap's frame count is the
 // file's. InvalidParameter when the file has no such page.
 Gdiplus::Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page);
-Gdiplus::Status decode_gif(ImageFile& file, BitmapObject& bitmap);
 // Frame `frame` (from 0) of a GIF, composed as a viewer shows it after every frame before it; the bitmap's
 // frame count is the file's. InvalidParameter when the file has no such frame; GenericError when a frame
 // after the first lies wholly off the logical screen.

@@ -209,8 +209,6 @@ private:
 
 }  // namespace
 
-Status decode_gif(ImageFile& file, BitmapObject& bitmap) { return decode_gif_frame(file, bitmap, 0); }
-
 Status decode_gif_frame(ImageFile& file, BitmapObject& bitmap, UINT frame) {
     int error = 0;
     GifHandle handle;

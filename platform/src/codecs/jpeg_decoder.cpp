@@ -301,7 +301,8 @@ JDIMENSION band_start(UINT height, unsigned k, unsigned bands, UINT mcu_rows) {
 
 // The whole page in bands on the worker pool, every band writing rows of its own. The failure of the
 // first band that fails is the page's: the bands read the same data from its start, so a fault that
-// stops one stops every band reaching it, as it would stop one decoder.
+// stops one stops every band reaching it, as it would stop one decoder. Bands are handed out in order and
+// none after a failed one, so every band before the first failure has run.
 Status decode_in_bands(const ImageFile& file, BitmapObject& bitmap, unsigned bands, UINT mcu_rows) {
     std::vector<Status> results(bands, Gdiplus::GenericError);
     run_tasks(bands, [&](std::size_t k) {
@@ -309,6 +310,7 @@ Status decode_in_bands(const ImageFile& file, BitmapObject& bitmap, unsigned ban
         const JDIMENSION first = band_start(bitmap.height, band, bands, mcu_rows);
         const JDIMENSION end = band_start(bitmap.height, band + 1, bands, mcu_rows);
         results[k] = first < end ? decode_band(file, bitmap, first, end) : Gdiplus::Ok;
+        return results[k] == Gdiplus::Ok;
     });
     for (Status result : results)
         if (result != Gdiplus::Ok) return result;

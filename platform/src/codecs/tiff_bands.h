@@ -41,22 +41,24 @@ inline std::size_t min_band_pieces(std::uint64_t piece_bytes) {
 // Runs read(tiff, first, end, stop) for bands of the pieces [0, pieces) on the pool. Each band gets a handle
 // of its own on the IFD at offset `directory` of the file (0: the first, where a handle opens), and fails
 // unless the page there is still `page`, whose memory the reading fills; `stop` is set once any band has
-// failed. Answers Ok, Win32Error when the file could not be read, or GenericError when a band failed.
+// failed, so that bands under way stop early; the pool hands out no band after a failed one. Answers Ok,
+// Win32Error when the file could not be read, or GenericError when a band failed.
 template <class Read>
 Gdiplus::Status read_bands_on_pool(const ImageFile& file, toff_t directory, const PageFacts& page, std::size_t pieces,
                                    std::size_t min_band, Read&& read) {
     std::atomic<bool> failed{false}, io_failed{false};
-    for_each_band(pieces, min_band, [&](std::size_t first, std::size_t end) {
+    const bool done = for_each_band(pieces, min_band, [&](std::size_t first, std::size_t end) {
         SharedFileReader reader{file};
         const TiffHandle tiff = open_tiff_shared(reader);
-        const bool done = !failed.load(std::memory_order_relaxed) && tiff.get() &&
-                          (directory == 0 || TIFFSetSubDirectory(tiff.get(), directory)) &&
-                          read_facts(tiff.get()) == page && read(tiff.get(), first, end, failed);
-        if (!done) failed.store(true);
+        const bool band_done = !failed.load(std::memory_order_relaxed) && tiff.get() &&
+                               (directory == 0 || TIFFSetSubDirectory(tiff.get(), directory)) &&
+                               read_facts(tiff.get()) == page && read(tiff.get(), first, end, failed);
+        if (!band_done) failed.store(true);
         if (reader.io_failed) io_failed.store(true);
+        return band_done;
     });
     if (io_failed.load()) return Gdiplus::Win32Error;
-    return failed.load() ? Gdiplus::GenericError : Gdiplus::Ok;
+    return done ? Gdiplus::Ok : Gdiplus::GenericError;
 }
 
 }  // namespace vcplatform::codecs

@@ -241,8 +241,6 @@ void read_resolution(TIFF* tiff, BitmapObject& bitmap) {
 
 }  // namespace
 
-Status decode_tiff(ImageFile& file, BitmapObject& bitmap) { return decode_tiff_page(file, bitmap, 0); }
-
 Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page) {
     std::uint32_t pages = 0;
     Status counted = count_tiff_pages(file, pages);

@@ -3,7 +3,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -72,7 +71,7 @@ Gdiplus::Status fill(GraphicsObject& surface, const SolidFillObject& brush, cons
     const ImageMemory memory(target.image());
     const pixman_color_t colour = premultiplied_colour(brush.colour);
     const bool opaque = (brush.colour >> 24) == 0xff;
-    std::atomic<bool> failed{false};
+    bool failed = false;
     for (INT i = 0; i < count; ++i) {
         const Gdiplus::GpRect& r = rects[i];
         if (r.Width <= 0 || r.Height <= 0) continue;
@@ -81,20 +80,19 @@ Gdiplus::Status fill(GraphicsObject& surface, const SolidFillObject& brush, cons
         clip_span(r.Y, r.Height, target.height(), box.top, box.bottom);
         if (box.empty()) continue;
         const auto rows = static_cast<std::size_t>(box.bottom - box.top);
-        for_each_band(rows, band_rows(box.right - box.left, opaque ? opaque_fill_band_pixels : band_pixels),
-                      [&](std::size_t begin, std::size_t end) {
-                          PixmanImage band =
-                              memory.rows(box.top + static_cast<int>(begin), box.top + static_cast<int>(end));
-                          if (!band) {
-                              failed.store(true, std::memory_order_relaxed);
-                              return;
-                          }
-                          const pixman_box32_t pixman_box{box.left, 0, box.right, static_cast<int32_t>(end - begin)};
-                          pixman_image_fill_boxes(PIXMAN_OP_OVER, band.get(), &colour, 1, &pixman_box);
-                      });
+        const bool filled = for_each_band(
+            rows, band_rows(box.right - box.left, opaque ? opaque_fill_band_pixels : band_pixels),
+            [&](std::size_t begin, std::size_t end) {
+                PixmanImage band = memory.rows(box.top + static_cast<int>(begin), box.top + static_cast<int>(end));
+                if (!band) return false;
+                const pixman_box32_t pixman_box{box.left, 0, box.right, static_cast<int32_t>(end - begin)};
+                pixman_image_fill_boxes(PIXMAN_OP_OVER, band.get(), &colour, 1, &pixman_box);
+                return true;
+            });
+        if (!filled) failed = true;
         target.touched(box);
     }
-    return failed.load() ? Gdiplus::OutOfMemory : Gdiplus::Ok;
+    return failed ? Gdiplus::OutOfMemory : Gdiplus::Ok;
 }
 
 // One scaled draw, shared out by destination rows. Each band samples at exactly the points the whole
@@ -191,13 +189,11 @@ Gdiplus::Status draw(GraphicsObject& surface, const BitmapObject& bitmap, double
     if (!pixman_transform_from_pixman_f_transform(&fixed, &mapping)) return Gdiplus::ValueOverflow;
     const ImageMemory from(source.image()), into(target.image());
     const ScaledDraw scaled(from, into, fixed, one_to_one ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, box);
-    std::atomic<bool> failed{false};
-    for_each_band(static_cast<std::size_t>(box.bottom - box.top), band_rows(box.right - box.left, band_pixels),
-                  [&](std::size_t begin, std::size_t end) {
-                      if (!scaled.band(begin, end)) failed.store(true, std::memory_order_relaxed);
-                  });
+    const bool drawn =
+        for_each_band(static_cast<std::size_t>(box.bottom - box.top), band_rows(box.right - box.left, band_pixels),
+                      [&](std::size_t begin, std::size_t end) { return scaled.band(begin, end); });
     target.touched(box);
-    return failed.load() ? Gdiplus::OutOfMemory : Gdiplus::Ok;
+    return drawn ? Gdiplus::Ok : Gdiplus::OutOfMemory;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The worker pool on its own, built straight from its source: every task runs once, calls from several
-// threads and calls made from inside a task all finish, and stopping leaves it usable.
+// threads and calls made from inside a task all finish, a failed task ends the handing out, and stopping
+// leaves it usable.
 #include <gtest/gtest.h>
 #include <vcplatform_seam.h>
 
@@ -37,6 +38,32 @@ TEST_P(WorkerPool, BandsCoverTheRangeOnceWhateverTheThreads) {
         });
         for (std::size_t i = 0; i < total; ++i) EXPECT_EQ(covered[i].load(), 1) << "unit " << i << " of " << total;
     }
+}
+
+TEST_P(WorkerPool, HandsOutNoTaskAfterOneHasFailed) {
+    // Only tasks claimed before the failure was seen still run: none on one thread, a few on many.
+    constexpr std::size_t count = 100000;
+    std::atomic<std::size_t> ran{0};
+    const bool succeeded = vcplatform::run_tasks(count, [&](std::size_t i) {
+        ran.fetch_add(1);
+        return i != 0;
+    });
+    EXPECT_FALSE(succeeded);
+    if (GetParam() == 1) {
+        EXPECT_EQ(ran.load(), 1u);
+    }
+    EXPECT_LT(ran.load(), count / 2);
+
+    std::atomic<std::size_t> bands{0};
+    const bool banded = vcplatform::for_each_band(count, 8, [&](std::size_t begin, std::size_t) {
+        bands.fetch_add(1);
+        return begin != 0;
+    });
+    EXPECT_FALSE(banded);
+    if (GetParam() == 1) {
+        EXPECT_EQ(bands.load(), 1u);
+    }
+    EXPECT_TRUE(vcplatform::for_each_band(count, 8, [](std::size_t, std::size_t) { return true; }));
 }
 
 TEST_P(WorkerPool, CallsFromManyThreadsAndFromInsideTasksAllFinish) {
