@@ -14,6 +14,8 @@ void started(ULONG_PTR, int) {}
 void shut_down(ULONG_PTR, int) {}
 Gdiplus::Status draw_failure() { return Gdiplus::Ok; }
 Gdiplus::Status rotate_flip_failure() { return Gdiplus::Ok; }
+bool unnamed_files_refused() { return false; }
+bool sync_refused(SyncStep) { return false; }
 std::size_t pool_threads() { return 0; }
 
 }  // namespace vcplatform::test_build

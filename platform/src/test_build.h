@@ -28,6 +28,12 @@ void shut_down(ULONG_PTR token, int running);
 Gdiplus::Status draw_failure();
 Gdiplus::Status rotate_flip_failure();
 
+// Saves: whether the test asked them to write under a temporary name, as where the kernel has no unnamed files,
+// and whether it asked the next sync of the file's data or of its folder to fail.
+bool unnamed_files_refused();
+enum class SyncStep { data, folder };
+bool sync_refused(SyncStep step);
+
 // The worker pool's number of threads the test set; 0 when it set none.
 std::size_t pool_threads();
 

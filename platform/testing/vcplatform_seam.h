@@ -69,6 +69,13 @@ VCPLATFORM_SEAM_API void fail_image_draw_after(long successes, Gdiplus::Status s
 // The next GdipImageRotateFlip answers `status` and leaves the bitmap as it was.
 VCPLATFORM_SEAM_API void fail_next_rotate_flip(Gdiplus::Status status);
 
+// Saves: while set, GdipSaveImageToFile writes under a hidden temporary name, as it does where the kernel
+// gives no unnamed files (O_TMPFILE), instead of an unnamed file.
+VCPLATFORM_SEAM_API void refuse_unnamed_files(bool refused);
+// The next save's fsync of its data (folder false) or of its folder after the rename (folder true) fails
+// with EIO.
+VCPLATFORM_SEAM_API void fail_next_sync(bool folder);
+
 // The worker pool: from now on every call that splits its work uses exactly this many threads, its own
 // included, whatever the machine has; 0 goes back to the default. Lets a test compare one thread with many.
 VCPLATFORM_SEAM_API void set_pool_threads(std::size_t threads);

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "independent_decoder.h"
 #include "picture_support.h"
+#include "vcplatform_seam.h"
 
 namespace {
 
@@ -234,5 +239,150 @@ TEST_F(SaveImage, AWriteThatFailsHalfwayLeavesTheOldFile) {
     EXPECT_EQ(vcptest::file_bytes(path), "old contents");
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"page.bmp"});
 }
+
+// How a save replaces a file, with an unnamed file (where the kernel has them) and with a temporary name.
+class Replacement : public SaveImage, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SaveImage::SetUp();
+        vcplatform::seam::refuse_unnamed_files(named());
+        picture = std::make_unique<Picture24>(4, 4, busy);  // once GDI+ runs
+    }
+    void TearDown() override {
+        picture.reset();
+        vcplatform::seam::refuse_unnamed_files(false);
+        SaveImage::TearDown();
+    }
+    bool named() const { return GetParam(); }
+    bool is_png(const std::string& path) const { return vcptest::file_bytes(path).substr(1, 3) == "PNG"; }
+
+    std::unique_ptr<Picture24> picture;
+};
+
+TEST_P(Replacement, KeepsTheModeAndTheOwnerOfTheFileItReplaces) {
+    const std::string path = scratch.path("page.png");
+    vcptest::write_file(path, "old");
+    // The set-group bit too, which a change of owner clears before the mode is put back.
+    ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
+    const bool may_give_owner = ::geteuid() == 0;
+    if (may_give_owner) {
+        ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    }
+    ASSERT_EQ(save(picture->bitmap(), path, png), Ok);
+    EXPECT_TRUE(is_png(path));
+    struct stat facts {};
+    ASSERT_EQ(::stat(path.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 07777, 02640u);
+    if (may_give_owner) {
+        EXPECT_EQ(facts.st_uid, 1234u);
+        EXPECT_EQ(facts.st_gid, 5678u);
+    }
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"page.png"});
+}
+
+struct LinkCase {
+    const char* name;
+    // Links made before the save, each "name -> target"; the first is saved to. Written as the scratch
+    // folder's relative names; "@" stands for the scratch folder's own path.
+    std::vector<std::pair<std::string, std::string>> links;
+    const char* written;  // the file the save writes
+};
+
+TEST_P(Replacement, WritesThroughSymbolicLinksAndKeepsThem) {
+    const LinkCase cases[] = {
+        {"relative", {{"link.png", "real.png"}}, "real.png"},
+        {"absolute", {{"link.png", "@/real.png"}}, "real.png"},
+        {"chain through a folder", {{"link.png", "sub/hop.png"}, {"sub/hop.png", "../real.png"}}, "real.png"},
+        {"dangling", {{"link.png", "sub/new.png"}}, "sub/new.png"},
+    };
+    for (const LinkCase& c : cases) {
+        Scratch folder;
+        ASSERT_EQ(::mkdir(folder.path("sub").c_str(), 0755), 0);
+        vcptest::write_file(folder.path("real.png"), "old");
+        for (const auto& [name, target] : c.links) {
+            const std::string text = target[0] == '@' ? folder.root_folder() + target.substr(1) : target;
+            ASSERT_EQ(::symlink(text.c_str(), folder.path(name).c_str()), 0) << c.name;
+        }
+        ASSERT_EQ(save(picture->bitmap(), folder.path(c.links[0].first), png), Ok) << c.name;
+        EXPECT_TRUE(is_png(folder.path(c.written))) << c.name;
+        for (const auto& [name, target] : c.links) {
+            struct stat facts {};
+            ASSERT_EQ(::lstat(folder.path(name).c_str(), &facts), 0) << c.name;
+            EXPECT_TRUE(S_ISLNK(facts.st_mode)) << c.name << ": " << name << " is a link still";
+        }
+        std::vector<std::string> names = folder.names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"link.png", "real.png", "sub"})) << c.name;
+    }
+}
+
+TEST_P(Replacement, ALoopOfLinksIsRefusedAndLeftAlone) {
+    ASSERT_EQ(::symlink("b.png", scratch.path("a.png").c_str()), 0);
+    ASSERT_EQ(::symlink("a.png", scratch.path("b.png").c_str()), 0);
+    EXPECT_NE(save(picture->bitmap(), scratch.path("a.png"), png), Ok);
+    std::vector<std::string> names = scratch.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+TEST_P(Replacement, OtherHardLinksKeepTheOldContents) {
+    const std::string path = scratch.path("page.png"), other = scratch.path("other.png");
+    vcptest::write_file(path, "old");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    ASSERT_EQ(save(picture->bitmap(), path, png), Ok);
+    EXPECT_TRUE(is_png(path));
+    EXPECT_EQ(vcptest::file_bytes(other), "old");
+}
+
+TEST_P(Replacement, TheDataAreSyncedBeforeTheRenameAndTheFolderAfterIt) {
+    const std::string path = scratch.path("page.png");
+    vcptest::write_file(path, "old");
+    vcplatform::seam::fail_next_sync(false);
+    EXPECT_EQ(save(picture->bitmap(), path, png), Win32Error);
+    EXPECT_EQ(vcptest::file_bytes(path), "old") << "data that may not be on the disk replace nothing";
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"page.png"});
+
+    vcplatform::seam::fail_next_sync(true);
+    EXPECT_EQ(save(picture->bitmap(), path, png), Win32Error) << "a rename that may not last is no success";
+    EXPECT_TRUE(is_png(path)) << "the folder is synced after the rename";
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"page.png"});
+}
+
+TEST_P(Replacement, ASaveKilledHalfwayLeavesTheOldFileAndNothingThatPassesForAPage) {
+    Picture24 large(200, 200, busy);
+    const std::string path = scratch.path("page.bmp");
+    vcptest::write_file(path, "old contents");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed by the kernel at the first write past 4 KiB, as an unhandled SIGXFSZ does, with no core.
+        struct rlimit none {
+        }, small{};
+        small.rlim_cur = small.rlim_max = 4096;
+        ::setrlimit(RLIMIT_CORE, &none);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        vcplatform::seam::set_pool_threads(1);
+        save(large.bitmap(), path, bmp);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed: " << status;
+    EXPECT_EQ(vcptest::file_bytes(path), "old contents");
+    for (const std::string& name : scratch.names()) {
+        if (name == "page.bmp") continue;
+        EXPECT_TRUE(named()) << name << ": an unnamed file leaves nothing";
+        EXPECT_EQ(name.rfind(".vellumcraft-", 0), 0u) << name << " is hidden and says whose it is";
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name << " has no page's extension";
+    }
+    EXPECT_EQ(scratch.names().size(), named() ? 2u : 1u);
+    // The next save is not put off by what the killed one left.
+    ASSERT_EQ(save(large.bitmap(), path, bmp), Ok);
+    EXPECT_EQ(vcptest::file_bytes(path).substr(0, 2), "BM");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Replacement, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Named" : "Unnamed"); });
 
 }  // namespace

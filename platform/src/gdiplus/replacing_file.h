@@ -1,6 +1,14 @@
-// A file that replaces whatever is at a path only once it is complete: it is written under a temporary
-// name in the same folder and renamed over the path at the end. A write that fails leaves the path as
-// it was and no partial file behind.
+// A file that replaces whatever is at a path only once it is complete, durably and faithfully:
+// - it is written where it has no name yet (an unnamed file of the target's folder, where the kernel has
+//   them; otherwise a hidden temporary name that no page extension matches), so that a save killed
+//   halfway leaves nothing that looks like a page, and usually nothing at all;
+// - its data reach the disk before it takes the target's name, and the folder's entry after, so that a
+//   crash leaves either the old file or the whole new one;
+// - a symbolic link is followed to the file it names (which may not exist yet): the file is replaced and
+//   the link kept;
+// - the replacement takes over the mode and, where the saver may give it, the owner of the file it replaces.
+// The new file is a new inode: other hard links to the old file keep the old contents. A write that fails
+// leaves the path as it was and no partial file behind.
 #pragma once
 
 #include <string>
@@ -16,17 +24,22 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Creates the temporary file. Refuses, as Windows does, a target that is a folder or read-only.
+    // Creates the file to write. Refuses, as Windows does, a target that is a folder or read-only.
     Gdiplus::Status open();
-    // The temporary file, open for reading and writing.
+    // The file being written, open for reading and writing.
     int descriptor() const { return fd_; }
-    // Closes the temporary file and moves it over the target.
+    // Syncs the file, moves it over the target and syncs the folder.
     Gdiplus::Status commit();
 
 private:
-    std::string target_;
-    std::string temporary_;
+    Gdiplus::Status open_named();
+    Gdiplus::Status give_name();
+
+    std::string target_;     // with every symbolic link followed
+    std::string folder_;     // the target's
+    std::string temporary_;  // the name the file has until it takes the target's; empty while it has none
     int fd_ = -1;
+    bool target_existed_ = false;
     bool committed_ = false;
 };
 
