@@ -1,7 +1,9 @@
 // The page draw of display_image alone: GdipDrawImageRectI of the 24-megapixel 24-bit page into a 1920 x 1080
 // PARGB frame, scaled to the display scenes' zooms and centred, beside pixman compositing the same draw in
 // the same run. With one thread (threads:1) it measures the stand-in's own bilinear rows for 24-bit pixels
-// against pixman's path for them; threads:0 is the whole pool.
+// against pixman's path for them; threads:0 is the whole pool. prefilter:1 draws with
+// InterpolationModeHighQualityBilinear, as display_image does below 100%, where every source pixel
+// contributes; at 100% and above that mode draws as the bilinear one.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -38,10 +40,10 @@ Fixture& fixture() {
     return *instance;
 }
 
-// The page at the scene's zoom, one pixel short of its size as display_image draws it, centred on the frame.
+// The page at the scene's zoom, over the inclusive extent of its laid-out rectangle, centred on the frame.
 Gdiplus::Rect placed(const vcbench::Scene& scene) {
-    const int width = static_cast<int>(vcbench::page_width * scene.zoom / 100) - 1;
-    const int height = static_cast<int>(vcbench::page_height * scene.zoom / 100) - 1;
+    const int width = static_cast<int>((vcbench::page_width - 1) * scene.zoom / 100) + 1;
+    const int height = static_cast<int>((vcbench::page_height - 1) * scene.zoom / 100) + 1;
     return {(vcbench::view_width - width) / 2, (vcbench::view_height - height) / 2, width, height};
 }
 
@@ -60,6 +62,8 @@ void BM_stand_in_draw(benchmark::State& state) {
                                                    PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(f.frame.data()),
                                                    &frame);
     Gdiplus::DllExports::GdipGetImageGraphicsContext(frame, &graphics);
+    Gdiplus::DllExports::GdipSetInterpolationMode(
+        graphics, state.range(2) ? Gdiplus::InterpolationModeHighQualityBilinear : Gdiplus::InterpolationModeBilinear);
     const Gdiplus::Rect at = placed(scene);
     for (auto _ : state) {
         Gdiplus::Status status =
@@ -90,8 +94,8 @@ void BM_pixman_draw(benchmark::State& state) {
 }
 
 BENCHMARK(BM_stand_in_draw)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
-    ->ArgNames({"scene", "threads"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}, {0, 1}})
+    ->ArgNames({"scene", "threads", "prefilter"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_draw)->DenseRange(0, 2)->ArgName("scene")->Unit(benchmark::kMillisecond);
 

@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "../test_build.h"
 #include "../worker_pool.h"
-#include "bilinear_24.h"
 #include "brush_object.h"
+#include "image_memory.h"
+#include "prefiltered_draw.h"
 #include "raster_view.h"
 #include "runtime.h"
+#include "scaled_draw.h"
 
 namespace vcplatform {
 namespace {
@@ -41,27 +44,6 @@ constexpr std::size_t band_pixels = std::size_t(1) << 14;
 std::size_t band_rows(int width, std::size_t band_pixels) {
     return std::max<std::size_t>(1, band_pixels / static_cast<std::size_t>(std::max(width, 1)));
 }
-
-// An image's memory, read once before its rows are shared out.
-struct ImageMemory {
-    explicit ImageMemory(pixman_image_t* image)
-        : format(pixman_image_get_format(image)),
-          width(pixman_image_get_width(image)),
-          height(pixman_image_get_height(image)),
-          stride(pixman_image_get_stride(image)),
-          top_row(reinterpret_cast<std::uint8_t*>(pixman_image_get_data(image))) {}
-    pixman_format_code_t format;
-    int width, height, stride;
-    std::uint8_t* top_row;
-    std::uint8_t* row(int y) const { return top_row + static_cast<std::ptrdiff_t>(y) * stride; }
-
-    // A pixman image of its own over rows [top, bottom): every band composites into an image no other
-    // thread touches, since pixman works out an image's state when it first composites with it.
-    PixmanImage rows(int top, int bottom) const {
-        return PixmanImage(
-            pixman_image_create_bits(format, width, bottom - top, reinterpret_cast<uint32_t*>(row(top)), stride));
-    }
-};
 
 // Fills the rectangles with the brush. Rectangles of zero or negative width or height fill nothing.
 Gdiplus::Status fill(GraphicsObject& surface, const SolidFillObject& brush, const Gdiplus::GpRect* rects, INT count) {
@@ -95,69 +77,16 @@ Gdiplus::Status fill(GraphicsObject& surface, const SolidFillObject& brush, cons
     return failed ? Gdiplus::OutOfMemory : Gdiplus::Ok;
 }
 
-// One scaled draw, shared out by destination rows. Each band samples at exactly the points the whole
-// draw would: pixman maps the first pixel of each row through the transform on its own (its scale and
-// offset are whole 16.16 numbers, so a row's start carries no rounding from the rows above it), and the
-// columns are never split.
-class ScaledDraw {
-public:
-    ScaledDraw(const ImageMemory& source, const ImageMemory& target, const pixman_transform_t& transform,
-               pixman_filter_t filter, const PixelBox& box)
-        : source_(source), target_(target), transform_(transform), filter_(filter), box_(box) {
-        // 24-bit pixels have no fast path in pixman: they are scaled here, to the same bytes, when the
-        // sample points stay in the range where the sums are sure to match.
-        if (filter == PIXMAN_FILTER_BILINEAR && source.format == PIXMAN_r8g8b8 && target.format == PIXMAN_a8r8g8b8) {
-            pixman_vector_t first{{pixman_fixed_1 / 2, pixman_fixed_1 / 2, pixman_fixed_1}};
-            own_rows_ = pixman_transform_point_3d(&transform_, &first) &&
-                        columns_.plan(source.width, std::int64_t(first.vector[0]) - pixman_fixed_1 / 2,
-                                      transform_.matrix[0][0], box.right - box.left);
-        }
-    }
-
-    // Draws destination rows [box top + begin, box top + end); false when memory ran out.
-    bool band(std::size_t begin, std::size_t end) const {
-        const int top = box_.top + static_cast<int>(begin), bottom = box_.top + static_cast<int>(end);
-        return (own_rows_ && scale_24(top, bottom)) || composite(top, bottom);
-    }
-
-private:
-    bool composite(int top, int bottom) const {
-        PixmanImage into = target_.rows(top, bottom);
-        PixmanImage from = source_.rows(0, source_.height);
-        if (!into || !from) return false;
-        pixman_image_set_transform(from.get(), &transform_);
-        pixman_image_set_filter(from.get(), filter_, nullptr, 0);
-        pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, into.get(), 0, top - box_.top, 0, 0, box_.left, 0,
-                                 box_.right - box_.left, bottom - top);
-        return true;
-    }
-
-    bool scale_24(int top, int bottom) const {
-        std::unique_ptr<std::uint16_t[]> scratch(new (std::nothrow) std::uint16_t[columns_.scratch_words()]);
-        if (!scratch) return false;
-        for (int y = top; y < bottom; ++y) {
-            pixman_vector_t point{
-                {pixman_fixed_1 / 2, pixman_int_to_fixed(y - box_.top) + pixman_fixed_1 / 2, pixman_fixed_1}};
-            if (!pixman_transform_point_3d(&transform_, &point)) return false;
-            const pixman_fixed_t at = point.vector[1] - pixman_fixed_1 / 2;
-            const int upper = std::clamp(pixman_fixed_to_int(at), 0, source_.height - 1);
-            const int lower = std::clamp(pixman_fixed_to_int(at) + 1, 0, source_.height - 1);
-            const int weight = (at >> 9) & 0x7f;
-            auto* out = reinterpret_cast<std::uint32_t*>(target_.row(y)) + box_.left;
-            columns_.row(source_.row(upper), source_.row(lower), weight, scratch.get(), out);
-        }
-        return true;
-    }
-
-    const ImageMemory& source_;
-    const ImageMemory& target_;
-    const pixman_transform_t transform_;
-    const pixman_filter_t filter_;
-    const PixelBox box_;
-    Bilinear24Columns columns_;
-    bool own_rows_ = false;
-};
+// pixman's separable convolution with the prefilter's triangle: each source pixel taken as it is, the
+// triangle one destination pixel wide either side, never narrower than one source pixel.
+FilterParameters separable_triangle(double scale_x, double scale_y) {
+    FilterParameters made;
+    made.values.reset(pixman_filter_create_separable_convolution(
+        &made.count, pixman_double_to_fixed(std::max(std::fabs(scale_x), 1.0)),
+        pixman_double_to_fixed(std::max(std::fabs(scale_y), 1.0)), PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE,
+        PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR, 4, 4));
+    return made;
+}
 
 // Draws the image scaled onto the rectangle (x, y, width, height) in device pixels; a negative width or
 // height mirrors it. The source's pixel grid is spread over the rectangle and sampled bilinearly at each
@@ -175,25 +104,39 @@ Gdiplus::Status draw(GraphicsObject& surface, const BitmapObject& bitmap, double
     Gdiplus::Status read = source.open(bitmap);
     if (read != Gdiplus::Ok) return read;
 
-    // pixman asks the transform for the source point of (destination pixel - box corner + 0.5).
     const double scale_x = bitmap.width / width, scale_y = bitmap.height / height;
-    pixman_f_transform_t mapping;
-    pixman_f_transform_init_identity(&mapping);
-    mapping.m[0][0] = scale_x;
-    mapping.m[0][2] = (box.left - x) * scale_x;
-    mapping.m[1][1] = scale_y;
-    mapping.m[1][2] = (box.top - y) * scale_y;
-    const bool one_to_one = scale_x == 1.0 && scale_y == 1.0 && mapping.m[0][2] == std::floor(mapping.m[0][2]) &&
-                            mapping.m[1][2] == std::floor(mapping.m[1][2]);
-    pixman_transform_t fixed;
-    if (!pixman_transform_from_pixman_f_transform(&fixed, &mapping)) return Gdiplus::ValueOverflow;
     const ImageMemory from(source.image()), into(target.image());
-    const ScaledDraw scaled(from, into, fixed, one_to_one ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, box);
-    const bool drawn =
-        for_each_band(static_cast<std::size_t>(box.bottom - box.top), band_rows(box.right - box.left, band_pixels),
-                      [&](std::size_t begin, std::size_t end) { return scaled.band(begin, end); });
-    target.touched(box);
-    return drawn ? Gdiplus::Ok : Gdiplus::OutOfMemory;
+    auto in_bands = [&](std::size_t min_rows, const auto& drawing) {
+        const bool drawn = for_each_band(static_cast<std::size_t>(box.bottom - box.top), min_rows,
+                                         [&](std::size_t begin, std::size_t end) { return drawing.band(begin, end); });
+        target.touched(box);
+        return drawn ? Gdiplus::Ok : Gdiplus::OutOfMemory;
+    };
+    const bool prefiltered = surface.interpolation == Gdiplus::InterpolationModeHighQualityBilinear &&
+                             (std::fabs(scale_x) > 1 || std::fabs(scale_y) > 1);
+    if (prefiltered) {
+        const PrefilteredDraw shrink(from, into, (box.left + 0.5 - x) * scale_x, scale_x, (box.top + 0.5 - y) * scale_y,
+                                     scale_y, box);
+        if (shrink.own_rows()) return in_bands(shrink.band_rows(), shrink);
+    }
+
+    // pixman asks for the source point of (destination pixel - box corner + 0.5).
+    FixedMapping mapping;
+    if (!fixed_mapping(scale_x, (box.left - x) * scale_x, scale_y, (box.top - y) * scale_y, mapping))
+        return Gdiplus::ValueOverflow;
+    const bool one_to_one = mapping.scale_x == pixman_fixed_1 && mapping.scale_y == pixman_fixed_1 &&
+                            (mapping.offset_x & 0xffff) == 0 && (mapping.offset_y & 0xffff) == 0;
+    FilterParameters filter = prefiltered ? separable_triangle(scale_x, scale_y) : FilterParameters();
+    if (prefiltered && !filter) return Gdiplus::OutOfMemory;
+    // Source pixels a sample reads beyond its own: the triangle's reach for the convolution.
+    const int reach =
+        prefiltered ? static_cast<int>(std::ceil(std::max({std::fabs(scale_x), std::fabs(scale_y), 1.0}))) + 1 : 1;
+    const ScaledDraw scaled(from, into, mapping,
+                            prefiltered  ? PIXMAN_FILTER_SEPARABLE_CONVOLUTION
+                            : one_to_one ? PIXMAN_FILTER_NEAREST
+                                         : PIXMAN_FILTER_BILINEAR,
+                            filter, reach, box);
+    return in_bands(band_rows(box.right - box.left, band_pixels), scaled);
 }
 
 }  // namespace
