@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "memory_reach.h"
 #include "test_build.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,10 +125,12 @@ void* allocate_large(std::size_t bytes, bool zeroed) {
     if (test_build::picture_refused(bytes)) return nullptr;
     if (worth_keeping(bytes)) {
         if (void* block = kept_blocks().take(bytes)) {
+            hold_block(bytes);  // resident already: it only moves from kept to held
             if (zeroed) std::memset(block, 0, bytes);
             return block;
         }
     }
+    if (!claim_block(bytes)) return nullptr;
     // A zeroed block comes from calloc, which knows when fresh pages are zero already and skips the
     // clearing. Any other block starts on a cache line, so that rows whose length is a multiple of one
     // are aligned too, as the streamed stores of a turn want them.
@@ -136,12 +139,15 @@ void* allocate_large(std::size_t bytes, bool zeroed) {
         block = std::calloc(bytes, 1);
     else if (posix_memalign(&block, cache_line, bytes) != 0)
         block = nullptr;
+    if (!block) unclaim_block(bytes);
     if (block && bytes >= large_threshold) advise_huge_pages(block, bytes);
     return block;
 }
 
 void release_large(void* block, std::size_t bytes) {
-    if (block && worth_keeping(bytes)) block = kept_blocks().keep(block, bytes);
+    if (!block) return;
+    unclaim_block(bytes);
+    if (worth_keeping(bytes)) block = kept_blocks().keep(block, bytes);
     std::free(block);
 }
 

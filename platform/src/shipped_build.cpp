@@ -9,6 +9,7 @@ void global_block_allocated() {}
 void global_block_freed(HGLOBAL) {}
 void unknown_block_freed() {}
 bool picture_refused(std::size_t) { return false; }
+std::string memory_facts_root() { return std::string(); }
 Gdiplus::Status startup_asked(UINT32) { return Gdiplus::Ok; }
 void started(ULONG_PTR, int) {}
 void shut_down(ULONG_PTR, int) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "vcplatform/gdiplus_types.h"
 
@@ -17,6 +18,10 @@ void unknown_block_freed();
 
 // Picture buffers: records a request of this many bytes; true when it is above the test's limit.
 bool picture_refused(std::size_t bytes);
+
+// Where the memory facts (/proc/meminfo, /proc/self/..., /sys/fs/cgroup/...) are read: under the folder the test
+// gave, or "" for the system's own.
+std::string memory_facts_root();
 
 // GDI+ start-up: called with the version asked for; a status other than Ok is answered instead of
 // starting, and the call may throw where the test asked it to.

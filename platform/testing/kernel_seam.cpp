@@ -1,6 +1,7 @@
 // The test build's watch over global memory and picture buffers, and the failures asked of them.
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "../src/kernel/global_blocks.h"
@@ -27,6 +28,8 @@ MemoryWatch& memory_watch() {
 }
 
 std::atomic<std::size_t> picture_byte_limit{0};
+std::mutex memory_root_mutex;
+std::string memory_root;
 std::atomic<std::size_t> largest_request{0};
 
 }  // namespace
@@ -75,6 +78,11 @@ bool picture_refused(std::size_t bytes) {
     return limit != 0 && bytes > limit;
 }
 
+std::string memory_facts_root() {
+    std::lock_guard<std::mutex> guard(memory_root_mutex);
+    return memory_root;
+}
+
 }  // namespace test_build
 
 namespace seam {
@@ -106,6 +114,11 @@ int times_freed(HGLOBAL block) {
 void release_kept_blocks() { vcplatform::release_kept_blocks(); }
 
 void limit_picture_bytes(std::size_t bytes) { picture_byte_limit.store(bytes); }
+
+void read_memory_facts_under(const char* root) {
+    std::lock_guard<std::mutex> guard(memory_root_mutex);
+    memory_root = root ? root : "";
+}
 
 std::size_t largest_picture_request() { return largest_request.load(); }
 

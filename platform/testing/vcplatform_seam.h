@@ -56,6 +56,9 @@ VCPLATFORM_SEAM_API HandleRecord handle_record();
 // From now on, picture buffers (decoded bitmaps, DIB sections, global blocks) larger than bytes are refused as
 // if memory had run out; 0 lifts the limit. Lets fuzzing skip pictures too big to decode quickly.
 VCPLATFORM_SEAM_API void limit_picture_bytes(std::size_t bytes);
+// From now on the stand-in reads what memory the process can have (/proc/meminfo, /proc/self/cgroup,
+// /proc/self/statm, /sys/fs/cgroup/...) under this folder instead of the root; null or "" goes back to the root.
+VCPLATFORM_SEAM_API void read_memory_facts_under(const char* root);
 // The largest picture buffer the stand-in tried to allocate since the last reset, in bytes, whether or not
 // the allocation succeeded: what an input made it try to hold. Sizes refused outright by its own limits are
 // not tried.

@@ -706,6 +706,30 @@ def make_hostile_pages():
         assert img.tile[0][1][:2] == (200, 100), img.tile
 
 
+def make_huge_claims():
+    """Files that claim a 65535 x 65535 picture in a few bytes: a GIF screen with one 1 x 1 frame, and a TIFF
+    page of RGB JPEG in one 16-byte strip (JPEG's expansion has no bound, so the claim alone can't be refused)."""
+    gif = b"GIF89a" + struct.pack("<HHBBB", 65535, 65535, 0x80, 0, 0) + bytes([0, 0, 0, 255, 255, 255])
+    gif += b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x4c\x01\x00;"
+    with open(path("gif_huge_screen.gif"), "wb") as f:
+        f.write(gif)
+    entries = [(256, 4, 65535), (257, 4, 65535), (258, 3, 8), (259, 3, 7), (262, 3, 2), (273, 4, 8), (277, 3, 3),
+               (278, 4, 65535), (279, 4, 16)]
+    ifd_at = 8 + 16
+    tiff = b"II*\0" + struct.pack("<I", ifd_at) + b"\xff\xd8" + b"\0" * 14
+    tiff += struct.pack("<H", len(entries))
+    for tag, kind, value in entries:
+        tiff += struct.pack("<HHI", tag, kind, 1) + (struct.pack("<HH", value, 0) if kind == 3 else
+                                                      struct.pack("<I", value))
+    tiff += struct.pack("<I", 0)
+    with open(path("tiff_huge_claim.tif"), "wb") as f:
+        f.write(tiff)
+    Image.MAX_IMAGE_PIXELS = None  # only the size is read back
+    for name in ("gif_huge_screen.gif", "tiff_huge_claim.tif"):
+        with Image.open(path(name)) as img:
+            assert img.size == (65535, 65535), (name, img.size)
+
+
 def make_other():
     with open(path("not_an_image.txt"), "w") as f:
         f.write("This is a plain text file, not an image.\n")
@@ -720,4 +744,5 @@ if __name__ == "__main__":
     make_gif()
     make_pages()
     make_hostile_pages()
+    make_huge_claims()
     make_other()

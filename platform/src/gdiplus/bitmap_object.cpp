@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "../handle_counts.h"
 #include "../large_buffers.h"
 #include "../live_handles.h"
 #include "../picture_size.h"
-#include "../handle_counts.h"
 #include "../worker_pool.h"
 #include "pixel_access.h"
 #include "runtime.h"
@@ -54,7 +54,7 @@ Gdiplus::Status BitmapObject::allocate_storage(UINT new_width, UINT new_height, 
     PictureSize size;
     if (!picture_size(new_width, new_height, Gdiplus::GetPixelFormatSize(new_format), size))
         return Gdiplus::OutOfMemory;
-    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, !clear_in_bands)));
+    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, !clear_in_bands)), FreeDeleter{size.bytes});
     if (!fresh) return Gdiplus::OutOfMemory;
     if (clear_in_bands)
         for_each_band(size.bytes, std::size_t(1) << 20,

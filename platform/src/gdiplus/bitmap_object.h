@@ -8,12 +8,19 @@
 
 #include "../codecs/image_file.h"
 #include "../large_buffers.h"
+#include "../memory_reach.h"
 #include "vcplatform/gdiplus.h"
 
 namespace vcplatform {
 
+// Frees pixels from malloc or allocate_large; `claimed` is the size of a block from allocate_large, which is
+// given back to the tally of big blocks held (0 for malloc's).
 struct FreeDeleter {
-    void operator()(BYTE* p) const { std::free(p); }
+    std::size_t claimed = 0;
+    void operator()(BYTE* p) const {
+        unclaim_block(claimed);
+        std::free(p);
+    }
 };
 using PixelStorage = std::unique_ptr<BYTE[], FreeDeleter>;
 

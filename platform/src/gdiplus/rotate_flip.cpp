@@ -39,7 +39,7 @@ Gdiplus::Status settle_turn(BitmapObject& bitmap) {
     PictureSize size;
     if (!picture_size(width, height, bits, size)) return Gdiplus::OutOfMemory;
     const std::size_t stride = size.stride;
-    PixelStorage turned(static_cast<BYTE*>(allocate_large(size.bytes, false)));
+    PixelStorage turned(static_cast<BYTE*>(allocate_large(size.bytes, false)), FreeDeleter{size.bytes});
     if (!turned) return Gdiplus::OutOfMemory;
     clear_unwritten(turned.get(), stride, width, height, bits);
 

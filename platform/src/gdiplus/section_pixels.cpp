@@ -23,7 +23,7 @@ Gdiplus::Status pack_section_pixels(BitmapObject& bitmap) {
     PictureSize size;
     if (!picture_size(bitmap.width, bitmap.height, 24, size)) return Gdiplus::OutOfMemory;
     const std::size_t row_bytes = size.stride;
-    PixelStorage rows(static_cast<BYTE*>(allocate_large(size.bytes, true)));
+    PixelStorage rows(static_cast<BYTE*>(allocate_large(size.bytes, true)), FreeDeleter{size.bytes});
     if (!rows) return Gdiplus::OutOfMemory;
     for (UINT y = 0; y < bitmap.height; ++y) pack_row(bitmap.row(y), rows.get() + y * row_bytes, bitmap.width);
     bitmap.storage = std::move(rows);

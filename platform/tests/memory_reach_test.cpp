@@ -1,0 +1,129 @@
+// Pictures larger than the process can have are refused with a status, never granted to be killed for later:
+// the memory facts of the system and of the process's memory cgroups (version 2 and 1, each level up to the
+// root), read here from a folder the test lays out, weigh every big block, and blocks granted but never
+// touched still count.
+#include <gtest/gtest.h>
+#include <vcplatform_seam.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture_support.h"
+
+namespace {
+
+using namespace Gdiplus;
+using vcptest::wide;
+using vcptest::write_file;
+
+constexpr std::uint64_t MiB = std::uint64_t(1) << 20;
+
+// A 1 x 1 frame on a 65535 x 65535 logical screen: a 17 GB canvas.
+const std::string huge_screen_gif = std::string("GIF89a\xff\xff\xff\xff\x80\x00\x00", 13) +
+                                    std::string("\x00\x00\x00\xff\xff\xff", 6) +
+                                    std::string("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;", 16);
+
+// The memory facts of a made-up machine, laid out under a scratch folder.
+class MadeUpMachine {
+public:
+    MadeUpMachine(std::uint64_t available, const std::string& cgroup_line) {
+        std::filesystem::create_directories(scratch_.path("proc/self"));
+        write_file(scratch_.path("proc/meminfo"), "MemTotal: 99999999 kB\nMemAvailable: " +
+                                                      std::to_string(available / 1024) + " kB\nSwapFree: 0 kB\n");
+        write_file(scratch_.path("proc/self/cgroup"), cgroup_line + "\n");
+        write_file(scratch_.path("proc/self/statm"), "1000 0\n");
+        vcplatform::seam::read_memory_facts_under(scratch_.path("").c_str());
+    }
+    ~MadeUpMachine() { vcplatform::seam::read_memory_facts_under(nullptr); }
+    MadeUpMachine(const MadeUpMachine&) = delete;
+    MadeUpMachine& operator=(const MadeUpMachine&) = delete;
+
+    // A cgroup's files, by its path under /sys/fs/cgroup.
+    void cgroup(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files) {
+        std::filesystem::create_directories(scratch_.path("sys/fs/cgroup/" + folder));
+        for (const auto& [name, text] : files) write_file(scratch_.path("sys/fs/cgroup/" + folder + "/" + name), text);
+    }
+    std::string path(const std::string& name) const { return scratch_.path(name); }
+
+private:
+    vcptest::Scratch scratch_;
+};
+
+class MemoryReach : public vcptest::GdiplusRunning {};
+
+// A zero-filled global block of this many MiB, claimed and never touched.
+struct Claim {
+    HGLOBAL block;
+    Status status;
+    explicit Claim(std::uint64_t mib)
+        : block(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, SIZE_T(mib * MiB))), status(block ? Ok : OutOfMemory) {}
+    ~Claim() {
+        if (block) GlobalFree(block);
+    }
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+};
+
+Status load(const std::string& path) {
+    GpBitmap* bitmap = nullptr;
+    const Status status =
+        DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(wide(path).c_str()), &bitmap);
+    if (bitmap) DllExports::GdipDisposeImage(bitmap);
+    return status;
+}
+
+TEST_F(MemoryReach, AHugeCanvasIsRefusedWhereverTheLimitLies) {
+    struct Case {
+        const char* what;
+        std::uint64_t available;
+        std::string cgroup_line;
+        std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> cgroups;
+    } cases[] = {
+        {"4 GiB of memory left", 4096 * MiB, "0::/", {}},
+        {"a version 2 cgroup of 4 GiB", 64 * 1024 * MiB, "0::/box", {{"box", {{"memory.max", "4294967296\n"}}}}},
+        {"a version 2 parent of 4 GiB",
+         64 * 1024 * MiB,
+         "0::/outer/inner",
+         {{"outer", {{"memory.max", "4294967296\n"}, {"memory.current", "0\n"}}},
+          {"outer/inner", {{"memory.max", "max\n"}}}}},
+        {"a version 1 cgroup of 4 GiB",
+         64 * 1024 * MiB,
+         "4:memory:/box",
+         {{"memory/box", {{"memory.limit_in_bytes", "4294967296\n"}, {"memory.usage_in_bytes", "0\n"}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MadeUpMachine machine(c.available, c.cgroup_line);
+        for (const auto& [folder, files] : c.cgroups) machine.cgroup(folder, files);
+        write_file(machine.path("huge.gif"), huge_screen_gif);
+        EXPECT_EQ(load(machine.path("huge.gif")), OutOfMemory);
+        // What fits is granted. (Blocks above 512 MiB are never kept for reuse, which would clear them.)
+        Claim fits(1200);
+        EXPECT_EQ(fits.status, Ok);
+    }
+}
+
+TEST_F(MemoryReach, BlocksGrantedButNeverTouchedStillCount) {
+    MadeUpMachine machine(64 * 1024 * MiB, "0::/box");
+    machine.cgroup("box", {{"memory.max", std::to_string(4096 * MiB) + "\n"},
+                           {"memory.current", std::to_string(100 * MiB) + "\n"},
+                           {"memory.stat", "anon 0\nfile " + std::to_string(100 * MiB) + "\n"}});
+    {
+        auto first = std::make_unique<Claim>(1500);
+        Claim second(1500);
+        ASSERT_EQ(first->status, Ok);
+        ASSERT_EQ(second.status, Ok);
+        // 3000 MiB held, untouched: 1500 more would pass the limit, though nothing is resident.
+        EXPECT_NE(Claim(1500).status, Ok);
+        first.reset();
+        EXPECT_EQ(Claim(1500).status, Ok);
+    }
+    // Page cache in the cgroup is reclaimed before it runs out; memory in use is not.
+    machine.cgroup("box", {{"memory.stat", "anon 0\nfile 0\n"}});
+    EXPECT_NE(Claim(4000).status, Ok);
+    EXPECT_EQ(Claim(3900).status, Ok);
+}
+
+}  // namespace
