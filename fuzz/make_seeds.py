@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the import_dib and op_sequence fuzz targets into fuzz/corpus/<target>/.
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 
-Each seed is a short program in the byte format the target reads (see import_dib_fuzz.cpp and
-op_sequence_fuzz.cpp); the fuzzer starts from these and mutates them. Run from anywhere:
-    python3 fuzz/make_seeds.py
+The seeds of import_dib and op_sequence are short programs in the byte format the target reads (see
+import_dib_fuzz.cpp and op_sequence_fuzz.cpp); those of load_file are files. The fuzzer starts from these and
+mutates them. The fuzz build splits work over the worker pool at 1/256 of the usual sizes, and the banded_*
+seeds are pictures just large enough for every banded path there: each banded decoder (JPEG, TIFF strips,
+tiles and the RGBA interface, clean PNG rows), encoder (PNG pieces, TIFF strips), turn, fill and draw. Their
+files are written by Pillow and ImageMagick (/usr/bin/convert). Run from anywhere:
+    /usr/bin/python3 fuzz/make_seeds.py
 """
+import io
 import os
 import struct
+import subprocess
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -205,12 +212,68 @@ def op_sequence_seeds():
     seeds["failed_paths"] = (Program().import_copy(0, 2, 2, seed, moveable=True).load(0, 1, how=2).load(0, 1, how=3)
                              .load(0, 1).rotate(0, 1).invert(0).save(0, 0, 5).share(0, 0, mode=2).rotate(0, 1)
                              .save(0, 0, BMP).draw(0, 0, 0).invert(0).out)
+    # A page tall enough for the TIFF encoder's several strips (8 KiB each), loaded from a PNG whose rows take
+    # the clean PNG path; turned, inverted, saved as PNG in pieces and as TIFF in bands, read back in bands of
+    # strips, and drawn in bands of rows, filled and scaled, into a large drawing area.
+    seeds["banded_paths"] = (Program().write_raw(0, 0, banded_png(24, 480)).load(0, 0).rotate(0, 1).rotate(0, 3)
+                             .invert(0).save(0, 1, PNG).load(1, 1).save(0, 2, TIFF).load(2, 2)
+                             .device_rect(2, 0, 0, 600, 600).zoom(2, 125).draw(2, 0x00204080, 0x80000000)
+                             .import_copy(3, 48, 48, seed).rotate(3, 1).device_rect(3, 0, 0, 600, 600)
+                             .zoom(3, 700).template(3, 2, 2, 40, 40).draw(3, 0x00FFFFFF, 0x40102030).out)
     pages = fixture("tiff_pages_mixed.tif")
     frames = fixture("gif_disposal.gif")
     seeds["pages"] = (Program().write_raw(0, 0, pages).load_page(0, 0, 2).copy(1, 0).load_page(1, 0, 3)
                       .load_page(1, 0, 7).write_raw(0, 1, frames).load_page(2, 1, 3).load_page(2, 1, 0)
                       .load_page(0, 2, 1).load_page(3, 1, 4).destroy(1).out)
     return seeds
+
+
+def smooth(width, height):
+    """A picture of gentle gradients, which every codec here compresses to a small file."""
+    from PIL import Image
+
+    picture = Image.new("RGB", (width, height))
+    picture.putdata([((x * 255) // max(width - 1, 1), (y * 255) // max(height - 1, 1), ((x + y) * 3) & 0xFF)
+                     for y in range(height) for x in range(width)])
+    return picture
+
+
+def encoded(picture, **options):
+    out = io.BytesIO()
+    picture.save(out, **options)
+    return out.getvalue()
+
+
+def banded_png(width, height):
+    return encoded(smooth(width, height), format="PNG")
+
+
+def converted(picture, *arguments):
+    """The picture through ImageMagick: written as PNG, converted with the arguments to a TIFF."""
+    with tempfile.TemporaryDirectory() as folder:
+        source, target = os.path.join(folder, "in.png"), os.path.join(folder, "out.tif")
+        picture.save(source)
+        subprocess.run(["/usr/bin/convert", source, *arguments, target], check=True)
+        with open(target, "rb") as f:
+            return f.read()
+
+
+def load_file_seeds():
+    """Pictures of 64 x 64 to 96 x 64 pixels, each split into bands by the fuzz build's decoder."""
+    picture = smooth(64, 64)
+    return {
+        "banded_baseline.jpg": encoded(smooth(96, 64), format="JPEG", quality=75, subsampling=2),
+        "banded_rgb.png": encoded(picture, format="PNG"),
+        "banded_strips_lzw.tif": converted(picture, "-compress", "lzw", "-define", "tiff:rows-per-strip=2"),
+        "banded_grey_strips.tif": converted(picture, "-colorspace", "gray", "-compress", "zip",
+                                            "-define", "tiff:rows-per-strip=2"),
+        "banded_tiles.tif": converted(picture, "-compress", "lzw", "-define", "tiff:tile-geometry=16x16"),
+        "banded_planar.tif": converted(picture, "-interlace", "plane", "-compress", "lzw",
+                                       "-define", "tiff:rows-per-strip=4"),
+        "banded_cmyk.tif": converted(picture, "-colorspace", "cmyk", "-compress", "lzw",
+                                     "-define", "tiff:rows-per-strip=4"),
+        "banded_16bit.tif": converted(picture, "-depth", "16", "-compress", "zip", "-define", "tiff:rows-per-strip=2"),
+    }
 
 
 def fixture(name):
@@ -229,3 +292,4 @@ def write(target, seeds):
 if __name__ == "__main__":
     write("import_dib", import_dib_seeds())
     write("op_sequence", op_sequence_seeds())
+    write("load_file", load_file_seeds())

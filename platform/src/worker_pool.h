@@ -44,6 +44,19 @@ private:
 // Tasks must not throw.
 bool run_tasks(std::size_t count, TaskRef task);
 
+// The least work a path hands to a band, as this build has it: `ordinary` itself, except in a build with
+// small bands (VCPLATFORM_SMALL_BANDS, the fuzz build's), which divides it by 256. The pictures a fuzzer
+// can try quickly are far below the ordinary sizes, so without this it would never reach a banded path.
+// Never below 1.
+#ifdef VCPLATFORM_SMALL_BANDS
+inline constexpr std::size_t band_size_divisor = 256;
+#else
+inline constexpr std::size_t band_size_divisor = 1;
+#endif
+constexpr std::size_t band_size(std::size_t ordinary) {
+    return ordinary / band_size_divisor > 0 ? ordinary / band_size_divisor : 1;
+}
+
 // Cuts [0, total) into bands of at least min_band units (the smallest worth handing to another thread),
 // at most four per thread, and runs body(begin, end) for each. A total below two bands stays on the
 // caller's thread. For work whose result does not depend on where the bands fall. A body that answers

@@ -155,8 +155,8 @@ constexpr double skipping_spares = 0.5;
 // per thread, up to most_bands; else one.
 unsigned band_count(jpeg_decompress_struct& info) {
     if (info.out_color_space != JCS_EXT_BGRX || info.arith_code || jpeg_has_multiple_scans(&info)) return 1;
-    if (std::uint64_t(info.output_width) * info.output_height < (std::uint64_t(1) << 20)) return 1;
-    const std::size_t by_rows = info.output_height / 256;
+    if (std::uint64_t(info.output_width) * info.output_height < band_size(std::size_t(1) << 20)) return 1;
+    const std::size_t by_rows = info.output_height / band_size(256);
     const std::size_t bands = std::min({pool_threads(), by_rows, std::size_t(most_bands)});
     return static_cast<unsigned>(std::max<std::size_t>(1, bands));
 }

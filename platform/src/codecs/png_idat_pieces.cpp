@@ -14,7 +14,7 @@ namespace {
 
 // The filtered bytes a piece aims at: large enough that the pieces' restarts cost little in size, small
 // enough that a picture splits into many more pieces than there are threads.
-constexpr std::size_t piece_target = std::size_t(512) << 10;
+constexpr std::size_t piece_target = band_size(std::size_t(512) << 10);
 // Longer rows stay with libpng, which splits their IDAT data as a chunk's 31-bit length needs.
 constexpr std::size_t longest_row = std::size_t(16) << 20;
 

@@ -219,7 +219,7 @@ void widen_row(const BYTE* __restrict rgb, BYTE* __restrict bgrx, std::size_t wi
 
 // Rows written top-down from the block's start are turned bottom-up, pairs of rows swapped on the pool.
 void turn_rows_bottom_up(BYTE* block, std::size_t row_bytes, std::size_t height) {
-    for_each_band(height / 2, 64, [&](std::size_t begin, std::size_t end) {
+    for_each_band(height / 2, band_size(64), [&](std::size_t begin, std::size_t end) {
         std::unique_ptr<BYTE[]> spare(new (std::nothrow) BYTE[row_bytes]);
         for (std::size_t y = begin; y < end; ++y) {
             BYTE* top = block + y * row_bytes;

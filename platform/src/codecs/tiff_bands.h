@@ -31,7 +31,7 @@ bool operator==(const PageFacts& a, const PageFacts& b);
 void swap_red_blue(BYTE* row, UINT width, unsigned pixel_bytes);
 
 // The fewest bytes of decoded pixels worth handing to another thread.
-constexpr std::uint64_t min_band_bytes = 256 * 1024;
+constexpr std::uint64_t min_band_bytes = band_size(256 * 1024);
 
 // The fewest pieces of `piece_bytes` each worth a band of their own.
 inline std::size_t min_band_pieces(std::uint64_t piece_bytes) {

@@ -17,7 +17,7 @@ namespace vcplatform {
 namespace {
 
 // The fewest bytes of rows worth handing to another thread.
-constexpr std::uint64_t min_band_bytes = 256 * 1024;
+constexpr std::uint64_t min_band_bytes = band_size(256 * 1024);
 
 int silence(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 

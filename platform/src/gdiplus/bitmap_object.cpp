@@ -57,7 +57,7 @@ Gdiplus::Status BitmapObject::allocate_storage(UINT new_width, UINT new_height, 
     PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, !clear_in_bands)), FreeDeleter{size.bytes});
     if (!fresh) return Gdiplus::OutOfMemory;
     if (clear_in_bands)
-        for_each_band(size.bytes, std::size_t(1) << 20,
+        for_each_band(size.bytes, band_size(std::size_t(1) << 20),
                       [&](std::size_t begin, std::size_t end) { std::memset(fresh.get() + begin, 0, end - begin); });
     storage = std::move(fresh);
     section_pixels = LargeBlock();

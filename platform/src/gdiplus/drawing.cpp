@@ -38,8 +38,8 @@ pixman_color_t premultiplied_colour(Gdiplus::ARGB argb) {
 
 // Work handed to another thread is at least this many destination pixels: below it the hand-off costs
 // more than it saves. An opaque fill only stores, many times faster than a blend or a scaled draw.
-constexpr std::size_t opaque_fill_band_pixels = std::size_t(1) << 18;
-constexpr std::size_t band_pixels = std::size_t(1) << 14;
+constexpr std::size_t opaque_fill_band_pixels = band_size(std::size_t(1) << 18);
+constexpr std::size_t band_pixels = band_size(std::size_t(1) << 14);
 
 std::size_t band_rows(int width, std::size_t band_pixels) {
     return std::max<std::size_t>(1, band_pixels / static_cast<std::size_t>(std::max(width, 1)));

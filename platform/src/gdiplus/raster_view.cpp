@@ -97,7 +97,7 @@ inline ARGB unpremultiply(DWORD c) {
 
 // Rows of pixels worth handing to another thread when premultiplying or writing back.
 std::size_t band_rows(std::size_t row_pixels) {
-    return std::max<std::size_t>(1, (std::size_t(1) << 16) / std::max<std::size_t>(row_pixels, 1));
+    return std::max<std::size_t>(1, band_size(std::size_t(1) << 16) / std::max<std::size_t>(row_pixels, 1));
 }
 
 // A premultiplied copy of a bitmap's pixels, top-down, 4 bytes a pixel. The rows are made in bands over the

@@ -54,7 +54,7 @@ Placement placement_for(RotateFlipType type, std::ptrdiff_t w, std::ptrdiff_t h)
 
 // The least a band of the pool is handed, in pixels: below two of them a turn stays on the caller's
 // thread, where the hand-off would cost more than it saves.
-constexpr std::size_t band_pixels = std::size_t(1) << 17;
+constexpr std::size_t band_pixels = band_size(std::size_t(1) << 17);
 // Bands of source columns are whole groups of this many, so that only the picture's own right edge
 // leaves a square of four narrower than four.
 constexpr std::ptrdiff_t column_group = 16;
