@@ -30,7 +30,7 @@ expect 0 out "^vellumcraft ${version//./\\.}\$" --version
 expect 0 out '^  vellumcraft info FILE' --help
 expect 2 err '^usage: vellumcraft COMMAND'
 expect 2 err 'bogus is not a command' bogus
-expect 2 err '^usage: vellumcraft convert IN OUT' convert only-one
+expect 2 err '^usage: vellumcraft convert \(IN OUT' convert only-one
 expect 2 err 'out\.gif: the extension names no output format' convert "$data/bmp_24bpp_300x150dpi.bmp" "$work/out.gif"
 expect 2 err '^vellumcraft render: --device WxH is required' render in.png out.png
 expect 1 err "^vellumcraft info: $work/missing\.png: status_imaging_failed: The file could not be opened" \
@@ -74,6 +74,27 @@ for option in --page --rotate; do
   expect 2 err "^vellumcraft convert: $option needs a value" convert "$page" "$work/page.png" "$option"
 done
 expect 0 out "PNG, 5 x 7 pixels" convert "$page" "$work/page.png" --rotate 4294967295 --page 0
+
+# Batch conversion: every file into one folder; a failed file is reported and the others go on; the files are
+# the same whatever the number of workers; names that would collide and options of the other form are refused.
+batch=("$data/tiff_3pages_strips.tif" "$data/jpeg_rgb_420_progressive.jpg" "$data/png_rgb_300x150dpi.png"
+  "$data/gif_animated.gif" "$data/bmp_8bpp_rle.bmp")
+expect 0 out "png_rgb_300x150dpi\.png -> $work/one/png_rgb_300x150dpi\.png: PNG" \
+  convert "${batch[@]}" --to "$work/one" --format png --rotate 1 --invert --jobs 1
+expect 1 err "^vellumcraft convert: $work/missing\.tif: status_imaging_failed: " \
+  convert "$work/missing.tif" "${batch[@]}" --to "$work/many" --format .png --rotate 1 --invert --jobs 4
+grep -q "1 of 6 files failed" "$work/err" || { echo "FAIL: the batch's count of failures"; failures=$((failures + 1)); }
+for file in "$work"/one/*; do
+  cmp -s "$file" "$work/many/$(basename "$file")" ||
+    { echo "FAIL: $(basename "$file") differs between one worker and four"; failures=$((failures + 1)); }
+done
+[ "$(ls "$work/one" | wc -l)" -eq 5 ] || { echo "FAIL: the batch wrote $(ls "$work/one" | wc -l) files"; failures=$((failures + 1)); }
+expect 2 err 'would both write' convert "$page" "$work/sub/bmp_24bpp_300x150dpi.jpg" --to "$work/two" --format TIF
+expect 2 err '^vellumcraft convert: --format gif names no output format' convert "$page" --to "$work/two" --format gif
+expect 2 err "^vellumcraft convert: can't use --jobs '0'; --jobs N: a whole number from 1 to 1024\$" \
+  convert "$page" --to "$work/two" --format png --jobs 0
+expect 2 err '^usage: vellumcraft convert' convert "$page" "$work/x.png" --jobs 2
+expect 2 err '^vellumcraft convert: --frame is not an option of convert$' convert "$page" "$work/x.png" --frame 1
 
 # Every command listed has a help of its own, with its synopsis first.
 for command in $("${launcher[@]}" "$tool" --help | tr -d "\r" | sed -n 's/^  vellumcraft \([a-z-]*\).*/\1/p'); do

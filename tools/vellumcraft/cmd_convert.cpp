@@ -1,75 +1,151 @@
 // vellumcraft convert IN OUT [--page N] [--rotate N] [--invert]: loads IN (page N of it, from 0), turns it N
-// quarter turns clockwise,
-// inverts it if asked, and saves it as OUT in the format that OUT's extension names. The extension is
+// quarter turns clockwise, inverts it if asked, and saves it as OUT in the format that OUT's extension names.
+// With --to DIR --format EXT it converts every IN into DIR instead, several at once (--jobs). The extension is
 // upper-cased here, by the host: the library matches extensions exactly.
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "Vellumcraft.h"
+#include "batch_conversion.h"
 #include "commands.h"
 #include "file_extension.h"
 #include "number_option.h"
+#include "page_conversion.h"
+#include "usable_cores.h"
 
 namespace {
 
 using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
-    "convert IN OUT [--page N] [--rotate N] [--invert]\n"
+    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N]) [--page N] [--rotate N] [--invert]\n"
     "\n"
     "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
     "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
     ".tif .tiff (TIFF) or .png (PNG). Prints the format, size and resolution written.\n"
     "\n"
+    "With --to, every IN is converted into DIR (made if missing) as its own name with the extension EXT, by\n"
+    "several workers at once, each with an image object of its own. Each file's line is printed as it is done,\n"
+    "with a progress line on a terminal; a file that fails is reported and the others go on (exit status 1).\n"
+    "\n"
     "  --page N     the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
     "  --rotate N   turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
-    "  --invert     complement every colour\n";
+    "  --invert     complement every colour\n"
+    "  --to DIR     convert every IN into the folder DIR\n"
+    "  --format EXT the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
+    "  --jobs N     convert N files at once (default: the cores this process may use)\n";
+
+const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png";
 
 struct Request {
-    std::string in, out;
-    UINT page = 0;
-    UINT quarter_turns = 0;
-    bool invert = false;
+    std::vector<std::string> files;
+    vctool::ConversionSteps steps;
+    std::string folder, format;
+    bool batch = false;
+    std::size_t jobs = 0;
 };
 
 constexpr vctool::NumberOption rotate_option{"--rotate", "N", 0, 0xffffffffll};
+constexpr vctool::NumberOption jobs_option{"--jobs", "N", 1, 1024};
 
 // Answers false for anything it can't read, having reported the number options' errors itself.
 bool parse(const vctool::Arguments& arguments, Request& request, bool& reported) {
-    std::size_t files = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         long long number = 0;
         if (a == "--invert") {
-            request.invert = true;
-        } else if (a == "--rotate" || a == "--page") {
-            const bool page = a == "--page";
-            reported =
-                !vctool::read_option("convert", page ? vctool::page_option : rotate_option, arguments, i, &number);
+            request.steps.invert = true;
+        } else if (a == "--rotate" || a == "--page" || a == "--jobs") {
+            const vctool::NumberOption& option = a == "--page"   ? vctool::page_option
+                                                 : a == "--jobs" ? jobs_option
+                                                                 : rotate_option;
+            reported = !vctool::read_option("convert", option, arguments, i, &number);
             if (reported) return false;
-            (page ? request.page : request.quarter_turns) = static_cast<UINT>(number);
-        } else if (files < 2) {
-            (files++ == 0 ? request.in : request.out) = a;
-        } else {
+            if (a == "--jobs")
+                request.jobs = static_cast<std::size_t>(number);
+            else
+                (a == "--page" ? request.steps.page : request.steps.quarter_turns) = static_cast<UINT>(number);
+        } else if (a == "--to" || a == "--format") {
+            if (++i == arguments.size()) return false;
+            (a == "--to" ? request.folder : request.format) = arguments[i];
+            request.batch = true;
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            vctool::report_usage("convert", a + " is not an option of convert");
+            reported = true;
             return false;
+        } else {
+            request.files.push_back(a);
         }
     }
-    return files == 2;
+    if (!request.batch) return request.files.size() == 2 && request.jobs == 0;
+    return !request.files.empty() && !request.folder.empty() && !request.format.empty();
 }
 
-const char* format_name(CVellumcraft::save_mode mode) {
-    switch (mode) {
-        case CVellumcraft::save_mode_bmp:
-            return "BMP";
-        case CVellumcraft::save_mode_tiff:
-            return "TIFF";
-        case CVellumcraft::save_mode_jpeg:
-            return "JPEG";
-        case CVellumcraft::save_mode_png:
-            return "PNG";
-        default:
-            return "none";
+int convert_one(const Request& request) {
+    const std::string& in = request.files[0];
+    const std::string& out = request.files[1];
+    CVellumcraft image;
+    CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
+    if (image.get_save_mode(vchost::upper_extension(out).c_str(), mode) != Vellumcrafting::status_ok)
+        return vctool::report_usage("convert", out + ": the extension names no output format; " + formats_hint);
+
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    const vctool::ConversionResult result = vctool::convert_page(image, in, out, mode, request.steps);
+    if (result.status != Vellumcrafting::status_ok)
+        return vctool::report_failure("convert", result.failed_file, result.status);
+    std::printf("%s\n", result.summary.c_str());
+    return vctool::exit_success;
+}
+
+// The input's name in the folder, its extension replaced. Joined with '/', which both systems take, so the
+// path printed is the same on both.
+std::string output_path(const std::string& folder, const std::string& in, const std::string& extension) {
+    std::string name = in.substr(in.find_last_of("/\\") + 1);
+    const std::size_t dot = vchost::extension_dot(name);
+    if (dot != std::string::npos) name.erase(dot);
+    const bool ends_in_separator = folder.back() == '/' || folder.back() == '\\';
+    return folder + (ends_in_separator ? "" : "/") + name + "." + extension;
+}
+
+int convert_many(const Request& request) {
+    std::string extension = request.format;
+    if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
+    CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
+    if (CVellumcraft().get_save_mode(vchost::upper_extension("file." + extension).c_str(), mode) !=
+        Vellumcrafting::status_ok)
+        return vctool::report_usage("convert",
+                                    "--format " + request.format + " names no output format; " + formats_hint);
+
+    // Two inputs of one name would write one file, the later over the earlier: refused before any work.
+    std::vector<vctool::BatchJob> jobs;
+    std::map<std::string, std::string> written;
+    for (const std::string& in : request.files) {
+        const std::string out = output_path(request.folder, in, extension);
+        const auto [place, fresh] = written.emplace(out, in);
+        if (!fresh) return vctool::report_usage("convert", place->second + " and " + in + " would both write " + out);
+        jobs.push_back({in, out});
     }
+    std::error_code error;
+    std::filesystem::create_directories(request.folder, error);
+    if (error) {
+        std::fprintf(stderr, "vellumcraft convert: %s: the folder can't be made: %s\n", request.folder.c_str(),
+                     error.message().c_str());
+        return vctool::exit_failed;
+    }
+
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    const std::size_t workers = request.jobs != 0 ? request.jobs : vctool::usable_cores();
+    const std::size_t failures = vctool::convert_batch(jobs, mode, request.steps, workers);
+    if (failures != 0) {
+        std::fprintf(stderr, "vellumcraft convert: %lu of %lu files failed\n", static_cast<unsigned long>(failures),
+                     static_cast<unsigned long>(jobs.size()));
+        return vctool::exit_failed;
+    }
+    return vctool::exit_success;
 }
 
 int run(const vctool::Arguments& arguments) {
@@ -77,39 +153,11 @@ int run(const vctool::Arguments& arguments) {
     bool reported = false;
     if (!parse(arguments, request, reported)) {
         if (reported) return vctool::exit_usage;
-        return vctool::report_usage("convert", "needs IN and OUT, and no other arguments than its options");
+        return vctool::report_usage("convert",
+                                    "needs IN and OUT, or files with --to DIR and --format EXT, and no other arguments "
+                                    "than its options");
     }
-
-    CVellumcraft image;
-    CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
-    if (image.get_save_mode(vchost::upper_extension(request.out).c_str(), mode) != Vellumcrafting::status_ok) {
-        return vctool::report_usage("convert", request.out +
-                                                   ": the extension names no output format; use .bmp, .dib, .rle, "
-                                                   ".jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png");
-    }
-
-    Vellumcrafting::CGdiPlusInit gdiplus;
-    int status = image.load_file_page(request.in.c_str(), static_cast<UINT>(request.in.size()), request.page);
-    if (status != Vellumcrafting::status_ok) return vctool::report_failure("convert", request.in, status);
-    status = image.rotate_multiple_90(request.quarter_turns);
-    if (status != Vellumcrafting::status_ok) return vctool::report_failure("convert", request.in, status);
-    if (request.invert) {
-        status = image.IP_contrast_invert();
-        if (status != Vellumcrafting::status_ok) return vctool::report_failure("convert", request.in, status);
-    }
-    status = image.save_file(request.out.c_str(), static_cast<UINT>(request.out.size()), mode);
-    if (status != Vellumcrafting::status_ok) return vctool::report_failure("convert", request.out, status);
-
-    LONG width = 0, height = 0;
-    WORD bits = 0;
-    image.image_dimensions_get(width, height, bits);
-    LONG dpi_x = 0, dpi_y = 0;
-    image.image_resolution_get(dpi_x, dpi_y);
-    std::printf("%s -> %s: %s, %ld x %ld pixels, %ld x %ld dpi%s%s\n", request.in.c_str(), request.out.c_str(),
-                format_name(mode), static_cast<long>(width), static_cast<long>(height), static_cast<long>(dpi_x),
-                static_cast<long>(dpi_y), request.quarter_turns % 4 ? ", turned" : "",
-                request.invert ? ", inverted" : "");
-    return vctool::exit_success;
+    return request.batch ? convert_many(request) : convert_one(request);
 }
 
 const vctool::Registration registration({"convert", usage_text, run});

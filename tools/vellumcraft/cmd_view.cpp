@@ -98,11 +98,9 @@ int run(const vctool::Arguments& arguments) {
         std::fprintf(stderr, "vellumcraft view: %s\n", error.c_str());
         return vctool::exit_failed;
     }
-    // A file that does not open is reported, and the window stays open for another.
-    if (!arguments.empty()) {
-        const int opened = viewer.open(arguments[0]);
-        if (opened != Vellumcrafting::status_ok) vctool::report_failure("view", arguments[0], opened);
-    }
+    // The file loads on the viewer's loader thread while the window is already up; one that does not open
+    // is told in the status line, and the window stays open for another.
+    if (!arguments.empty()) viewer.open(arguments[0]);
     return viewer.run();
 #endif
 }
