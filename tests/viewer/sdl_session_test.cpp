@@ -135,14 +135,25 @@ protected:
         return pixels;
     }
 
-    // The window against the mirror: the drawing area pixel for pixel, both bars, zoom and status.
-    void check(const char* step) {
+    // The viewer's loads run on its loader thread: the window shows a page once that has finished it and the
+    // window has heard of it. The mirror loads on the caller's thread.
+    void settle() {
+        viewer.view().settle();
+        viewer.pump();
+    }
+
+    // The window against the mirror: the drawing area pixel for pixel, both bars, zoom and status. While the
+    // viewer loads (`loading` names what), its status line says so before the mirror's.
+    void check(const char* step, const std::string& loading = "") {
         SCOPED_TRACE(step);
+        settle();
         const std::vector<std::uint32_t> pixels = window_pixels();
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(viewer.width()) * viewer.height()) << "no X read-back";
         EXPECT_TRUE(vcsession::same_view(mirror, pixels.data(), viewer.width()));
         EXPECT_EQ(viewer.view().zoom(), mirror.zoom());
-        EXPECT_EQ(viewer.view().status_line(), mirror.status_line());
+        EXPECT_EQ(viewer.view().loading(), !loading.empty());
+        EXPECT_EQ(viewer.view().status_line(),
+                  loading.empty() ? mirror.status_line() : "Loading " + loading + "...  |  " + mirror.status_line());
         for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
             EXPECT_EQ(viewer.view().scroll_bar(bar), mirror.scroll_bar(bar)) << "bar " << bar;
             const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(bar), track(bar));
@@ -279,12 +290,36 @@ TEST_F(SdlSession, EveryGestureShowsWhatTheControllerComputed) {
 
     drop(vcsession::document);
     mirror.open(vcsession::document);
+    check("a dropped document");
+    // The next page was loaded ahead: with the loader held it still shows at once.
+    viewer.view().hold_loads(true);
     key(SDLK_n);
     mirror.key(Key::letter_n, none);
-    check("the next page of a document");
+    check("the next page of a document, loaded ahead");
+    viewer.view().hold_loads(false);
     key(SDLK_PAGEUP, KMOD_LCTRL);
     mirror.key(Key::page_up, control);
     check("the page before");
+
+    // Input while a page loads, the loader held for as long as the check needs: the window zooms and scrolls
+    // the page shown and says what is loading; then the new page comes.
+    viewer.view().hold_loads(true);
+    drop(vcsession::sample);
+    key(SDLK_EQUALS);
+    mirror.key(Key::plus, none);
+    wheel(100, 100, -1);
+    mirror.wheel({100, 100}, -ViewController::wheel_notch, none);
+    check("zoomed and scrolled while a page loads", "sample_page.png");
+    viewer.view().hold_loads(false);
+    mirror.open(vcsession::sample);
+    check("the page loaded meanwhile");
+    // A load that fails leaves the page shown.
+    viewer.view().hold_loads(true);
+    drop(vcsession::not_an_image);
+    check("a failing load under way", "not_an_image.txt");
+    viewer.view().hold_loads(false);
+    mirror.open(vcsession::not_an_image);
+    check("the failed load left the page");
 
     key(SDLK_q, KMOD_LCTRL);
     EXPECT_FALSE(viewer.pump());

@@ -1,6 +1,7 @@
 // The viewer's controller with no window: sequences of a host's input, each with the view it must end in.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -406,6 +407,90 @@ TEST(ViewControllerEmpty, WorksWithNoPage) {
     EXPECT_EQ(view.scroll_bar(SB_VERT), (ScrollBar{0, 200, 0}));
     EXPECT_EQ(view.title(), "Vellumcraft viewer");
     EXPECT_NE(view.message().find("turn"), std::string::npos);
+}
+
+// The loader thread: requests come back through the wake-up, the last request wins, the page after the one
+// shown is loaded ahead, and a failed load keeps the page.
+class LoaderThread : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.resize(800, 600);
+        view.load_on_thread([this] { ++wakes; });
+    }
+    void TearDown() override { view.stop_loader(); }
+    std::string page_line() const {
+        LONG w = 0, h = 0;
+        WORD bits = 0;
+        view.page().image_dimensions_get(w, h, bits);
+        return view.path() + " " + std::to_string(view.page_number()) + ": " + std::to_string(w) + "x" +
+               std::to_string(h);
+    }
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    std::atomic<int> wakes{0};
+    ViewController view;
+};
+
+TEST_F(LoaderThread, AnOpenComesBackThroughTheWakeUp) {
+    view.hold_loads(true);
+    EXPECT_EQ(view.open(sample), status_ok);
+    EXPECT_TRUE(view.loading());
+    EXPECT_FALSE(view.has_page());
+    EXPECT_EQ(view.status_line(), "Loading sample_page.png...");
+    view.collect_loads();
+    EXPECT_TRUE(view.loading());
+    view.hold_loads(false);
+    view.settle();
+    EXPECT_GE(wakes.load(), 1);
+    EXPECT_FALSE(view.loading());
+    EXPECT_EQ(page_line(), sample + " 0: 1200x900");
+    EXPECT_EQ(view.zoom(), 66u);
+}
+
+TEST_F(LoaderThread, TheLastRequestWins) {
+    view.hold_loads(true);
+    view.open(not_an_image);
+    view.open(document);
+    view.open(sample);
+    view.hold_loads(false);
+    view.settle();
+    EXPECT_EQ(page_line(), sample + " 0: 1200x900");
+    EXPECT_TRUE(view.message().empty()) << view.message();
+}
+
+TEST_F(LoaderThread, PagingForwardShowsThePageLoadedAhead) {
+    view.open(document);
+    view.settle();
+    view.hold_loads(true);
+    view.key(Key::letter_n, {});
+    EXPECT_FALSE(view.loading());
+    EXPECT_EQ(page_line(), document + " 1: 550x425");
+    // The page after that was asked for ahead too, and waits behind the held loader: paging on loads it.
+    view.key(Key::letter_n, {});
+    EXPECT_TRUE(view.loading());
+    EXPECT_EQ(view.status_line().rfind("Loading page 3 of sample_pages.tif...  |  ", 0), 0u) << view.status_line();
+    view.hold_loads(false);
+    view.settle();
+    EXPECT_EQ(page_line(), document + " 2: 300x400");
+    // Paging back loads the page, and going back to the page shown gives up that load.
+    view.hold_loads(true);
+    view.key(Key::letter_p, {});
+    EXPECT_TRUE(view.loading());
+    view.key(Key::letter_n, {});
+    EXPECT_FALSE(view.loading());
+    view.hold_loads(false);
+    view.settle();
+    EXPECT_EQ(page_line(), document + " 2: 300x400");
+}
+
+TEST_F(LoaderThread, AFailedLoadKeepsThePageShown) {
+    view.open(sample);
+    view.settle();
+    view.key(Key::digit_1, {});
+    view.open(not_an_image);
+    view.settle();
+    EXPECT_EQ(page_line(), sample + " 0: 1200x900");
+    EXPECT_EQ(view.zoom(), 100u);
+    EXPECT_EQ(view.message().rfind("Could not open not_an_image.txt: ", 0), 0u) << view.message();
 }
 
 }  // namespace

@@ -92,8 +92,12 @@ protected:
     }
 
     // Paints once, then compares the window with the mirror: pixels, both scroll bars, status bar and title.
-    void check(const char* step) {
+    // The viewer's loads run on its loader thread, so they are let finish first; the window hears of each
+    // through the message the loader posted. While the viewer loads (`loading` names what), its status line
+    // says so before the mirror's.
+    void check(const char* step, const std::string& loading = "") {
         SCOPED_TRACE(step);
+        viewer->view().settle();
         RECT client{};
         GetClientRect(page(), &client);
         ASSERT_EQ(client.right, mirror.client_width());
@@ -122,7 +126,9 @@ protected:
         }
         char text[512] = {};
         SendMessageA(viewer->status_bar(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-        EXPECT_EQ(std::string(text), mirror.status_line());
+        EXPECT_EQ(viewer->view().loading(), !loading.empty());
+        EXPECT_EQ(std::string(text),
+                  loading.empty() ? mirror.status_line() : "Loading " + loading + "...  |  " + mirror.status_line());
         GetWindowTextA(viewer->frame(), text, sizeof text);
         EXPECT_EQ(std::string(text), mirror.title());
     }
@@ -258,12 +264,36 @@ TEST_F(Win32Session, EveryGestureShowsWhatTheControllerComputed) {
 
     drop(vcsession::document);
     mirror.open(vcsession::document);
+    check("a dropped document");
+    // The next page was loaded ahead: with the loader held it still shows at once.
+    viewer->view().hold_loads(true);
     key('N');
     mirror.key(Key::letter_n, none);
-    check("the next page of a document");
+    check("the next page of a document, loaded ahead");
+    viewer->view().hold_loads(false);
     key('P');
     mirror.key(Key::letter_p, none);
     check("the page before");
+
+    // Input while a page loads, the loader held for as long as the check needs: the window zooms and scrolls
+    // the page shown and says what is loading; then the new page comes.
+    viewer->view().hold_loads(true);
+    drop(vcsession::sample);
+    key(VK_OEM_PLUS);
+    mirror.key(Key::plus, none);
+    wheel(100, 100, -120);
+    mirror.wheel({100, 100}, -120, none);
+    check("zoomed and scrolled while a page loads", "sample_page.png");
+    viewer->view().hold_loads(false);
+    mirror.open(vcsession::sample);
+    check("the page loaded meanwhile");
+    // A load that fails leaves the page shown.
+    viewer->view().hold_loads(true);
+    drop(vcsession::not_an_image);
+    check("a failing load under way", "not_an_image.txt");
+    viewer->view().hold_loads(false);
+    mirror.open(vcsession::not_an_image);
+    check("the failed load left the page");
 }
 
 }  // namespace

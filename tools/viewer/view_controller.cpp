@@ -47,19 +47,17 @@ UINT ViewController::largest_zoom() const {
 }
 
 int ViewController::open(const std::string& path) {
+    if (loader_) {
+        ask(true, path, 0);
+        return status_ok;
+    }
     Vellumcrafting::CVellumcraft next;
     const int status = next.load_file(path.c_str(), static_cast<UINT>(path.size()));
     if (status != status_ok) {
-        message_ = "Could not open " + base_name(path) + ": " + vctool::status_name(status) + ". " +
-                   vctool::status_sentence(status);
+        report_failure(PendingLoad{true, true, path, 0, 0}, status);
         return status;
     }
-    page_ = next;
-    path_ = path;
-    page_number_ = 0;
-    message_.clear();
-    template_ = {};
-    zoom_to_fit();
+    show_opened(path, next);
     return status_ok;
 }
 
@@ -67,22 +65,127 @@ int ViewController::go_to_page(UINT number) {
     UINT pages = 0;
     page_.page_count_get(pages);
     if (!has_page() || number >= pages) return Vellumcrafting::status_no_such_page;
-    if (number == page_number_) return status_ok;
+    if (number == page_number_) {
+        // Back to the page shown: whatever was asked for meanwhile is no longer wanted.
+        if (pending_.active && !pending_.opening) {
+            pending_ = {};
+            ++revision_;
+        }
+        return status_ok;
+    }
+    if (ahead_.page && ahead_.path == path_ && ahead_.number == number) {
+        const std::unique_ptr<Vellumcrafting::CVellumcraft> page = std::move(ahead_.page);
+        pending_ = {};
+        show_page(number, *page);
+        return status_ok;
+    }
+    if (loader_) {
+        ask(false, path_, number);
+        return status_ok;
+    }
     Vellumcrafting::CVellumcraft next;
     const int status = next.load_file_page(path_.c_str(), static_cast<UINT>(path_.size()), number);
     if (status != status_ok) {
-        message_ = "Could not show page " + std::to_string(number + 1) + ": " + vctool::status_name(status) + ". " +
-                   vctool::status_sentence(status);
+        report_failure(PendingLoad{true, false, path_, number, 0}, status);
         return status;
     }
-    page_ = next;
+    show_page(number, next);
+    return status_ok;
+}
+
+// Hands the load to the loader; the page being loaded ahead is taken for it when it is the one.
+void ViewController::ask(bool opening, const std::string& path, UINT number) {
+    const bool already_ahead =
+        !opening && !ahead_.page && ahead_.ticket != 0 && ahead_.path == path && ahead_.number == number;
+    const unsigned ticket = already_ahead ? ahead_.ticket : loader_->want(path, number, opening);
+    if (already_ahead) ahead_ = {};
+    pending_ = PendingLoad{true, opening, path, number, ticket};
+    message_.clear();
+    ++revision_;
+}
+
+void ViewController::show_opened(const std::string& path, const Vellumcrafting::CVellumcraft& page) {
+    page_ = page;
+    path_ = path;
+    page_number_ = 0;
+    message_.clear();
+    template_ = {};
+    zoom_to_fit();
+    load_ahead();
+}
+
+void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& page) {
+    page_ = page;
     page_number_ = number;
     message_.clear();
     template_ = {};
     if (fitting_) zoom_ = fit_zoom();
     zoom_ = std::min(zoom_, largest_zoom());
     lay_out();
-    return status_ok;
+    load_ahead();
+}
+
+void ViewController::report_failure(const PendingLoad& load, int status) {
+    message_ = (load.opening ? "Could not open " + base_name(load.path)
+                             : "Could not show page " + std::to_string(load.number + 1)) +
+               ": " + vctool::status_name(status) + ". " + vctool::status_sentence(status);
+    ++revision_;
+}
+
+// The next page of a document, decoded while the user looks at this one.
+void ViewController::load_ahead() {
+    ahead_ = {};
+    UINT pages = 0;
+    page_.page_count_get(pages);
+    if (!loader_ || page_number_ + 1 >= pages) return;
+    ahead_.path = path_;
+    ahead_.number = page_number_ + 1;
+    ahead_.ticket = loader_->ahead(path_, ahead_.number);
+}
+
+void ViewController::load_on_thread(std::function<void()> wake) {
+    stop_loader();
+    loader_ = std::make_unique<PageLoader>(std::move(wake));
+    loader_->hold(loads_held_);
+}
+
+void ViewController::stop_loader() {
+    loader_.reset();
+    if (pending_.active) ++revision_;
+    pending_ = {};
+    ahead_ = {};
+}
+
+void ViewController::collect_loads() {
+    if (!loader_) return;
+    for (LoadedPage& loaded : loader_->take_finished()) {
+        if (pending_.active && loaded.request.ticket == pending_.ticket) {
+            const PendingLoad done = pending_;
+            pending_ = {};
+            if (loaded.status != status_ok)
+                report_failure(done, loaded.status);
+            else if (done.opening)
+                show_opened(done.path, *loaded.page);
+            else
+                show_page(done.number, *loaded.page);
+        } else if (loaded.request.ticket == ahead_.ticket && loaded.status == status_ok) {
+            ahead_.page = std::move(loaded.page);
+        }
+        // Anything else was asked for and given up since: it goes here.
+    }
+}
+
+void ViewController::settle() {
+    if (!loader_) return;
+    do {
+        loader_->wait_until_idle();
+        collect_loads();
+    } while (!loads_held_ && loader_->busy());
+}
+
+void ViewController::hold_loads(bool held) {
+    loads_held_ = held;
+    if (loader_) loader_->hold(held);
 }
 
 int ViewController::save(const std::string& path) {
@@ -393,10 +496,10 @@ void ViewController::run(Command command) {
             scroll(SB_VERT, SB_BOTTOM);
             break;
         case Command::next_page:
-            go_to_page(page_number_ + 1);
+            go_to_page(target_page() + 1);
             break;
         case Command::previous_page:
-            if (page_number_ > 0) go_to_page(page_number_ - 1);
+            if (target_page() > 0) go_to_page(target_page() - 1);
             break;
         case Command::none:
         case Command::open:
@@ -413,7 +516,14 @@ std::string ViewController::title() const {
 }
 
 std::string ViewController::status_line() const {
-    if (!has_page()) return message_.empty() ? "Open a file with Ctrl+O, or drop one here" : message_;
+    const std::string loading = !pending_.active   ? std::string()
+                                : pending_.opening ? "Loading " + base_name(pending_.path) + "..."
+                                                   : "Loading page " + std::to_string(pending_.number + 1) + " of " +
+                                                         base_name(pending_.path) + "...";
+    if (!has_page()) {
+        if (!loading.empty()) return loading;
+        return message_.empty() ? "Open a file with Ctrl+O, or drop one here" : message_;
+    }
     LONG width = 0, height = 0, dpi_x = 0, dpi_y = 0;
     WORD bits = 0;
     UINT pages = 0;
@@ -430,6 +540,7 @@ std::string ViewController::status_line() const {
                   base_name(path_).c_str(), static_cast<long>(width), static_cast<long>(height),
                   static_cast<unsigned>(bits), static_cast<long>(dpi_x), static_cast<long>(dpi_y), pages_text, zoom_);
     std::string status = message_.empty() ? line : message_ + "  |  " + line;
+    if (!loading.empty()) status = loading + "  |  " + status;
     if (cursor_inside_) {
         POINT at = cursor_;
         page_.display_device_to_image(at);

@@ -2,9 +2,12 @@
 // the front ends (Win32, SDL2) only translate their messages into these calls and paint what it asks for.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "Vellumcraft.h"
+#include "page_loader.h"
 #include "view_input.h"
 
 namespace vcview {
@@ -35,10 +38,28 @@ public:
     static constexpr Gdiplus::ARGB template_shade = 0x80000000u;
 
     // Opens a file at its first page. A failed open keeps the page shown; message() then gives the status
-    // and a sentence.
+    // and a sentence. With a loader thread the page comes later (see load_on_thread) and the answer is
+    // status_ok for the request.
     int open(const std::string& path);
     // Shows page `number` (from 0) of the open file, at the zoom the user chose; a failure keeps the page.
+    // The page after it is then loaded ahead on the loader thread, so that paging forward shows it at once.
     int go_to_page(UINT number);
+
+    // From now on pages are decoded on a loader thread: open() and go_to_page() return at once, the status
+    // line says what is loading, and the page is shown when the front end, woken by `wake` (called on the
+    // loader's thread: it must only post a message to the event loop), calls collect_loads(). Without a
+    // loader every load runs on the caller's thread.
+    void load_on_thread(std::function<void()> wake);
+    // Ends the loader thread, throwing away what it was decoding; loads run on the caller's thread again.
+    void stop_loader();
+    // Shows what the loader has finished: the page last asked for, or its failure with the page kept.
+    void collect_loads();
+    // A page has been asked for and is not shown yet.
+    bool loading() const { return pending_.active; }
+    // Waits until the loader has finished what it can and shows it (the tests' way to let loads end).
+    void settle();
+    // For the tests: while held, the loader starts no decoding, so a load lasts as long as a test needs.
+    void hold_loads(bool held);
     // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG).
     int save(const std::string& path);
 
@@ -101,6 +122,28 @@ public:
     UINT largest_zoom() const;
 
 private:
+    // A page asked for and not shown yet.
+    struct PendingLoad {
+        bool active = false;
+        bool opening = false;  // an open (else a page of the open file)
+        std::string path;
+        UINT number = 0;
+        unsigned ticket = 0;
+    };
+    // The page after the one shown, asked for ahead; `page` once the loader has it.
+    struct PageAhead {
+        std::string path;
+        UINT number = 0;
+        unsigned ticket = 0;
+        std::unique_ptr<Vellumcrafting::CVellumcraft> page;
+    };
+
+    void show_opened(const std::string& path, const Vellumcrafting::CVellumcraft& page);
+    void show_page(UINT number, const Vellumcrafting::CVellumcraft& page);
+    void report_failure(const PendingLoad& load, int status);
+    void load_ahead();
+    void ask(bool opening, const std::string& path, UINT number);
+    UINT target_page() const { return pending_.active && !pending_.opening ? pending_.number : page_number_; }
     void lay_out();
     void keep_in_range();
     void view_changed();
@@ -127,6 +170,10 @@ private:
     MouseButton dragging_ = MouseButton::none;
     POINT drag_from_{};
     POINT pan_scroll_{};
+    std::unique_ptr<PageLoader> loader_;
+    bool loads_held_ = false;
+    PendingLoad pending_;
+    PageAhead ahead_;
 };
 
 }  // namespace vcview

@@ -71,6 +71,8 @@ Modifiers modifiers_of(Uint16 mod) { return {(mod & KMOD_CTRL) != 0, (mod & KMOD
 }  // namespace
 
 SdlViewer::~SdlViewer() {
+    // The loader wakes this window's event loop: it ends before SDL does.
+    view_.stop_loader();
     texture_.reset();
     renderer_.reset();
     window_.reset();
@@ -99,6 +101,17 @@ bool SdlViewer::start(int width, int height, std::string& error) {
         return false;
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    // Pages load on the controller's loader thread, which posts this event when one is done; SDL's queue takes
+    // events from any thread.
+    loaded_event_ = SDL_RegisterEvents(1);
+    if (loaded_event_ != static_cast<Uint32>(-1)) {
+        const Uint32 loaded = loaded_event_;
+        view_.load_on_thread([loaded] {
+            SDL_Event event{};
+            event.type = loaded;
+            SDL_PushEvent(&event);
+        });
+    }
     SDL_GetWindowSize(window_.get(), &width_, &height_);
     resize(width_, height_);
     draw();
@@ -138,6 +151,10 @@ int SdlViewer::run() {
 }
 
 void SdlViewer::handle(const SDL_Event& event) {
+    if (event.type == loaded_event_) {
+        view_.collect_loads();
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             running_ = false;

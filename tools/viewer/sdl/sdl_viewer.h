@@ -78,6 +78,7 @@ private:
     bool stale_ = true;     // the window needs a frame whatever the view
     int dragged_bar_ = -1;  // the bar whose thumb is being dragged
     int grab_ = 0;          // where on the thumb it was taken
+    Uint32 loaded_event_ = static_cast<Uint32>(-1);  // the loader's wake-up
 };
 
 }  // namespace vcview

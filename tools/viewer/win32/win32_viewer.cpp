@@ -110,11 +110,15 @@ Win32Viewer::Win32Viewer(HINSTANCE instance) {
     SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frame_procedure));
     SetWindowLongPtrA(page_window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(page_procedure));
     DragAcceptFiles(frame_, TRUE);
+    // Pages load on the controller's loader thread, which posts this message to the frame when one is done.
+    HWND frame = frame_;
+    view_.load_on_thread([frame] { PostMessageA(frame, page_loaded_message, 0, 0); });
     lay_out_children();
     show();
 }
 
 Win32Viewer::~Win32Viewer() {
+    view_.stop_loader();
     if (frame_ && IsWindow(frame_)) {
         SetWindowLongPtrA(frame_, GWLP_USERDATA, 0);
         SetWindowLongPtrA(page_window_, GWLP_USERDATA, 0);
@@ -149,6 +153,10 @@ LRESULT Win32Viewer::frame_message(UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_DROPFILES:
             drop(reinterpret_cast<HDROP>(w));
+            return 0;
+        case page_loaded_message:
+            view_.collect_loads();
+            show();
             return 0;
         case WM_DESTROY:
             frame_ = nullptr;

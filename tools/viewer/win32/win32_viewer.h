@@ -10,6 +10,9 @@ namespace vcview {
 
 class Win32Viewer {
 public:
+    // Posted to the frame by the loader thread when a page is done.
+    static constexpr UINT page_loaded_message = WM_APP + 1;
+
     // Registers the window classes and makes the frame, its page window and its status bar, hidden.
     explicit Win32Viewer(HINSTANCE instance);
     ~Win32Viewer();
