@@ -1,6 +1,8 @@
-// load_file_page of page 0, 56 and 99 of a 100-page TIFF (1000 x 800 RGB pages, LZW, made at start-up with
-// libtiff into a temporary folder). Reaching a later page walks the directories before it without reading
-// their entries, so its cost is the first page's plus the walk: page 0 is the reference in the same run.
+// load_file_page of page 0, 1, 56 and 99 of a 100-page TIFF (1000 x 800 RGB pages, LZW, made at start-up with
+// libtiff into a temporary folder). Opening the file reads the first page's entries and counts the pages;
+// a later page is then decoded alone, its directory reached by walking the ones before it without reading
+// their entries. So a later page costs what the first does plus the walk: page 0 is the reference in the
+// same run.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -65,7 +67,7 @@ void BM_load_file_page(benchmark::State& state) {
     }
     state.SetLabel(page == 0 ? "first page (reference)" : "page " + std::to_string(page));
 }
-BENCHMARK(BM_load_file_page)->Arg(0)->Arg(56)->Arg(99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_file_page)->Arg(0)->Arg(1)->Arg(56)->Arg(99)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // A decoded opaque page's pixels become the bits of its DIB section without a copy. These tests hold the
 // promises around that: the section shows the page, a write through the section or the bitmap is never
-// seen by the other, and a bitmap whose pixels went reads its file again, or fails when the file changed.
+// seen by the other, and a bitmap whose pixels went reads its file again, kept open, whatever became of its
+// name; only a write into the file itself is beyond it.
 #include <gtest/gtest.h>
 #include <vcplatform_seam.h>
 
@@ -203,25 +204,51 @@ TEST_F(SectionHandOver, ResolutionSetBeforeThePixelsComeBackStays) {
     DllExports::GdipDisposeImage(bitmap);
 }
 
-TEST_F(SectionHandOver, ABitmapWhosePixelsWentFailsOnceItsFileChangesOrGoes) {
+// What becomes of the file after its bitmap's pixels went to a section.
+enum class Afterwards { removed, replaced };
+
+TEST_F(SectionHandOver, ABitmapWhosePixelsWentReadsItsFileWhateverBecameOfItsName) {
     const struct {
         const char* file;
-        bool remove;
-    } cases[] = {{"jpeg_rgb_300x150dpi.jpg", false}, {"png_rgb_300x150dpi.png", true}, {"tiff_rgb_deflate.tif", false}};
+        Afterwards afterwards;
+    } cases[] = {{"png_rgb_300x150dpi.png", Afterwards::removed},
+                 {"jpeg_rgb_300x150dpi.jpg", Afterwards::replaced},
+                 {"tiff_rgb_deflate.tif", Afterwards::removed},
+                 {"tiff_pages_mixed.tif", Afterwards::replaced}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         vcptest::Scratch scratch;
         const std::string path = scratch.path("page");
-        const std::string bytes = vcptest::file_bytes(fixture(c.file));
+        vcptest::write_file(path, vcptest::file_bytes(fixture(c.file)));
+        GpBitmap* original = load(fixture(c.file));
+        const Page want = read_page(original);
+        DllExports::GdipDisposeImage(original);
+        GpBitmap* bitmap = load(path);
+        HBITMAP section = section_of(bitmap);
+        if (c.afterwards == Afterwards::removed) {
+            ASSERT_EQ(std::remove(path.c_str()), 0);
+        } else {
+            const std::string other = scratch.path("other");
+            vcptest::write_file(other, vcptest::file_bytes(fixture("png_grey.png")));
+            ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+        }
+        EXPECT_EQ(read_page(bitmap).pixels, want.pixels);
+        DeleteObject(section);
+        DllExports::GdipDisposeImage(bitmap);
+    }
+}
+
+TEST_F(SectionHandOver, ABitmapWhosePixelsWentFailsOnceItsFileIsWrittenInPlace) {
+    for (const char* file : {"jpeg_rgb_300x150dpi.jpg", "tiff_rgb_deflate.tif"}) {
+        SCOPED_TRACE(file);
+        vcptest::Scratch scratch;
+        const std::string path = scratch.path("page");
+        const std::string bytes = vcptest::file_bytes(fixture(file));
         vcptest::write_file(path, bytes);
         GpBitmap* bitmap = load(path);
         HBITMAP section = section_of(bitmap);
-        if (c.remove) {
-            ASSERT_EQ(std::remove(path.c_str()), 0);
-        } else {
-            // The same picture with a byte more at its end is another file all the same.
-            vcptest::write_file(path, bytes + '\0');
-        }
+        // The same picture with a byte more at its end is another file all the same.
+        vcptest::write_file(path, bytes + '\0');
         ARGB ignored = 0;
         EXPECT_EQ(DllExports::GdipBitmapGetPixel(bitmap, 0, 0, &ignored), Win32Error);
         HBITMAP none = nullptr;

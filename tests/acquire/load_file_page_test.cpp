@@ -172,6 +172,28 @@ TEST_F(LoadFilePage, BrokenPagesFailCleanly) {
     }
 }
 
+// Only the page asked for is decoded: in the stand-in a first page whose data is corrupt fails when it is
+// loaded, and the pages after it load. Wine's GDI+ decodes the first page as it opens the file, and refuses the
+// file whichever page is asked for.
+TEST_F(LoadFilePage, ACorruptFirstPageFailsAlone) {
+    const std::string name = fixture("tiff_pages_first_corrupt.tif");
+    CVellumcraft first;
+    EXPECT_NE(load_page(first, name, 0), vc::status_ok);
+    EXPECT_FALSE(first.image_is_valid());
+    CVellumcraft later;
+    const int status = load_page(later, name, 1);
+    if (!exact_statuses) {
+        EXPECT_EQ(status, vc::status_imaging_failed);
+        return;
+    }
+    ASSERT_EQ(status, vc::status_ok);
+    const PageFacts facts = facts_of(later);
+    ASSERT_EQ(facts.width, 9);
+    ASSERT_EQ(facts.height, 4);
+    for (LONG y = 0; y < facts.height; ++y)
+        for (LONG x = 0; x < facts.width; ++x) ASSERT_EQ(page_pixel(later, x, y), fixture_pattern(x, y, 1));
+}
+
 // tiff_pages_mixed.tif cut anywhere in its last page (its strip from byte 862, then its IFD from 946): the
 // first two pages load as in the whole file, and the count holds them (and the last page where its IFD is
 // still whole).

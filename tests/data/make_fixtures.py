@@ -683,9 +683,23 @@ def gif_descriptors(data):
     return found
 
 
+def tiff_first_strips(data):
+    """(offset, byte count) of each strip of a classic little-endian TIFF's first page."""
+    ifd = struct.unpack_from("<I", data, 4)[0]
+    values = {}
+    for n in range(struct.unpack_from("<H", data, ifd)[0]):
+        tag, kind, count, field = struct.unpack_from("<HHII", data, ifd + 2 + 12 * n)
+        if tag in (273, 279):
+            size, code = (2, "H") if kind == 3 else (4, "I")
+            at = ifd + 2 + 12 * n + 8 if count * size <= 4 else field
+            values[tag] = struct.unpack_from(f"<{count}{code}", data, at)
+    return list(zip(values[273], values[279]))
+
+
 def make_hostile_pages():
     """Multi-page files broken on purpose: a page chain that loops back to its first page, one whose last
-    link points past the end of the file, and a GIF whose last frame lies off its logical screen."""
+    link points past the end of the file, one whose first page's LZW data is garbage past its first byte
+    (the pages after it whole), and a GIF whose last frame lies off its logical screen."""
     with open(path("tiff_pages_mixed.tif"), "rb") as f:
         data = bytearray(f.read())
     links = tiff_ifd_links(data)
@@ -694,11 +708,14 @@ def make_hostile_pages():
     struct.pack_into("<I", looping, links[-1], first)
     dangling = bytearray(data)
     struct.pack_into("<I", dangling, links[-1], len(data) + 4096)
+    first_corrupt = bytearray(data)
+    for offset, count in tiff_first_strips(data):
+        first_corrupt[offset + 1:offset + count] = b"\xff" * (count - 1)
     with open(path("gif_disposal.gif"), "rb") as f:
         gif = bytearray(f.read())
     struct.pack_into("<HH", gif, gif_descriptors(gif)[-1] + 1, 200, 100)
     for name, content in (("tiff_pages_loop.tif", looping), ("tiff_pages_dangling.tif", dangling),
-                          ("gif_frame_off_screen.gif", gif)):
+                          ("tiff_pages_first_corrupt.tif", first_corrupt), ("gif_frame_off_screen.gif", gif)):
         with open(path(name), "wb") as f:
             f.write(content)
     with Image.open(path("gif_frame_off_screen.gif")) as img:

@@ -44,38 +44,33 @@ void set_grey_palette(BitmapObject& bitmap, unsigned levels, bool white_first) {
 
 namespace {
 
-// Opens the file at path and decodes its frame; answers what it found of the file in `identity`. With
-// `expected`, a file that is not that one answers Win32Error before anything is decoded.
-Gdiplus::Status decode_file(const char* path, UINT frame, BitmapObject& bitmap, FileIdentity& identity,
-                            const FileIdentity* expected) {
-    ImageFile file;
-    Gdiplus::Status opened = file.open(path);
-    if (expected && opened != Gdiplus::Ok) return Gdiplus::Win32Error;
-    if (opened != Gdiplus::Ok) return opened;
-    identity = file.identity();
-    if (expected && !(identity == *expected)) return Gdiplus::Win32Error;
+// Decodes the frame of an open file. While its bitmap is being made, a TIFF's first page may be left to be
+// decoded when first read.
+Gdiplus::Status decode_open_file(ImageFile& file, UINT frame, BitmapObject& bitmap, bool making) {
     BYTE head[8] = {};
     const std::size_t length = file.read(head, sizeof head);
     if (file.io_failed()) return Gdiplus::Win32Error;
     FrameDecoder decoder = decoder_for(head, length);
     if (!decoder) return Gdiplus::UnknownImageFormat;
     file.seek(0);
+    if (making && frame == 0 && decoder == decode_tiff_page) return open_tiff_first_page(file, bitmap);
     return decoder(file, bitmap, frame);
 }
 
 }  // namespace
 
 Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap) {
-    return decode_image_frame(path, bitmap, 0);
-}
-
-Gdiplus::Status decode_image_frame(const char* path, BitmapObject& bitmap, UINT frame) {
     try {
-        FileIdentity identity;
-        const Gdiplus::Status decoded = decode_file(path, frame, bitmap, identity, nullptr);
+        ImageFile file;
+        const Gdiplus::Status opened = file.open(path);
+        if (opened != Gdiplus::Ok) return opened;
+        // Kept before the decoding, which may leave pixels to be decoded from it.
+        std::shared_ptr<const KeptFile> kept = file.keep();
+        if (!kept) return Gdiplus::Win32Error;
+        const Gdiplus::Status decoded = decode_open_file(file, 0, bitmap, true);
         if (decoded != Gdiplus::Ok) return decoded;
-        bitmap.source = std::make_shared<const ImageSource>(ImageSource{path, identity});
-        bitmap.frame = frame;
+        bitmap.source = std::make_shared<const ImageSource>(ImageSource{std::move(kept)});
+        bitmap.frame = 0;
         return Gdiplus::Ok;
     } catch (const std::bad_alloc&) {
         return Gdiplus::OutOfMemory;
@@ -84,9 +79,10 @@ Gdiplus::Status decode_image_frame(const char* path, BitmapObject& bitmap, UINT 
 
 Gdiplus::Status decode_again(const ImageSource& source, UINT frame, BitmapObject& bitmap) {
     try {
-        // A file changed, replaced or gone since is not the bitmap's source any more, whatever it holds now.
-        FileIdentity identity;
-        return decode_file(source.path.c_str(), frame, bitmap, identity, &source.identity);
+        ImageFile file;
+        const Gdiplus::Status opened = file.open(*source.file);
+        if (opened != Gdiplus::Ok) return opened;
+        return decode_open_file(file, frame, bitmap, false);
     } catch (const std::bad_alloc&) {
         return Gdiplus::OutOfMemory;
     }

@@ -15,13 +15,11 @@
 namespace vcplatform::codecs {
 
 // Opens the file, picks the decoder by the file's first bytes (never by its name) and decodes it. The file
-// is closed before this returns; the bitmap's source names it, so that it can be decoded again.
+// stays open as the bitmap's source, so that it can be decoded again whatever becomes of its name.
 Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap);
-// The same for frame `frame` (from 0) of the file. InvalidParameter when the file has no such frame.
-Gdiplus::Status decode_image_frame(const char* path, BitmapObject& bitmap, UINT frame);
 
-// Decodes a frame of a bitmap's source again into a fresh bitmap, as decode_image_frame does; Win32Error
-// when the file at the source's path is no longer the one first decoded.
+// Decodes a frame (from 0) of a bitmap's source again into a fresh bitmap; InvalidParameter when the file
+// has no such frame, Win32Error when it was written to in place since.
 Gdiplus::Status decode_again(const ImageSource& source, UINT frame, BitmapObject& bitmap);
 
 // Each decoder reads the file from its start.
@@ -31,6 +29,11 @@ Gdiplus::Status decode_jpeg(ImageFile& file, BitmapObject& bitmap);
 // Page `page` (from 0) of a TIFF: the IFDs before it are walked, not read; the bitmap's frame count is the
 // file's. InvalidParameter when the file has no such page.
 Gdiplus::Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page);
+// Page 0 of a TIFF as its bitmap is made from the file. In a file of several pages, a page that reads
+// straight into section pixels has its facts read and its pixels left to be decoded when first read, so
+// that a caller who goes on to another page never decodes this one; only data found corrupt while decoding
+// is then reported at that first read. Any other page is decoded at once.
+Gdiplus::Status open_tiff_first_page(ImageFile& file, BitmapObject& bitmap);
 // Frame `frame` (from 0) of a GIF, composed as a viewer shows it after every frame before it; the bitmap's
 // frame count is the file's. InvalidParameter when the file has no such frame; GenericError when a frame
 // after the first lies wholly off the logical screen.

@@ -33,8 +33,30 @@ Gdiplus::Status status_of_errno(int error) {
 
 }  // namespace
 
+KeptFile::~KeptFile() { ::close(descriptor_); }
+
 ImageFile::~ImageFile() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::shared_ptr<const KeptFile> ImageFile::keep() const {
+    if (fd_ < 0) return nullptr;
+    const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return nullptr;
+    try {
+        return std::make_shared<const KeptFile>(copy, identity_);
+    } catch (const std::bad_alloc&) {
+        ::close(copy);
+        return nullptr;
+    }
+}
+
+Gdiplus::Status ImageFile::open(const KeptFile& kept) {
+    const int copy = ::fcntl(kept.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return Gdiplus::Win32Error;
+    const Gdiplus::Status opened = take(copy);
+    if (opened == Gdiplus::OutOfMemory) return opened;
+    return opened == Gdiplus::Ok && identity_ == kept.identity() ? Gdiplus::Ok : Gdiplus::Win32Error;
 }
 
 Gdiplus::Status ImageFile::open(const char* path) {
@@ -47,6 +69,15 @@ Gdiplus::Status ImageFile::open(const char* path) {
         fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return status_of_errno(errno);
+    return take(fd);
+}
+
+Gdiplus::Status ImageFile::take(int fd) {
+    if (!buffer_) buffer_.reset(new (std::nothrow) BYTE[buffer_size]);
+    if (!buffer_) {
+        ::close(fd);
+        return Gdiplus::OutOfMemory;
+    }
     fd_ = fd;
     struct stat facts;
     if (::fstat(fd_, &facts) != 0) return status_of_errno(errno);
@@ -56,9 +87,8 @@ Gdiplus::Status ImageFile::open(const char* path) {
     identity_.device = static_cast<std::uint64_t>(facts.st_dev);
     identity_.inode = static_cast<std::uint64_t>(facts.st_ino);
     identity_.size = size_;
-    // The change time moves with every write to the file, whatever the writer sets its modification time to.
-    identity_.changed_seconds = static_cast<std::int64_t>(facts.st_ctim.tv_sec);
-    identity_.changed_nanoseconds = static_cast<std::int64_t>(facts.st_ctim.tv_nsec);
+    identity_.written_seconds = static_cast<std::int64_t>(facts.st_mtim.tv_sec);
+    identity_.written_nanoseconds = static_cast<std::int64_t>(facts.st_mtim.tv_nsec);
     return Gdiplus::Ok;
 }
 

@@ -9,14 +9,33 @@
 
 namespace vcplatform::codecs {
 
-// What tells one file, as it was when read, from any other: its device and inode, length and last change.
+// What tells one file, as it was when read, from any other: its device and inode, length and last write.
+// (Its change time moves when a name of it is removed or replaced, which leaves its content as it was.)
 struct FileIdentity {
     std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t changed_seconds = 0, changed_nanoseconds = 0;
+    std::int64_t written_seconds = 0, written_nanoseconds = 0;
     bool operator==(const FileIdentity& other) const {
         return device == other.device && inode == other.inode && size == other.size &&
-               changed_seconds == other.changed_seconds && changed_nanoseconds == other.changed_nanoseconds;
+               written_seconds == other.written_seconds && written_nanoseconds == other.written_nanoseconds;
     }
+};
+
+// A file kept open after its decoding, so that it can be decoded again: the open descriptor still reads
+// the file as it was when a folder entry for it is removed, renamed or replaced, as GDI+ keeps a bitmap's
+// file its own while the bitmap lives.
+class KeptFile {
+public:
+    KeptFile(int descriptor, const FileIdentity& identity) : descriptor_(descriptor), identity_(identity) {}
+    ~KeptFile();
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+    int descriptor() const { return descriptor_; }
+    const FileIdentity& identity() const { return identity_; }
+
+private:
+    const int descriptor_;
+    const FileIdentity identity_;
 };
 
 class ImageFile {
@@ -29,6 +48,11 @@ public:
     // Opens a regular file for reading. Answers Ok, FileNotFound (no such file or folder), AccessDenied
     // (permissions, or not a regular file), OutOfMemory or Win32Error (any other failure of the system).
     Gdiplus::Status open(const char* path);
+    // Opens a kept file again, from its start. Win32Error when the system can't, or when the file was
+    // written to in place since it was kept.
+    Gdiplus::Status open(const KeptFile& kept);
+    // The open file, kept for decoding it again; null when the system can't keep it.
+    std::shared_ptr<const KeptFile> keep() const;
 
     // The file's length when it was opened.
     std::uint64_t size() const { return size_; }
@@ -62,6 +86,7 @@ public:
     Gdiplus::Status short_data_status() const { return io_failed_ ? Gdiplus::Win32Error : Gdiplus::GenericError; }
 
 private:
+    Gdiplus::Status take(int fd);
     std::size_t read_at(std::uint64_t offset, BYTE* out, std::size_t count);
     bool fill();
 

@@ -241,6 +241,39 @@ void read_resolution(TIFF* tiff, BitmapObject& bitmap) {
 
 }  // namespace
 
+namespace {
+
+// Whether page 0 of a TIFF of several pages can be left to be decoded when its pixels are first read: it
+// reads straight into section pixels, and passes every check made before its pixels are read. If so, the
+// bitmap has its facts, and its pixels are promised.
+bool promise_first_page(TIFF* tiff, std::uint64_t file_size, std::uint32_t pages, BitmapObject& bitmap) {
+    const PageFacts facts = read_facts(tiff);
+    if (facts.width == 0 || facts.height == 0 || !data_could_fill(tiff, facts, file_size)) return false;
+    if (direct_format(facts) != PixelFormat24bppRGB) return false;
+    if (strip_layout(tiff, facts).row_bytes != std::uint64_t(facts.width) * 3) return false;
+    if (bitmap.promise_section_pixels(facts.width, facts.height) != Gdiplus::Ok) return false;
+    read_resolution(tiff, bitmap);
+    bitmap.raw_format = Gdiplus::ImageFormatTIFF;
+    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, pages}};
+    return true;
+}
+
+}  // namespace
+
+Status open_tiff_first_page(ImageFile& file, BitmapObject& bitmap) {
+    std::uint32_t pages = 0;
+    const Status counted = count_tiff_pages(file, pages);
+    if (counted != Gdiplus::Ok) return counted;
+    file.seek(0);
+    if (pages > 1) {
+        const TiffHandle handle = open_tiff(file);
+        if (handle.get() && promise_first_page(handle.get(), file.size(), pages, bitmap)) return Gdiplus::Ok;
+        // Anything else is decoded now, which answers for it.
+        file.seek(0);
+    }
+    return decode_tiff_page(file, bitmap, 0);
+}
+
 Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page) {
     std::uint32_t pages = 0;
     Status counted = count_tiff_pages(file, pages);

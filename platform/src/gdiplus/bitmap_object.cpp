@@ -8,6 +8,7 @@
 #include "../large_buffers.h"
 #include "../live_handles.h"
 #include "../picture_size.h"
+#include "../test_build.h"
 #include "../worker_pool.h"
 #include "pixel_access.h"
 #include "runtime.h"
@@ -84,6 +85,22 @@ void BitmapObject::take_frame(BitmapObject& frame) {
     dpi_y = frame.dpi_y;
     pending_turn = Gdiplus::RotateNoneFlipNone;
     frame.scan0 = nullptr;
+}
+
+Gdiplus::Status BitmapObject::promise_section_pixels(UINT new_width, UINT new_height) {
+    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
+    PictureSize size;
+    if (!picture_size(new_width, new_height, 32, size) || test_build::picture_refused(size.bytes))
+        return Gdiplus::OutOfMemory;
+    section_pixels = LargeBlock();
+    storage.reset();
+    width = new_width;
+    height = new_height;
+    format = PixelFormat24bppRGB;
+    scan0 = nullptr;
+    stride = 0;
+    pixels_handed_over = true;
+    return Gdiplus::Ok;
 }
 
 Gdiplus::Status BitmapObject::allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed) {

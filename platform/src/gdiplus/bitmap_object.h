@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "../codecs/image_file.h"
@@ -29,10 +28,9 @@ struct FrameDimension {
     UINT frame_count;
 };
 
-// The file a bitmap was decoded from, as it was then: enough to decode it again. The file is not kept open.
+// The file a bitmap was decoded from, kept open: enough to decode it again.
 struct ImageSource {
-    std::string path;
-    codecs::FileIdentity identity;
+    std::shared_ptr<const codecs::KeptFile> file;
 };
 
 // One bitmap: its pixels (owned, or a caller's bits that it wraps), the format they are in, its
@@ -108,6 +106,10 @@ public:
     // a decoder that writes every byte of every row asks for none. OutOfMemory (and nothing changed) when
     // they can't be had or the size does not fit.
     Gdiplus::Status allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed);
+    // Gives the bitmap the size and format of section pixels that its source decodes when they are first
+    // read, as if they had been handed to a section already. The same refusals as allocate_section_pixels,
+    // bar the allocation itself, which is made when they are decoded.
+    Gdiplus::Status promise_section_pixels(UINT new_width, UINT new_height);
 
 private:
     Gdiplus::Status allocate_storage(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format,
