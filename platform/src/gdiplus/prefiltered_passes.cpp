@@ -35,7 +35,8 @@ namespace {
 
 Passes choose() {
 #if defined(__SSE2__)
-    return {__builtin_cpu_supports("avx2") ? vertical_avx2 : vertical_sse2, horizontal_sse2};
+    if (__builtin_cpu_supports("avx2")) return {vertical_avx2, horizontal_avx2};
+    return {vertical_sse2, horizontal_sse2};
 #else
     return {vertical_scalar, horizontal_scalar};
 #endif

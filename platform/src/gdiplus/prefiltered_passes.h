@@ -31,6 +31,8 @@ void horizontal_sse2(const std::int16_t* columns, int channels, const int* first
                      int count, std::uint32_t* out);
 void vertical_avx2(const std::uint8_t* const* rows, const std::int16_t* weights, int count, std::size_t begin,
                    std::size_t end, std::int16_t* out);
+void horizontal_avx2(const std::int16_t* columns, int channels, const int* first, const std::uint32_t* pairs, int taps,
+                     int count, std::uint32_t* out);
 #endif
 
 struct Passes {

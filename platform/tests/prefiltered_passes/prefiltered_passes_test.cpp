@@ -35,6 +35,15 @@ std::vector<VerticalPass> vertical_forms() {
     return forms;
 }
 
+std::vector<HorizontalPass> horizontal_forms() {
+    std::vector<HorizontalPass> forms;
+#if defined(__SSE2__)
+    forms.push_back(horizontal_sse2);
+    if (__builtin_cpu_supports("avx2")) forms.push_back(horizontal_avx2);
+#endif
+    return forms;
+}
+
 TEST(PrefilteredPasses, EveryVerticalFormGivesTheScalarWords) {
     std::mt19937 random(7);
     for (int count = 1; count <= 70; count += (count < 12 ? 1 : 29)) {
@@ -68,7 +77,8 @@ TEST(PrefilteredPasses, EveryHorizontalFormGivesTheScalarPixels) {
     std::mt19937 random(11);
     for (int channels : {3, 4}) {
         for (int taps : {2, 4, 8, 10, 40}) {
-            for (int count : {1, 3, 4, 5, 17}) {
+            for (int count : {1, 3, 4, 5, 8, 17}) {
+                // Two pixels more than the taps reach: the SIMD forms load a little past a pixel's last tap.
                 const int columns = taps + count * 3 + 2;
                 std::vector<std::int16_t> words(static_cast<std::size_t>(columns) * channels);
                 for (auto& v : words) v = static_cast<std::int16_t>(random() % (255 * 128 + 1));
@@ -81,10 +91,13 @@ TEST(PrefilteredPasses, EveryHorizontalFormGivesTheScalarPixels) {
                         pairs.push_back(static_cast<std::uint16_t>(w[2 * p]) |
                                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[2 * p + 1])) << 16);
                 }
-                std::vector<std::uint32_t> expected(static_cast<std::size_t>(count)), got(expected.size());
+                std::vector<std::uint32_t> expected(static_cast<std::size_t>(count));
                 horizontal_scalar(words.data(), channels, first.data(), pairs.data(), taps, count, expected.data());
-                horizontal_sse2(words.data(), channels, first.data(), pairs.data(), taps, count, got.data());
-                EXPECT_EQ(got, expected) << channels << " channels, " << taps << " taps, " << count << " pixels";
+                for (HorizontalPass form : horizontal_forms()) {
+                    std::vector<std::uint32_t> got(expected.size());
+                    form(words.data(), channels, first.data(), pairs.data(), taps, count, got.data());
+                    EXPECT_EQ(got, expected) << channels << " channels, " << taps << " taps, " << count << " pixels";
+                }
             }
         }
     }
