@@ -356,7 +356,9 @@ public:
     /// @param rect the drawing area, device coordinates
     void device_rect_set(RECT rect);
     /// The laid-out page in layout coordinates, not the area given to device_rect_set(). Its width and
-    /// height are the zoomed (width − 1) and (height − 1).
+    /// height are the zoomed (width − 1) and (height − 1): right and bottom are the device column and row
+    /// of the page's last pixel column and row, which display_image() paints too (at zoom 100 a page w
+    /// pixels wide covers left … right, w device columns).
     /// @param[out] rect receives the laid-out page
     void device_rect_get(RECT& rect) const;
     /// Sets the zoom and lays the page out again as device_rect_set() does. 0 is ignored: nothing changes.
@@ -427,6 +429,15 @@ public:
     /// as laid out, and the shade over the page outside the template. The frame is composed off-screen at
     /// the size (`device_rect.right`, `device_rect.bottom`); the page's pixels are drawn from the block in
     /// place. Changes nothing in the object. Needs GDI+: call it from the host's paint handler.
+    ///
+    /// The page covers the laid-out page's inclusive extent, left … right by top … bottom minus the scroll
+    /// offsets (see device_rect_get()), and the background the rest of the area. At zoom 100, at any whole
+    /// scroll offsets, each page pixel is its own device pixel, byte for byte. A page drawn smaller than its
+    /// own size is prefiltered (GDI+'s `InterpolationModeHighQualityBilinear`), so that every page pixel
+    /// counts and one-pixel strokes stay visible at fit; one drawn larger is bilinear; the page's edges are
+    /// filtered from its own pixels (read as mirrored beyond them). The frame is opaque everywhere: the
+    /// background also lies beneath the page, so nothing the device context held before shows through.
+    /// The shade covers exactly the page pixels outside the template's inclusive extent, each once.
     /// @param device_context the device context to paint
     /// @param background the colour around the page, a `COLORREF` (0x00BBGGRR; the top byte is ignored),
     ///        always opaque

@@ -1,5 +1,8 @@
-// Rendering: the background bands, the zoomed and scrolled page and the shade outside the template are
-// composed on an off-screen bitmap, which then reaches the device context in one draw.
+// Rendering: the background, the zoomed and scrolled page and the shade outside the template are composed
+// on an off-screen bitmap, which then reaches the device context in one draw.
+#include <array>
+#include <cstdint>
+
 #include "../frame/page_bitmap_info.h"
 #include "Vellumcraft.h"
 #include "view_bands.h"
@@ -11,6 +14,34 @@ namespace {
 Gdiplus::ARGB opaque_argb(DWORD colour) {
     const DWORD red = colour & 0xffu, green = (colour >> 8) & 0xffu, blue = (colour >> 16) & 0xffu;
     return 0xff000000u | (red << 16) | (green << 8) | blue;
+}
+
+// How the page is resampled when drawn into `drawn` from `width` x `height` pixels. A shrink on either axis
+// is prefiltered, so that every page pixel counts and one-pixel strokes survive; a draw at the page's own
+// size takes each device pixel from its own page pixel; an enlargement is bilinear, GDI+'s default.
+Gdiplus::InterpolationMode page_interpolation(const Gdiplus::Rect& drawn, UINT width, UINT height) {
+    const std::int64_t across = drawn.Width < 0 ? -std::int64_t(drawn.Width) : drawn.Width;
+    const std::int64_t down = drawn.Height < 0 ? -std::int64_t(drawn.Height) : drawn.Height;
+    if (across < width || down < height) return Gdiplus::InterpolationModeHighQualityBilinear;
+    if (across == width && down == height) return Gdiplus::InterpolationModeNearestNeighbor;
+    return Gdiplus::InterpolationModeBilinear;
+}
+
+// Draws the whole page into `at`. Pixel centres lie at half-pixel offsets, so that the page's pixel grid
+// lies on the device's and a draw at the page's own size is exact; the page is read beyond its edges as
+// mirrored, so that its edge pixels are filtered from page pixels alone rather than faded into
+// transparency. The surface's defaults come back afterwards: the fills keep GDI+'s own pixel rules.
+Gdiplus::Status draw_page(Gdiplus::Graphics& composer, Gdiplus::Bitmap& page, const Gdiplus::Rect& at) {
+    const UINT width = page.GetWidth(), height = page.GetHeight();
+    Gdiplus::ImageAttributes edges;
+    edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+    composer.SetInterpolationMode(page_interpolation(at, width, height));
+    composer.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    const Gdiplus::Status drawn = composer.DrawImage(&page, at, 0, 0, static_cast<INT>(width), static_cast<INT>(height),
+                                                     Gdiplus::UnitPixel, &edges);
+    composer.SetPixelOffsetMode(Gdiplus::PixelOffsetModeDefault);
+    composer.SetInterpolationMode(Gdiplus::InterpolationModeDefault);
+    return drawn;
 }
 
 }  // namespace
@@ -27,12 +58,16 @@ int CVellumcraft::display_image(HDC device_context, DWORD background, Gdiplus::C
     Gdiplus::Graphics composer(&offscreen);
     PageBitmapInfo info(DIB_header);
 
+    // The background also goes beneath the page: whatever a draw leaves at the page's edges (GDI+ may leave
+    // an edge column untouched or partly transparent) is then background, and the frame is opaque
+    // everywhere, never showing the window's old contents.
+    const Gdiplus::Rect at = view::page_rectangle(placement);
     const view::Bands around_page = view::background_bands(placement);
-    composer.FillRectangles(&brush, around_page.data(), static_cast<INT>(around_page.size()));
+    const std::array<Gdiplus::Rect, 5> backdrop{around_page[0], around_page[1], around_page[2], around_page[3], at};
+    composer.FillRectangles(&brush, backdrop.data(), static_cast<INT>(backdrop.size()));
 
     Gdiplus::Bitmap page(info.info(), page_pixels(image_DIB));
-    const Gdiplus::Rect at = view::page_rectangle(placement);
-    if (composer.DrawImage(&page, at.X, at.Y, at.Width, at.Height) != Gdiplus::Ok) return status_draw_failed;
+    if (draw_page(composer, page, at) != Gdiplus::Ok) return status_draw_failed;
 
     brush.SetColor(shade);
     const view::Bands around_template = view::shade_bands(placement);

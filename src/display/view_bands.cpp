@@ -1,36 +1,70 @@
 // The band rectangles of the rendered view, in the 32-bit arithmetic of the view (wrapping, never trapping).
 #include "view_bands.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "view_arithmetic.h"
 
 namespace Vellumcrafting::view {
+namespace {
+
+// A span [low, high) on one axis, wide enough that clamping one 32-bit span to another never overflows.
+struct Span {
+    std::int64_t low, high;
+};
+
+// Narrows a coordinate that fits 32 bits once wrapped, as the view's arithmetic does.
+INT narrow(std::int64_t value) { return static_cast<INT>(static_cast<UINT32>(static_cast<std::uint64_t>(value))); }
+
+Gdiplus::Rect rect_of(const Span& x, const Span& y) {
+    return {narrow(x.low), narrow(y.low), narrow(x.high - x.low), narrow(y.high - y.low)};
+}
+
+// The page's span on one axis, and the template's inclusive extent cut down to it: low <= cut.low <=
+// cut.high <= high, so that the parts before, within and after the cut partition the page's span.
+struct Cut {
+    Span page, inside;
+};
+
+Cut cut(INT page_origin, INT page_extent, LONG template_first, LONG template_last) {
+    const std::int64_t low = page_origin, high = low + std::max<INT>(page_extent, 0);
+    const std::int64_t inside_low = std::clamp<std::int64_t>(template_first, low, high);
+    const std::int64_t inside_high = std::clamp<std::int64_t>(std::int64_t(template_last) + 1, inside_low, high);
+    return {{low, high}, {inside_low, inside_high}};
+}
+
+}  // namespace
 
 Gdiplus::Rect page_rectangle(const Placement& p) {
     return {wrap_sub(p.display.left, p.scroll.x), wrap_sub(p.display.top, p.scroll.y),
-            wrap_sub(p.display.right, p.display.left), wrap_sub(p.display.bottom, p.display.top)};
+            wrap_add(wrap_sub(p.display.right, p.display.left), 1),
+            wrap_add(wrap_sub(p.display.bottom, p.display.top), 1)};
 }
 
 Bands background_bands(const Placement& p) {
     const Gdiplus::Rect page = page_rectangle(p);
-    const LONG page_right = wrap_sub(p.display.right, p.scroll.x);
-    const LONG page_bottom = wrap_sub(p.display.bottom, p.scroll.y);
+    // The first column and row past the page's last ones.
+    const LONG after_right = wrap_add(page.X, page.Width);
+    const LONG after_bottom = wrap_add(page.Y, page.Height);
     return {{
         {page.X, 0, page.Width, page.Y},
         {0, 0, page.X, p.area.bottom},
-        {page_right, 0, wrap_sub(p.area.right, page_right), p.area.bottom},
-        {page.X, page_bottom, page.Width, wrap_sub(p.area.bottom, page_bottom)},
+        {after_right, 0, wrap_sub(p.area.right, after_right), p.area.bottom},
+        {page.X, after_bottom, page.Width, wrap_sub(p.area.bottom, after_bottom)},
     }};
 }
 
 Bands shade_bands(const Placement& p) {
     const Gdiplus::Rect page = page_rectangle(p);
     const RECT& t = p.template_;
-    const LONG rows = wrap_sub(t.bottom, t.top);
+    const Cut x = cut(page.X, page.Width, t.left, t.right);
+    const Cut y = cut(page.Y, page.Height, t.top, t.bottom);
     return {{
-        {page.X, page.Y, page.Width, wrap_sub(t.top, page.Y)},
-        {page.X, t.top, wrap_sub(t.left, page.X), rows},
-        {t.right, t.top, wrap_sub(wrap_sub(p.display.right, t.right), p.scroll.x), rows},
-        {page.X, t.bottom, page.Width, wrap_sub(wrap_sub(p.display.bottom, t.bottom), p.scroll.y)},
+        rect_of(x.page, {y.page.low, y.inside.low}),
+        rect_of({x.page.low, x.inside.low}, y.inside),
+        rect_of({x.inside.high, x.page.high}, y.inside),
+        rect_of(x.page, {y.inside.high, y.page.high}),
     }};
 }
 

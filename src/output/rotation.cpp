@@ -6,11 +6,15 @@
 namespace Vellumcrafting {
 namespace {
 
-// A bitmap over a DIB starts at GDI+'s default resolution; without the page's own, every turn would
-// reset the page to it. A refusal leaves the default and is not kept as the bitmap's failure.
-void carry_resolution_onto(Gdiplus::Bitmap& bitmap, const POINT& resolution) {
-    if (resolution.x <= 0 || resolution.y <= 0) return;
-    bitmap.SetResolution(static_cast<Gdiplus::REAL>(resolution.x), static_cast<Gdiplus::REAL>(resolution.y));
+// The turned page keeps the size of its pixels: a quarter turn exchanges the horizontal and vertical
+// resolutions, a half turn keeps them. The library sets them on the turned bitmap itself, since GDI+ may
+// not carry them over a turn (Wine's resets a turned bitmap to 96 dpi). A refusal leaves what GDI+ has and
+// is not kept as the bitmap's failure.
+void carry_resolution_onto(Gdiplus::Bitmap& bitmap, const POINT& before, UINT quarter_turns) {
+    if (before.x <= 0 || before.y <= 0) return;
+    const bool exchanged = quarter_turns % 2 == 1;
+    const LONG x = exchanged ? before.y : before.x, y = exchanged ? before.x : before.y;
+    bitmap.SetResolution(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y));
     bitmap.GetLastStatus();
 }
 
@@ -24,9 +28,10 @@ int CVellumcraft::rotate_multiple_90(UINT quarter_turns) {
     Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
     // Reading the creation status also resets the kept one, so import_bitmap finds Ok.
     if (bitmap.GetLastStatus() != Gdiplus::Ok) return status_imaging_failed;
-    carry_resolution_onto(bitmap, image_resolution);
+    const POINT resolution = image_resolution;
     const int turned = rotate_bitmap(bitmap, turns);
     if (turned != status_ok) return turned;
+    carry_resolution_onto(bitmap, resolution, turns);
     return import_bitmap(bitmap);
 }
 

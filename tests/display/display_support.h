@@ -81,4 +81,16 @@ inline unsigned blend(unsigned a, unsigned b, unsigned alpha) {
     return out;
 }
 
+// Wine's GDI+ maps each pixel of a scaled draw back to the page in floating point and leaves out those
+// that land a rounding error before the page's first column or row, whatever the modes: the background
+// beneath the page shows there. Only the Windows build, under Wine, may leave such a pixel out.
+inline bool wine_may_leave_out(bool first_column_or_row) {
+#ifdef _WIN32
+    return first_column_or_row;
+#else
+    static_cast<void>(first_column_or_row);
+    return false;
+#endif
+}
+
 }  // namespace vcdisplay

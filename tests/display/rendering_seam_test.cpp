@@ -23,7 +23,8 @@ protected:
     void TearDown() override { vcplatform::seam::fail_image_draw_after(-1, Gdiplus::Ok); }
     static bool same(const vcplatform::seam::HandleRecord& a, const vcplatform::seam::HandleRecord& b) {
         return a.images == b.images && a.graphics == b.graphics && a.brushes == b.brushes &&
-               a.device_contexts == b.device_contexts && a.gdi_bitmaps == b.gdi_bitmaps;
+               a.image_attributes == b.image_attributes && a.device_contexts == b.device_contexts &&
+               a.gdi_bitmaps == b.gdi_bitmaps;
     }
     CVellumcraft image;
     MemoryDC target{60, 50};

@@ -1,5 +1,5 @@
 // display_image, checked pixel by pixel in a memory DC. Everything here also runs against GDI+ itself
-// (under Wine); where GDI+'s filtering may differ from the stand-in's, the checks say so.
+// (under Wine).
 #include <gtest/gtest.h>
 
 #include "Vellumcraft.h"
@@ -17,21 +17,16 @@ unsigned uniform(LONG, LONG) { return page_colour; }
 
 class Rendering : public vctest::GdiplusTest {
 protected:
-    // A 400 x 300 page laid out in (0, 0, 600, 500) at zoom 100: drawn at (100, 100) as 399 x 299.
+    // A 400 x 300 page laid out in (0, 0, 600, 500) at zoom 100: drawn at (100, 100) as 400 x 300.
     void SetUp() override {
         vcdisplay::take_page(image, 400, 300, uniform);
         ASSERT_TRUE(image.image_is_valid());
         image.device_rect_set({0, 0, 600, 500});
         target.fill(old_contents);
     }
-    // Whether (x, y) is on the page: columns 100 to 498 and rows 100 to 398 before scrolling.
+    // Whether (x, y) is on the page: columns 100 to 499 and rows 100 to 399 before scrolling.
     static bool on_page(int x, int y, int scroll_x = 0) {
-        return x >= 100 - scroll_x && x <= 498 - scroll_x && y >= 100 && y <= 398;
-    }
-    // The page's outermost columns and rows, where GDI+'s own filtering (under Wine) leaves a partly
-    // transparent fringe; the stand-in clamps the edges and draws them in the page's colour.
-    static bool on_page_edge(int x, int y, int scroll_x = 0) {
-        return on_page(x, y, scroll_x) && (x == 100 - scroll_x || x == 498 - scroll_x || y == 100 || y == 398);
+        return x >= 100 - scroll_x && x <= 499 - scroll_x && y >= 100 && y <= 399;
     }
     CVellumcraft image;
     MemoryDC target{600, 500};
@@ -45,7 +40,7 @@ TEST_F(Rendering, WithoutAPageNothingIsDrawn) {
     EXPECT_TRUE(target.all(old_contents));
 }
 
-TEST_F(Rendering, BackgroundBandsSurroundThePageDrawnOnePixelShortOfItsSize) {
+TEST_F(Rendering, BackgroundBandsSurroundThePageDrawnAtItsOwnSize) {
     // The top byte of the COLORREF is not part of the colour.
     for (DWORD background : {DWORD(0x00030201), DWORD(0xab030201)}) {
         target.fill(old_contents);
@@ -53,18 +48,8 @@ TEST_F(Rendering, BackgroundBandsSurroundThePageDrawnOnePixelShortOfItsSize) {
                   Vellumcrafting::status_ok);
         for (int y = 0; y < 500; ++y)
             for (int x = 0; x < 600; ++x) {
-                const unsigned got = target.pixel(x, y);
-                if (!on_page(x, y)) {
-                    ASSERT_EQ(got, 0x010203u) << x << "," << y;
-                } else if (!on_page_edge(x, y)) {
-                    ASSERT_EQ(got, page_colour) << x << "," << y;
-                }
+                ASSERT_EQ(target.pixel(x, y), on_page(x, y) ? page_colour : 0x010203u) << x << "," << y;
             }
-#ifndef _WIN32
-        // The stand-in clamps the page's edges: no fringe.
-        for (int x : {100, 300, 498})
-            for (int y : {100, 200, 398}) EXPECT_EQ(target.pixel(x, y), page_colour) << x << "," << y;
-#endif
     }
 }
 
@@ -78,9 +63,9 @@ TEST_F(Rendering, ShadeCoversThePageOutsideTheTemplateByItsAlpha) {
             image.display_image(target.dc(), RGB(1, 2, 3), Gdiplus::Color(static_cast<BYTE>(alpha), 0xf0, 0xe0, 0xd0)),
             Vellumcrafting::status_ok);
         const unsigned shaded = vcdisplay::blend(shade, page_colour, alpha);
-        for (int y = 101; y <= 397; ++y)
-            for (int x = 101; x <= 497; ++x) {
-                const bool in_template = x >= 200 && x <= 298 && y >= 150 && y <= 248;
+        for (int y = 100; y <= 399; ++y)
+            for (int x = 100; x <= 499; ++x) {
+                const bool in_template = x >= 200 && x <= 299 && y >= 150 && y <= 249;
                 const unsigned expected = in_template ? page_colour : shaded;
                 ASSERT_LE(vcdisplay::channel_distance(target.pixel(x, y), expected), 1) << x << "," << y;
             }
@@ -91,7 +76,8 @@ TEST_F(Rendering, ShadeCoversThePageOutsideTheTemplateByItsAlpha) {
 TEST_F(Rendering, AScrolledViewShiftsThePageAndShadesWhatScrolledPastTheTemplate) {
     UINT position = 30;
     ASSERT_EQ(image.display_scroll_image(SB_HORZ, SB_THUMBTRACK, position, 1000), Vellumcrafting::status_ok);
-    // The layout's template still holds the unscrolled device columns 100 to 499.
+    // The layout's template still holds the unscrolled device columns 100 to 499: the page's columns 70
+    // to 99 lie left of it and are shaded, and nothing lies right of it.
     ASSERT_EQ(image.display_image(target.dc(), RGB(1, 2, 3), Gdiplus::Color(255, 255, 0, 0)),
               Vellumcrafting::status_ok);
     for (int y = 0; y < 500; ++y)
@@ -99,10 +85,8 @@ TEST_F(Rendering, AScrolledViewShiftsThePageAndShadesWhatScrolledPastTheTemplate
             const unsigned got = target.pixel(x, y);
             if (!on_page(x, y, 30)) {
                 ASSERT_EQ(got, 0x010203u) << x << "," << y;
-            } else if (x < 100) {
-                ASSERT_EQ(got, 0xff0000u) << x << "," << y;  // the left shade band, 30 wide
-            } else if (!on_page_edge(x, y, 30)) {
-                ASSERT_EQ(got, page_colour) << x << "," << y;  // the right band has width -30: nothing
+            } else {
+                ASSERT_EQ(got, x < 100 ? 0xff0000u : page_colour) << x << "," << y;
             }
         }
 }
@@ -129,8 +113,8 @@ TEST_F(Rendering, A24BitDeviceContextReceivesTheSameFrame) {
 }
 
 // A smooth page scaled up: bilinear filtering of a linear ramp is the ramp itself, whatever the phase of
-// the sampling grid, so GDI+ and the stand-in both come within a few levels of the value worked out here.
-// The page's border (where GDI+ leaves a fringe) is left out.
+// the sampling grid, so GDI+ and the stand-in both come within a few levels of the value worked out here,
+// out to the page's edges, where the page is read as mirrored (the value there is its edge pixel's).
 unsigned ramp(LONG x, LONG y) {
     return (static_cast<unsigned>(40 + 2 * x) << 16) | (static_cast<unsigned>(30 + 3 * y) << 8) | 100u;
 }
@@ -139,7 +123,7 @@ TEST_F(Rendering, AZoomedFrameMatchesTheBilinearExpectation) {
     CVellumcraft smooth;
     vcdisplay::take_page(smooth, 60, 40, ramp);
     smooth.device_rect_set({0, 0, 240, 180});
-    smooth.display_zoom_set(250);  // 59 x 39 -> 147 x 97, centred at (46, 41)
+    smooth.display_zoom_set(250);  // 59 x 39 -> 147 x 97, centred at (46, 41), drawn 148 x 98
     RECT laid{};
     smooth.device_rect_get(laid);
     ASSERT_EQ(laid.left, 46);
@@ -149,22 +133,24 @@ TEST_F(Rendering, AZoomedFrameMatchesTheBilinearExpectation) {
     MemoryDC frame(240, 180);
     frame.fill(old_contents);
     ASSERT_EQ(smooth.display_image(frame.dc(), RGB(0, 0, 0), Gdiplus::Color(0, 0, 0, 0)), Vellumcrafting::status_ok);
-    const double scale_x = 60.0 / 147, scale_y = 40.0 / 97;
+    const double scale_x = 60.0 / 148, scale_y = 40.0 / 98;
     int worst = 0;
-    const int border = 4;
-    for (int y = 36 + border; y < 36 + 97 - border; ++y)
-        for (int x = 46 + border; x < 46 + 147 - border; ++x) {
+    for (int y = 36; y < 36 + 98; ++y)
+        for (int x = 46; x < 46 + 148; ++x) {
             double u = (x + 0.5 - 46) * scale_x - 0.5, v = (y + 0.5 - 36) * scale_y - 0.5;
             u = u < 0 ? 0 : (u > 59 ? 59 : u);
             v = v < 0 ? 0 : (v > 39 ? 39 : v);
             const unsigned expected =
                 (static_cast<unsigned>(40 + 2 * u + 0.5) << 16) | (static_cast<unsigned>(30 + 3 * v + 0.5) << 8) | 100u;
+            if (vcdisplay::wine_may_leave_out(x == 46 || y == 36) && frame.pixel(x, y) == 0) continue;
             const int d = vcdisplay::channel_distance(frame.pixel(x, y), expected);
             if (d > worst) worst = d;
         }
     EXPECT_LE(worst, 3);
     EXPECT_EQ(frame.pixel(45, 100), 0u);
     EXPECT_EQ(frame.pixel(100, 35), 0u);
+    EXPECT_EQ(frame.pixel(194, 100), 0u);
+    EXPECT_EQ(frame.pixel(100, 134), 0u);
 }
 
 }  // namespace

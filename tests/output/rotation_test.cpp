@@ -120,24 +120,36 @@ TEST_F(Rotation, LargerPagesTurnExactly) {
     EXPECT_TRUE(page_is(image, w, h, busy));
 }
 
-TEST_F(Rotation, TheResolutionIsWhatGdiplusReportsForTheTurnedBitmap) {
+TEST_F(Rotation, ATurnKeepsTheSizeOfThePixels) {
+    // A quarter turn exchanges the axes' resolutions and a half turn keeps them, on both builds.
+    const struct {
+        UINT turns;
+        LONG x, y;
+    } cases[] = {{1, 150, 300}, {2, 300, 150}, {3, 150, 300}, {5, 150, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turns);
+        CVellumcraft image;
+        ASSERT_TRUE(take_page(image, 3, 2, six, 300, 150));
+        ASSERT_EQ(image.rotate_multiple_90(c.turns), vc::status_ok);
+        LONG x = 0, y = 0;
+        image.image_resolution_get(x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        const BITMAPINFOHEADER header = header_of(image);
+        EXPECT_EQ(header.biXPelsPerMeter, static_cast<LONG>(c.x / 0.0254 + 0.5));
+        EXPECT_EQ(header.biYPelsPerMeter, static_cast<LONG>(c.y / 0.0254 + 0.5));
+    }
+}
+
+TEST_F(Rotation, AResolutionSetByTheHostIsCarriedOverATurn) {
     CVellumcraft image;
-    ASSERT_TRUE(take_page(image, 3, 2, six, 300, 150));
+    ASSERT_TRUE(take_page(image, 3, 2, six, 96, 96));
+    image.image_resolution_set(150, 150);
     ASSERT_EQ(image.rotate_multiple_90(1), vc::status_ok);
     LONG x = 0, y = 0;
     image.image_resolution_get(x, y);
-    const BITMAPINFOHEADER header = header_of(image);
-    EXPECT_EQ(header.biXPelsPerMeter, static_cast<LONG>(x / 0.0254 + 0.5));
-    EXPECT_EQ(header.biYPelsPerMeter, static_cast<LONG>(y / 0.0254 + 0.5));
-#ifndef _WIN32
-    // The stand-in keeps each pixel's size: a quarter turn exchanges the axes' resolutions.
     EXPECT_EQ(x, 150);
-    EXPECT_EQ(y, 300);
-    ASSERT_EQ(image.rotate_multiple_90(2), vc::status_ok);
-    image.image_resolution_get(x, y);
-    EXPECT_EQ(x, 150);
-    EXPECT_EQ(y, 300);
-#endif
+    EXPECT_EQ(y, 150);
 }
 
 }  // namespace

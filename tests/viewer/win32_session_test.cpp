@@ -109,7 +109,7 @@ protected:
         if (viewer->view().revision() == checked_revision) {
             EXPECT_EQ(last_shot, before) << "repainted with nothing changed";
         } else {
-            EXPECT_TRUE(vcsession::same_view(mirror, last_shot.data(), client.right, before.data()));
+            EXPECT_TRUE(vcsession::same_view(mirror, last_shot.data(), client.right));
         }
         checked_revision = viewer->view().revision();
         for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {

@@ -25,16 +25,18 @@ inline bool display_required() { return std::getenv("VELLUMCRAFT_REQUIRE_DISPLAY
 
 // Compares the drawing area of a read-back window (rows from the top, 0x00RRGGBB, `stride` pixels a row)
 // with display_image of the mirror's view into a memory DC of the same size; reports the first difference.
-// The page's drawn edges may be partly transparent and show what the DC held, so `before`, when given,
-// is what the window held before it painted, and the memory DC starts with it.
+// The frame display_image draws is opaque everywhere, so the reference starts from a colour no view
+// draws: a pixel the frame left uncovered shows as that colour in one and as old contents in the other.
 inline ::testing::AssertionResult same_view(const vcview::ViewController& mirror, const std::uint32_t* window,
-                                            int stride, const std::uint32_t* before = nullptr) {
+                                            int stride) {
     const int w = mirror.client_width(), h = mirror.client_height();
     vchost::MemoryDC reference(w, -h);
     if (!reference.ready()) return ::testing::AssertionFailure() << "no reference DC";
-    if (before)
-        for (int y = 0; y < h; ++y)
-            std::memcpy(reference.row(y), before + static_cast<long>(y) * stride, static_cast<std::size_t>(w) * 4);
+    constexpr std::uint32_t never_drawn = 0xff00ffu;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(reference.row(y));
+        for (int x = 0; x < w; ++x) row[x] = never_drawn;
+    }
     const int painted = mirror.paint(reference.dc());
     if (painted != Vellumcrafting::status_ok) return ::testing::AssertionFailure() << "paint " << painted;
     GdiFlush();
