@@ -95,6 +95,9 @@ public:
     }
 
     void stop() {
+        // One stop at a time: a second one ending first would clear stopping_ under the workers the first
+        // still waits for, and they would sleep on instead of leaving.
+        std::lock_guard<std::mutex> one_stop(stop_mutex_);
         std::unique_lock<std::mutex> lock(mutex_);
         stopping_ = true;
         work_waiting_.notify_all();
@@ -109,6 +112,9 @@ public:
 private:
     // The mutex is held.
     void start_workers(std::size_t wanted) {
+        // While a stop is under way the callers run their tasks alone: a worker started now would leave with
+        // the others and stay counted, a thread that is no longer there.
+        if (stopping_) return;
         while (workers_.size() < wanted) {
             try {
                 workers_.emplace_back([this] { serve(); });
@@ -151,6 +157,7 @@ private:
     }
 
     const std::size_t default_threads_ = threads_from_environment();
+    std::mutex stop_mutex_;
     std::mutex mutex_;
     std::condition_variable work_waiting_;
     std::deque<Job*> queue_;

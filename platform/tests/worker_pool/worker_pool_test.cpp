@@ -75,6 +75,31 @@ TEST_P(WorkerPool, CallsFromManyThreadsAndFromInsideTasksAllFinish) {
     EXPECT_EQ(inner_runs.load(), 4u * 6u * 5u);
 }
 
+// GDI+'s last shut-down stops the pool while other threads of the host may still be splitting work: every
+// task still runs once, and no call or stop waits for ever.
+TEST_P(WorkerPool, StopsWhileOtherThreadsRunTasks) {
+    std::atomic<std::size_t> runs{0};
+    std::atomic<bool> running{true};
+    std::vector<std::thread> stoppers;
+    for (int s = 0; s < 2; ++s)
+        stoppers.emplace_back([&] {
+            while (running.load()) vcplatform::stop_pool();
+        });
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 4; ++c)
+        callers.emplace_back([&] {
+            for (int round = 0; round < 200; ++round)
+                vcplatform::for_each_band(64, 1, [&](std::size_t begin, std::size_t end) {
+                    runs.fetch_add(end - begin);
+                    return true;
+                });
+        });
+    for (std::thread& caller : callers) caller.join();
+    running.store(false);
+    for (std::thread& stopper : stoppers) stopper.join();
+    EXPECT_EQ(runs.load(), 4u * 200u * 64u);
+}
+
 TEST_P(WorkerPool, StartsAgainAfterStopping) {
     std::atomic<int> runs{0};
     vcplatform::run_tasks(8, [&](std::size_t) { runs.fetch_add(1); });
