@@ -174,6 +174,7 @@ TEST_F(BandedDrawing, ScaledDrawsAreOnePixmanCompositeWhateverTheThreads) {
         {"one pixel stretched", 1, 1, 3, false, {3, 4, 500, 590}},
         {"two columns, three rows", 2, 3, 3, true, {-7, 0, 511, 597}},
         {"one to one", 400, 500, 3, true, {-20, -5, 400, 500}},
+        {"one to one, top-down, inside", 301, 203, 3, false, {17, 29, 301, 203}},
         {"a sixtieth across, stretched down", 4001, 61, 3, true, {5, 6, 66, 590}},
         {"32-bit, fit", 1201, 1403, 4, true, {9, 3, 323, 377}},
         {"32-bit, 400%", 131, 149, 4, false, {-3, -5, 524, 596}},

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bilinear_24.h"
+#include "copy_24.h"
 
 namespace vcplatform {
 namespace {
@@ -54,7 +55,24 @@ ScaledDraw::ScaledDraw(const ImageMemory& source, const ImageMemory& target, con
     columns_per_window_ = per_window(mapping.scale_x, std::max(box.right - box.left, 1));
     rows_per_window_ = per_window(mapping.scale_y, std::max(box.bottom - box.top, 1));
     // 24-bit pixels have no fast path in pixman: they are scaled here, to the same bytes.
-    own_rows_ = filter == PIXMAN_FILTER_BILINEAR && source.format == PIXMAN_r8g8b8 && target.format == PIXMAN_a8r8g8b8;
+    const bool own_formats = source.format == PIXMAN_r8g8b8 && target.format == PIXMAN_a8r8g8b8;
+    own_rows_ = filter == PIXMAN_FILTER_BILINEAR && own_formats;
+    // At the source's own size, on whole pixels, each destination pixel is one source pixel.
+    const std::int64_t first_column = mapping.offset_x >> 16, first_row = mapping.offset_y >> 16;
+    own_copy_ = filter == PIXMAN_FILTER_NEAREST && own_formats && mapping.scale_x == pixman_fixed_1 &&
+                mapping.scale_y == pixman_fixed_1 && (mapping.offset_x & 0xffff) == 0 &&
+                (mapping.offset_y & 0xffff) == 0 && first_column >= 0 && first_row >= 0 &&
+                first_column + (box.right - box.left) <= source.width &&
+                first_row + (box.bottom - box.top) <= source.height;
+}
+
+bool ScaledDraw::copy_24(int top, int bottom) const {
+    const auto first_column = static_cast<std::ptrdiff_t>(mapping_.offset_x >> 16);
+    const auto first_row = static_cast<int>(mapping_.offset_y >> 16);
+    for (int y = top; y < bottom; ++y)
+        copy_24_row(source_.row(first_row + (y - box_.top)) + 3 * first_column, box_.right - box_.left,
+                    reinterpret_cast<std::uint32_t*>(target_.row(y)) + box_.left);
+    return true;
 }
 
 bool ScaledDraw::window_of(int left, int right, int top, int bottom, Window& window) const {
@@ -91,6 +109,7 @@ bool ScaledDraw::window_of(int left, int right, int top, int bottom, Window& win
 
 bool ScaledDraw::band(std::size_t begin, std::size_t end) const {
     const int first = box_.top + static_cast<int>(begin), last = box_.top + static_cast<int>(end);
+    if (own_copy_) return copy_24(first, last);
     for (int top = first; top < last; top += rows_per_window_) {
         const int bottom = std::min(last, top + rows_per_window_);
         for (int left = box_.left; left < box_.right; left += columns_per_window_) {

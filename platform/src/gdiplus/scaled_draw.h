@@ -1,6 +1,6 @@
 // One scaled draw of a picture onto a surface, by pixman's bilinear or nearest filter (or a filter with
 // parameters), the edges padded, composited source-over; 24-bit pixels bilinearly by the stand-in's own
-// rows, to the same bytes. Shared out by destination rows.
+// rows, to the same bytes, and at their own size by a plain copy. Shared out by destination rows.
 //
 // The draw's mapping is held in 64-bit 16.16 numbers, so a picture of any size maps exactly; pixman's
 // own coordinates are 16.16 in 32 bits, so each part of the draw reads the source through a window over
@@ -54,6 +54,7 @@ private:
     bool window_of(int left, int right, int top, int bottom, Window& window) const;
     bool composite(const Window& window) const;
     bool scale_24(const Window& window) const;
+    bool copy_24(int top, int bottom) const;
 
     const ImageMemory& source_;
     const ImageMemory& target_;
@@ -65,6 +66,7 @@ private:
     int columns_per_window_ = 1;
     int rows_per_window_ = 1;
     bool own_rows_ = false;
+    bool own_copy_ = false;
 };
 
 }  // namespace vcplatform
