@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "../gdiplus/dib_description.h"
+#include "../raster/dib_description.h"
 #include "decoders.h"
 
 namespace vcplatform::codecs {
@@ -110,7 +110,7 @@ Status check_header(const BmpHeader& h) {
     }
 }
 
-Status read_colour_table(ImageFile& file, const BmpHeader& h, BitmapObject& bitmap) {
+Status read_colour_table(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
     const std::uint32_t capacity = 1u << h.bits;
     std::uint32_t count = h.colours_used == 0 || h.colours_used > capacity ? capacity : h.colours_used;
     const std::uint32_t entry = h.core ? 3 : 4;
@@ -157,7 +157,7 @@ Status describe(const BmpHeader& h, DibDescription& description) {
     return Gdiplus::Ok;
 }
 
-Status decode_uncompressed(ImageFile& file, const BmpHeader& h, BitmapObject& bitmap) {
+Status decode_uncompressed(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
     DibDescription dib;
     Status described = describe(h, dib);
     if (described != Gdiplus::Ok) return described;
@@ -171,10 +171,7 @@ Status decode_uncompressed(ImageFile& file, const BmpHeader& h, BitmapObject& bi
     std::memcpy(bitmap.channel_masks, dib.channel_masks, sizeof bitmap.channel_masks);
     file.seek(h.pixel_offset);
     if (!file.read_exact(bitmap.scan0, static_cast<std::size_t>(dib.image_bytes))) return file.short_data_status();
-    if (!dib.top_down) {
-        bitmap.scan0 = bitmap.storage.get() + static_cast<std::size_t>(dib.height - 1) * dib.stride;
-        bitmap.stride = -static_cast<std::ptrdiff_t>(dib.stride);
-    }
+    if (!dib.top_down) bitmap.own_rows_are_bottom_up();
     return Gdiplus::Ok;
 }
 
@@ -183,8 +180,7 @@ Status decode_uncompressed(ImageFile& file, const BmpHeader& h, BitmapObject& bi
 // row is complete is truncated.
 class RleReader {
 public:
-    RleReader(ImageFile& file, BitmapObject& bitmap, bool four_bit)
-        : file_(file), bitmap_(bitmap), four_bit_(four_bit) {}
+    RleReader(ImageFile& file, Picture& bitmap, bool four_bit) : file_(file), bitmap_(bitmap), four_bit_(four_bit) {}
 
     Status run() {
         UINT x = 0, row = 0;  // row counted from the bottom
@@ -260,13 +256,13 @@ private:
     }
 
     ImageFile& file_;
-    BitmapObject& bitmap_;
+    Picture& bitmap_;
     bool four_bit_;
     const BYTE* data_ = nullptr;
     std::size_t length_ = 0, at_ = 0;
 };
 
-Status decode_run_length(ImageFile& file, const BmpHeader& h, BitmapObject& bitmap) {
+Status decode_run_length(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
     const bool four_bit = h.compression == bi_rle4;
     Status allocated = bitmap.allocate(static_cast<UINT>(h.width), static_cast<UINT>(h.height),
                                        four_bit ? PixelFormat4bppIndexed : PixelFormat8bppIndexed);
@@ -281,7 +277,7 @@ Gdiplus::REAL dpi_of(std::int32_t pixels_per_metre) {
 
 }  // namespace
 
-Status decode_bmp(ImageFile& file, BitmapObject& bitmap) {
+Status decode_bmp(ImageFile& file, Picture& bitmap) {
     BmpHeader header;
     Status status = read_header(file, header);
     if (status != Gdiplus::Ok) return status;

@@ -2,21 +2,22 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "decoders.h"
 
 namespace vcplatform::codecs {
 namespace {
 
-using FrameDecoder = Gdiplus::Status (*)(ImageFile&, BitmapObject&, UINT);
+using FrameDecoder = Gdiplus::Status (*)(ImageFile&, Picture&, UINT);
 
 bool starts_with(const BYTE* data, std::size_t length, const char* signature, std::size_t signature_length) {
     return length >= signature_length && std::memcmp(data, signature, signature_length) == 0;
 }
 
 // The formats of one frame decode it whatever frame is asked for: the caller checks the index first.
-template <Gdiplus::Status (*decode)(ImageFile&, BitmapObject&)>
-Gdiplus::Status only_frame(ImageFile& file, BitmapObject& bitmap, UINT frame) {
+template <Gdiplus::Status (*decode)(ImageFile&, Picture&)>
+Gdiplus::Status only_frame(ImageFile& file, Picture& bitmap, UINT frame) {
     return frame == 0 ? decode(file, bitmap) : Gdiplus::InvalidParameter;
 }
 
@@ -33,7 +34,7 @@ FrameDecoder decoder_for(const BYTE* head, std::size_t length) {
 
 }  // namespace
 
-void set_grey_palette(BitmapObject& bitmap, unsigned levels, bool white_first) {
+void set_grey_palette(Picture& bitmap, unsigned levels, bool white_first) {
     bitmap.palette.resize(levels);
     for (unsigned i = 0; i < levels; ++i) {
         unsigned g = levels < 2 ? 0 : i * 255 / (levels - 1);
@@ -46,7 +47,7 @@ namespace {
 
 // Decodes the frame of an open file. While its bitmap is being made, a TIFF's first page may be left to be
 // decoded when first read.
-Gdiplus::Status decode_open_file(ImageFile& file, UINT frame, BitmapObject& bitmap, bool making) {
+Gdiplus::Status decode_open_file(ImageFile& file, UINT frame, Picture& bitmap, bool making) {
     BYTE head[8] = {};
     const std::size_t length = file.read(head, sizeof head);
     if (file.io_failed()) return Gdiplus::Win32Error;
@@ -57,9 +58,29 @@ Gdiplus::Status decode_open_file(ImageFile& file, UINT frame, BitmapObject& bitm
     return decoder(file, bitmap, frame);
 }
 
+// The file a picture was decoded from, kept open, as the source of its pixels.
+class FileSource final : public PixelSource {
+public:
+    explicit FileSource(std::shared_ptr<const KeptFile> file) : file_(std::move(file)) {}
+
+    Gdiplus::Status decode(UINT frame, Picture& into) const override {
+        try {
+            ImageFile file;
+            const Gdiplus::Status opened = file.open(*file_);
+            if (opened != Gdiplus::Ok) return opened;
+            return decode_open_file(file, frame, into, false);
+        } catch (const std::bad_alloc&) {
+            return Gdiplus::OutOfMemory;
+        }
+    }
+
+private:
+    const std::shared_ptr<const KeptFile> file_;
+};
+
 }  // namespace
 
-Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap) {
+Gdiplus::Status decode_image_file(const char* path, Picture& bitmap) {
     try {
         ImageFile file;
         const Gdiplus::Status opened = file.open(path);
@@ -67,22 +88,11 @@ Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap) {
         // Kept before the decoding, which may leave pixels to be decoded from it.
         std::shared_ptr<const KeptFile> kept = file.keep();
         if (!kept) return Gdiplus::Win32Error;
+        auto source = std::make_shared<const FileSource>(std::move(kept));
         const Gdiplus::Status decoded = decode_open_file(file, 0, bitmap, true);
         if (decoded != Gdiplus::Ok) return decoded;
-        bitmap.source = std::make_shared<const ImageSource>(ImageSource{std::move(kept)});
-        bitmap.frame = 0;
+        bitmap.set_source(std::move(source), 0);
         return Gdiplus::Ok;
-    } catch (const std::bad_alloc&) {
-        return Gdiplus::OutOfMemory;
-    }
-}
-
-Gdiplus::Status decode_again(const ImageSource& source, UINT frame, BitmapObject& bitmap) {
-    try {
-        ImageFile file;
-        const Gdiplus::Status opened = file.open(*source.file);
-        if (opened != Gdiplus::Ok) return opened;
-        return decode_open_file(file, frame, bitmap, false);
     } catch (const std::bad_alloc&) {
         return Gdiplus::OutOfMemory;
     }

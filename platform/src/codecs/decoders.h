@@ -1,4 +1,4 @@
-// The stand-in's file decoders. Each fills a fresh BitmapObject with the file's first frame, its pixel
+// The stand-in's file decoders. Each fills a fresh Picture with the file's first frame, its pixel
 // format, palette, resolution, raw format and frame dimensions, and answers a GDI+ status:
 //   UnknownImageFormat  content that the decoder does not decode (an unsupported variant of its format)
 //   GenericError        data that is truncated or corrupt
@@ -9,35 +9,33 @@
 
 #include <cstdint>
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 #include "image_file.h"
 
 namespace vcplatform::codecs {
 
 // Opens the file, picks the decoder by the file's first bytes (never by its name) and decodes it. The file
-// stays open as the bitmap's source, so that it can be decoded again whatever becomes of its name.
-Gdiplus::Status decode_image_file(const char* path, BitmapObject& bitmap);
-
-// Decodes a frame (from 0) of a bitmap's source again into a fresh bitmap; InvalidParameter when the file
-// has no such frame, Win32Error when it was written to in place since.
-Gdiplus::Status decode_again(const ImageSource& source, UINT frame, BitmapObject& bitmap);
+// stays open as the picture's source, so that it can be decoded again whatever becomes of its name: a frame
+// of it again (InvalidParameter when the file has no such frame, Win32Error when it was written to in place
+// since).
+Gdiplus::Status decode_image_file(const char* path, Picture& bitmap);
 
 // Each decoder reads the file from its start.
-Gdiplus::Status decode_bmp(ImageFile& file, BitmapObject& bitmap);
-Gdiplus::Status decode_png(ImageFile& file, BitmapObject& bitmap);
-Gdiplus::Status decode_jpeg(ImageFile& file, BitmapObject& bitmap);
+Gdiplus::Status decode_bmp(ImageFile& file, Picture& bitmap);
+Gdiplus::Status decode_png(ImageFile& file, Picture& bitmap);
+Gdiplus::Status decode_jpeg(ImageFile& file, Picture& bitmap);
 // Page `page` (from 0) of a TIFF: the IFDs before it are walked, not read; the bitmap's frame count is the
 // file's. InvalidParameter when the file has no such page.
-Gdiplus::Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page);
+Gdiplus::Status decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page);
 // Page 0 of a TIFF as its bitmap is made from the file. In a file of several pages, a page that reads
 // straight into section pixels has its facts read and its pixels left to be decoded when first read, so
 // that a caller who goes on to another page never decodes this one; only data found corrupt while decoding
 // is then reported at that first read. Any other page is decoded at once.
-Gdiplus::Status open_tiff_first_page(ImageFile& file, BitmapObject& bitmap);
+Gdiplus::Status open_tiff_first_page(ImageFile& file, Picture& bitmap);
 // Frame `frame` (from 0) of a GIF, composed as a viewer shows it after every frame before it; the bitmap's
 // frame count is the file's. InvalidParameter when the file has no such frame; GenericError when a frame
 // after the first lies wholly off the logical screen.
-Gdiplus::Status decode_gif_frame(ImageFile& file, BitmapObject& bitmap, UINT frame);
+Gdiplus::Status decode_gif_frame(ImageFile& file, Picture& bitmap, UINT frame);
 
 // Counts the pages (IFDs on the main chain) of a TIFF or BigTIFF file in constant memory. A chain that loops
 // counts each of its IFDs once; a link to an IFD not wholly in the file ends it. Answers GenericError when the
@@ -45,6 +43,6 @@ Gdiplus::Status decode_gif_frame(ImageFile& file, BitmapObject& bitmap, UINT fra
 Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages);
 
 // Sets a palette of `levels` evenly spaced opaque greys from black to white (or white to black).
-void set_grey_palette(BitmapObject& bitmap, unsigned levels, bool white_first = false);
+void set_grey_palette(Picture& bitmap, unsigned levels, bool white_first = false);
 
 }  // namespace vcplatform::codecs

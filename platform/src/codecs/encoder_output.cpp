@@ -7,14 +7,14 @@
 #include <cstring>
 #include <new>
 
-#include "../gdiplus/pixel_access.h"
+#include "../raster/pixel_access.h"
 
 namespace vcplatform {
 namespace {
 
 constexpr std::size_t writer_capacity = std::size_t(1) << 20;
 
-bool is_plain_24_bit(const BitmapObject& bitmap) {
+bool is_plain_24_bit(const Picture& bitmap) {
     return bitmap.format == PixelFormat24bppRGB &&
            (bitmap.channel_masks[0] | bitmap.channel_masks[1] | bitmap.channel_masks[2]) == 0;
 }
@@ -67,7 +67,7 @@ bool FdWriter::flush() {
     return write_through(buffer_.get(), pending);
 }
 
-EncoderRows::EncoderRows(const BitmapObject& bitmap, RowLayout layout)
+EncoderRows::EncoderRows(const Picture& bitmap, RowLayout layout)
     : bitmap_(bitmap),
       layout_(layout),
       row_bytes_(static_cast<std::size_t>(bitmap.width) * (layout == RowLayout::rgba ? 4 : 3)),

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 
 namespace vcplatform {
 
@@ -44,7 +44,7 @@ enum class RowLayout {
 // everything else goes through one row of working memory.
 class EncoderRows {
 public:
-    EncoderRows(const BitmapObject& bitmap, RowLayout layout);
+    EncoderRows(const Picture& bitmap, RowLayout layout);
     EncoderRows(const EncoderRows&) = delete;
     EncoderRows& operator=(const EncoderRows&) = delete;
 
@@ -57,7 +57,7 @@ public:
     const BYTE* row(UINT y);
 
 private:
-    const BitmapObject& bitmap_;
+    const Picture& bitmap_;
     RowLayout layout_;
     std::size_t row_bytes_;
     bool in_place_;
@@ -68,7 +68,7 @@ private:
 };
 
 // Whether a bitmap's pixels carry an alpha channel worth keeping.
-inline bool has_alpha(const BitmapObject& bitmap) { return Gdiplus::IsAlphaPixelFormat(bitmap.format) != 0; }
+inline bool has_alpha(const Picture& bitmap) { return Gdiplus::IsAlphaPixelFormat(bitmap.format) != 0; }
 
 // Dots per inch rounded to the nearest whole pixels per metre, as BMP and PNG record it.
 unsigned long pixels_per_metre(Gdiplus::REAL dpi);

@@ -3,14 +3,14 @@
 // descriptor stays the caller's: no encoder closes it.
 #pragma once
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 
 namespace vcplatform {
 
-Gdiplus::Status encode_bmp(const BitmapObject& bitmap, int fd);
-Gdiplus::Status encode_jpeg(const BitmapObject& bitmap, int fd);
-Gdiplus::Status encode_gif(const BitmapObject& bitmap, int fd);
-Gdiplus::Status encode_tiff(const BitmapObject& bitmap, int fd);
-Gdiplus::Status encode_png(const BitmapObject& bitmap, int fd);
+Gdiplus::Status encode_bmp(const Picture& bitmap, int fd);
+Gdiplus::Status encode_jpeg(const Picture& bitmap, int fd);
+Gdiplus::Status encode_gif(const Picture& bitmap, int fd);
+Gdiplus::Status encode_tiff(const Picture& bitmap, int fd);
+Gdiplus::Status encode_png(const Picture& bitmap, int fd);
 
 }  // namespace vcplatform

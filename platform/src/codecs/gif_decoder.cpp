@@ -38,7 +38,7 @@ struct ScreenBox {
 
 class GifReader {
 public:
-    GifReader(ImageFile& file, GifFileType* gif, BitmapObject& bitmap, UINT wanted)
+    GifReader(ImageFile& file, GifFileType* gif, Picture& bitmap, UINT wanted)
         : file_(file), gif_(gif), bitmap_(bitmap), wanted_(wanted) {}
 
     Status run() {
@@ -200,7 +200,7 @@ private:
 
     ImageFile& file_;
     GifFileType* gif_;
-    BitmapObject& bitmap_;
+    Picture& bitmap_;
     const UINT wanted_;
     int transparent_ = NO_TRANSPARENT_COLOR;
     int disposal_ = DISPOSAL_UNSPECIFIED;
@@ -209,7 +209,7 @@ private:
 
 }  // namespace
 
-Status decode_gif_frame(ImageFile& file, BitmapObject& bitmap, UINT frame) {
+Status decode_gif_frame(ImageFile& file, Picture& bitmap, UINT frame) {
     int error = 0;
     GifHandle handle;
     handle.gif = DGifOpen(&file, read_data, &error);

@@ -60,7 +60,7 @@ inline BYTE cube_index(const BYTE* bgr) {
                              level(bgr[0], blue_levels));
 }
 
-bool collect_exact(const BitmapObject& bitmap, EncoderRows& rows, ExactPalette& palette) {
+bool collect_exact(const Picture& bitmap, EncoderRows& rows, ExactPalette& palette) {
     for (UINT y = 0; y < bitmap.height; ++y) {
         const BYTE* row = rows.row(y);
         unsigned last = 0xffffffffu;
@@ -94,7 +94,7 @@ void fill_palette(ColorMapObject& map, const ExactPalette* exact) {
 }
 
 // GIF's aspect byte: (byte + 15) / 64 is a pixel's width over its height.
-GifByteType aspect_byte(const BitmapObject& bitmap) {
+GifByteType aspect_byte(const Picture& bitmap) {
     if (bitmap.dpi_x == bitmap.dpi_y) return 0;
     double value = static_cast<double>(bitmap.dpi_y) / bitmap.dpi_x * 64.0 - 15.0 + 0.5;
     if (!(value >= 1.0)) return 1;
@@ -110,7 +110,7 @@ struct MapDeleter {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-bool write_image(GifFileType* gif, const BitmapObject& bitmap, EncoderRows& rows, const ExactPalette* exact,
+bool write_image(GifFileType* gif, const Picture& bitmap, EncoderRows& rows, const ExactPalette* exact,
                  const ColorMapObject* map, BYTE* line) {
     EGifSetGifVersion(gif, true);
     gif->AspectByte = aspect_byte(bitmap);
@@ -131,7 +131,7 @@ bool write_image(GifFileType* gif, const BitmapObject& bitmap, EncoderRows& rows
 
 }  // namespace
 
-Gdiplus::Status encode_gif(const BitmapObject& bitmap, int fd) {
+Gdiplus::Status encode_gif(const Picture& bitmap, int fd) {
     if (bitmap.width > 65535 || bitmap.height > 65535) return Gdiplus::ValueOverflow;
     EncoderRows rows(bitmap, RowLayout::bgr);
     std::unique_ptr<ExactPalette> exact(new (std::nothrow) ExactPalette());

@@ -26,7 +26,7 @@ namespace {
 using Gdiplus::Status;
 
 // libjpeg's working memory (the coefficients of a progressive picture) is capped here; the bitmap's own
-// storage has its cap in BitmapObject::allocate.
+// storage has its cap in Picture::allocate.
 constexpr long working_memory_cap = 4l << 30;
 
 // A Huffman-coded scan spends at least one bit on every block of each component in it, and the least
@@ -123,7 +123,7 @@ struct Decompressor {
     }
 };
 
-void read_resolution(const jpeg_decompress_struct& info, BitmapObject& bitmap) {
+void read_resolution(const jpeg_decompress_struct& info, Picture& bitmap) {
     if (!info.saw_JFIF_marker || info.X_density == 0 || info.Y_density == 0) return;
     if (info.density_unit == 1) {
         bitmap.dpi_x = info.X_density;
@@ -163,8 +163,7 @@ unsigned band_count(jpeg_decompress_struct& info) {
 
 // The decoding proper. It holds nothing with a destructor: a libjpeg error comes back here by longjmp.
 // A page to decode in bands is left to the bands once its bitmap is allocated (`bands` above 1).
-Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, BitmapObject& bitmap,
-                 unsigned& bands) {
+Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, Picture& bitmap, unsigned& bands) {
     if (setjmp(errors.jump)) return errors.failure;
     jpeg_read_header(&info, TRUE);
     if (!info.arith_code &&
@@ -251,8 +250,8 @@ Status set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile
 
 // Rows [first, end) of the page into the bitmap's section pixels, by a decompressor of its own reading the
 // file from its start. The last band reads on to EOI. Holds nothing with a destructor.
-Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, BitmapObject& bitmap, JDIMENSION first,
-                 JDIMENSION end, bool last) {
+Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, Picture& bitmap, JDIMENSION first, JDIMENSION end,
+                 bool last) {
     if (setjmp(errors.jump)) return errors.failure;
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRX;
@@ -273,7 +272,7 @@ Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, BitmapObject&
 // The bytes a band reads from the file at a time.
 constexpr std::size_t band_buffer_size = 64 * 1024;
 
-Status decode_band(const ImageFile& file, BitmapObject& bitmap, JDIMENSION first, JDIMENSION end) {
+Status decode_band(const ImageFile& file, Picture& bitmap, JDIMENSION first, JDIMENSION end) {
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[band_buffer_size]);
     if (!buffer) return Gdiplus::OutOfMemory;
     Decompressor d;
@@ -303,7 +302,7 @@ JDIMENSION band_start(UINT height, unsigned k, unsigned bands, UINT mcu_rows) {
 // first band that fails is the page's: the bands read the same data from its start, so a fault that
 // stops one stops every band reaching it, as it would stop one decoder. Bands are handed out in order and
 // none after a failed one, so every band before the first failure has run.
-Status decode_in_bands(const ImageFile& file, BitmapObject& bitmap, unsigned bands, UINT mcu_rows) {
+Status decode_in_bands(const ImageFile& file, Picture& bitmap, unsigned bands, UINT mcu_rows) {
     std::vector<Status> results(bands, Gdiplus::GenericError);
     run_tasks(bands, [&](std::size_t k) {
         const auto band = static_cast<unsigned>(k);
@@ -319,7 +318,7 @@ Status decode_in_bands(const ImageFile& file, BitmapObject& bitmap, unsigned ban
 
 }  // namespace
 
-Status decode_jpeg(ImageFile& file, BitmapObject& bitmap) {
+Status decode_jpeg(ImageFile& file, Picture& bitmap) {
     Decompressor d;
     JpegErrors errors;
     JpegSource source;

@@ -60,7 +60,7 @@ JDIMENSION density(Gdiplus::REAL dpi) {
 }
 
 // Holds only trivially destructible state between setjmp and any longjmp out of libjpeg.
-bool compress(const BitmapObject& bitmap, EncoderRows& rows, FileDestination& destination) {
+bool compress(const Picture& bitmap, EncoderRows& rows, FileDestination& destination) {
     jpeg_compress_struct codec;
     ErrorTrap trap;
     codec.err = jpeg_std_error(&trap.manager);
@@ -101,7 +101,7 @@ bool compress(const BitmapObject& bitmap, EncoderRows& rows, FileDestination& de
 
 }  // namespace
 
-Gdiplus::Status encode_jpeg(const BitmapObject& bitmap, int fd) {
+Gdiplus::Status encode_jpeg(const Picture& bitmap, int fd) {
     if (bitmap.width > JPEG_MAX_DIMENSION || bitmap.height > JPEG_MAX_DIMENSION) return Gdiplus::ValueOverflow;
     EncoderRows rows(bitmap, RowLayout::bgr);
     std::unique_ptr<JOCTET[]> buffer(new (std::nothrow) JOCTET[output_chunk]);

@@ -47,7 +47,7 @@ struct PngReader {
 };
 
 // The transforms that bring the file's pixels into the bitmap's format, and that format.
-Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, BitmapObject& bitmap) {
+Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, Picture& bitmap) {
     const int depth = png_get_bit_depth(png, info);
     const int type = png_get_color_type(png, info);
     const bool has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -103,7 +103,7 @@ Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, BitmapObject
     return PixelFormat24bppRGB;
 }
 
-void read_resolution(png_structp png, png_infop info, BitmapObject& bitmap) {
+void read_resolution(png_structp png, png_infop info, Picture& bitmap) {
     png_uint_32 x = 0, y = 0;
     int unit = PNG_RESOLUTION_UNKNOWN;
     if (!png_get_pHYs(png, info, &x, &y, &unit) || unit != PNG_RESOLUTION_METER) return;
@@ -112,7 +112,7 @@ void read_resolution(png_structp png, png_infop info, BitmapObject& bitmap) {
 }
 
 // The decoding proper. It holds nothing with a destructor: a libpng error comes back here by longjmp.
-Status read_png(PngReader& reader, PngContext& context, BitmapObject& bitmap) {
+Status read_png(PngReader& reader, PngContext& context, Picture& bitmap) {
     png_structp png = reader.png;
     png_infop info = reader.info;
     if (setjmp(png_jmpbuf(png))) return context.failure;
@@ -153,7 +153,7 @@ Status read_png(PngReader& reader, PngContext& context, BitmapObject& bitmap) {
     return Gdiplus::Ok;
 }
 
-Status decode_with_libpng(ImageFile& file, BitmapObject& bitmap, PngContext& context) {
+Status decode_with_libpng(ImageFile& file, Picture& bitmap, PngContext& context) {
     PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
     if (!reader.png) return Gdiplus::OutOfMemory;
@@ -165,7 +165,7 @@ Status decode_with_libpng(ImageFile& file, BitmapObject& bitmap, PngContext& con
 
 }  // namespace
 
-Status decode_png(ImageFile& file, BitmapObject& bitmap) {
+Status decode_png(ImageFile& file, Picture& bitmap) {
     PngContext context;
     context.file = &file;
     Status status = decode_with_libpng(file, bitmap, context);

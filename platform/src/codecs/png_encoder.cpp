@@ -50,7 +50,7 @@ private:
 
 // Each of these holds only trivially destructible state between setjmp and any longjmp out of libpng.
 
-bool write_head(const PngWrite& w, const BitmapObject& bitmap, bool alpha, FdWriter& out) {
+bool write_head(const PngWrite& w, const Picture& bitmap, bool alpha, FdWriter& out) {
     png_structp png = w.png();
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, write_data, flush_data);
@@ -81,7 +81,7 @@ bool write_end_chunk(const PngWrite& w) {
 
 }  // namespace
 
-Gdiplus::Status encode_png(const BitmapObject& bitmap, int fd) {
+Gdiplus::Status encode_png(const Picture& bitmap, int fd) {
     const bool alpha = has_alpha(bitmap);
     FdWriter out(fd);
     PngWrite png;

@@ -32,8 +32,8 @@ struct Piece {
 };
 
 // Filters the rows of piece k, and those before it that prime its dictionary, then deflates them.
-bool make_piece(const BitmapObject& bitmap, bool alpha, const IdatPieces& layout, std::size_t k, int level,
-                int strategy, Piece& piece) {
+bool make_piece(const Picture& bitmap, bool alpha, const IdatPieces& layout, std::size_t k, int level, int strategy,
+                Piece& piece) {
     EncoderRows rows(bitmap, alpha ? RowLayout::rgba : RowLayout::rgb);
     if (!rows.ready()) return false;
     const UINT first = static_cast<UINT>(k * layout.rows_per_piece);
@@ -124,7 +124,7 @@ private:
 
 }  // namespace
 
-IdatPieces split_into_pieces(const BitmapObject& bitmap, bool alpha) {
+IdatPieces split_into_pieces(const Picture& bitmap, bool alpha) {
     IdatPieces p;
     p.stride = std::size_t(bitmap.width) * (alpha ? 4 : 3) + 1;
     if (bitmap.height == 0 || p.stride > longest_row) return p;
@@ -135,8 +135,8 @@ IdatPieces split_into_pieces(const BitmapObject& bitmap, bool alpha) {
     return p;
 }
 
-Gdiplus::Status write_idat_pieces(const BitmapObject& bitmap, bool alpha, const IdatPieces& layout, int level,
-                                  int strategy, FdWriter& out) {
+Gdiplus::Status write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
+                                  FdWriter& out) {
     InOrder writer(layout.count, level, out);
     if (!writer.ready()) return Gdiplus::OutOfMemory;
     run_tasks(layout.count, [&](std::size_t k) {

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 #include "encoder_output.h"
 
 namespace vcplatform {
@@ -19,11 +19,11 @@ struct IdatPieces {
     UINT dictionary_rows = 0;  // rows before a piece that cover the deflate window
 };
 
-IdatPieces split_into_pieces(const BitmapObject& bitmap, bool alpha);
+IdatPieces split_into_pieces(const Picture& bitmap, bool alpha);
 
 // Writes the IDAT chunks of the bitmap's rows (RGB, or RGBA with alpha), compressed at level with strategy.
 // OutOfMemory or Win32Error (a failed write) leave the file part written.
-Gdiplus::Status write_idat_pieces(const BitmapObject& bitmap, bool alpha, const IdatPieces& layout, int level,
-                                  int strategy, FdWriter& out);
+Gdiplus::Status write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
+                                  FdWriter& out);
 
 }  // namespace vcplatform

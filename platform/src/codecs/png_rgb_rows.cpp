@@ -237,11 +237,11 @@ void turn_rows_bottom_up(BYTE* block, std::size_t row_bytes, std::size_t height)
 
 }  // namespace
 
-bool read_clean_rgb_rows(ImageFile& file, BitmapObject& bitmap) {
+bool read_clean_rgb_rows(ImageFile& file, Picture& bitmap) {
     if (!bitmap.has_section_pixels()) return false;
     const std::size_t width = bitmap.width, height = bitmap.height;
     const std::size_t line = width * pixel_bytes + 1;  // a filter byte, then the row
-    const std::size_t block_bytes = bitmap.section_pixels.size();
+    const std::size_t block_bytes = bitmap.section_block().size();
     const std::size_t row_bytes = width * 4;
     if (line > block_bytes / height) return false;
 
@@ -252,7 +252,7 @@ bool read_clean_rgb_rows(ImageFile& file, BitmapObject& bitmap) {
 
     // Inflated into the end of the block: widening row y into the block's start never reaches the rows
     // after it, since row y ends at 4w(y + 1) and row y + 1 of the data starts beyond that.
-    BYTE* block = bitmap.section_pixels.get();
+    BYTE* block = bitmap.section_block().get();
     BYTE* data = block + (block_bytes - line * height);
     std::unique_ptr<libdeflate_decompressor, DecompressorRelease> inflater(libdeflate_alloc_decompressor());
     if (!inflater) return false;

@@ -3,7 +3,7 @@
 // widened there. libpng has read the header chunks; this takes over at the first IDAT's data.
 #pragma once
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 #include "image_file.h"
 
 namespace vcplatform::codecs {
@@ -13,6 +13,6 @@ namespace vcplatform::codecs {
 // true when the file was clean: every CRC right, one zlib stream with a 32 KiB window that fills the page
 // exactly and ends with the data, known filters, and only ancillary chunks between the data and IEND.
 // Anything else answers false, leaving the file to libpng, whose verdict on it is the one that counts.
-bool read_clean_rgb_rows(ImageFile& file, BitmapObject& bitmap);
+bool read_clean_rgb_rows(ImageFile& file, Picture& bitmap);
 
 }  // namespace vcplatform::codecs

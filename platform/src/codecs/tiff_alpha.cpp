@@ -66,7 +66,7 @@ public:
                piece_bytes_ <= std::uint64_t(PTRDIFF_MAX) / planes;
     }
 
-    Status read(BitmapObject& bitmap) {
+    Status read(Picture& bitmap) {
         const unsigned planes = s_.separate ? s_.colours + 1 : 1;
         std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[static_cast<std::size_t>(piece_bytes_) * planes]);
         if (!buffer) return Gdiplus::OutOfMemory;
@@ -93,7 +93,7 @@ public:
 
 private:
     // The piece's pixels that lie on the page into the bitmap's rows as blue, green, red, alpha.
-    void put(const Piece& piece, const BYTE* const* plane, BitmapObject& bitmap) const {
+    void put(const Piece& piece, const BYTE* const* plane, Picture& bitmap) const {
         const uint32_t width = std::min(piece.width, f_.width - piece.x0);
         const uint32_t height = std::min(piece.height, f_.height - piece.y0);
         const unsigned per_pixel = s_.separate ? 1 : f_.samples;
@@ -137,7 +137,7 @@ bool reads_alpha(const PageFacts& f) {
            (f.planar == PLANARCONFIG_CONTIG || f.planar == PLANARCONFIG_SEPARATE);
 }
 
-Status read_alpha(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap) {
+Status read_alpha(TIFF* tiff, const PageFacts& f, Picture& bitmap) {
     PieceReader reader(tiff, f);
     if (!reader.valid()) return Gdiplus::GenericError;
     const Gdiplus::PixelFormat format =

@@ -4,7 +4,7 @@
 
 #include <tiffio.h>
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 #include "tiff_bands.h"
 
 namespace vcplatform::codecs {
@@ -14,6 +14,6 @@ bool reads_alpha(const PageFacts& f);
 
 // Reads the page at the handle's directory into an ARGB bitmap (PARGB when the alpha is associated), each
 // 16-bit sample by its high byte. GenericError when a piece can't be read.
-Gdiplus::Status read_alpha(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap);
+Gdiplus::Status read_alpha(TIFF* tiff, const PageFacts& f, Picture& bitmap);
 
 }  // namespace vcplatform::codecs

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 #include "../worker_pool.h"
 #include "tiff_handles.h"
 

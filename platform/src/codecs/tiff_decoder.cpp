@@ -79,7 +79,7 @@ Gdiplus::PixelFormat direct_format(const PageFacts& f) {
 }
 
 // The colour table of an indexed page; false when a palette page has none.
-bool read_colour_table(TIFF* tiff, const PageFacts& f, BitmapObject& bitmap) {
+bool read_colour_table(TIFF* tiff, const PageFacts& f, Picture& bitmap) {
     const unsigned levels = 1u << f.bits;
     if (f.photometric != PHOTOMETRIC_PALETTE) {
         set_grey_palette(bitmap, levels, f.photometric == PHOTOMETRIC_MINISWHITE);
@@ -111,7 +111,7 @@ void widen_rgb_in_place(BYTE* row, UINT width) {
 // the bitmap's own layout. One sink a thread.
 class RowSink {
 public:
-    RowSink(const PageFacts& f, BitmapObject& bitmap)
+    RowSink(const PageFacts& f, Picture& bitmap)
         : bitmap_(bitmap),
           width_(f.width),
           samples_(f.samples),
@@ -126,7 +126,7 @@ public:
     }
 
 private:
-    BitmapObject& bitmap_;
+    Picture& bitmap_;
     const UINT width_;
     const unsigned samples_;
     const bool colour_;
@@ -163,7 +163,7 @@ bool operator==(const StripLayout& a, const StripLayout& b) {
 
 // Reads the page's strips in bands on the pool.
 Status read_strips_on_pool(const ImageFile& file, toff_t directory, const PageFacts& f, const StripLayout& layout,
-                           std::size_t min_band, BitmapObject& bitmap) {
+                           std::size_t min_band, Picture& bitmap) {
     return read_bands_on_pool(file, directory, f, layout.strips, min_band,
                               [&](TIFF* tiff, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
                                   if (!(strip_layout(tiff, f) == layout)) return false;
@@ -176,7 +176,7 @@ Status read_strips_on_pool(const ImageFile& file, toff_t directory, const PageFa
 }
 
 Status read_scanlines(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f,
-                      Gdiplus::PixelFormat format, BitmapObject& bitmap) {
+                      Gdiplus::PixelFormat format, Picture& bitmap) {
     if (Gdiplus::IsIndexedPixelFormat(format) && !read_colour_table(tiff, f, bitmap)) return Gdiplus::GenericError;
     // Every row is read whole before the decoding succeeds, so section pixels need no clearing.
     Status allocated = format == PixelFormat24bppRGB ? bitmap.allocate_section_pixels(f.width, f.height, false)
@@ -227,7 +227,7 @@ bool data_could_fill(TIFF* tiff, const PageFacts& f, std::uint64_t file_size) {
     return double(stored) * double(bound) >= needed;
 }
 
-void read_resolution(TIFF* tiff, BitmapObject& bitmap) {
+void read_resolution(TIFF* tiff, Picture& bitmap) {
     float x = 0, y = 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
@@ -246,7 +246,7 @@ namespace {
 // Whether page 0 of a TIFF of several pages can be left to be decoded when its pixels are first read: it
 // reads straight into section pixels, and passes every check made before its pixels are read. If so, the
 // bitmap has its facts, and its pixels are promised.
-bool promise_first_page(TIFF* tiff, std::uint64_t file_size, std::uint32_t pages, BitmapObject& bitmap) {
+bool promise_first_page(TIFF* tiff, std::uint64_t file_size, std::uint32_t pages, Picture& bitmap) {
     const PageFacts facts = read_facts(tiff);
     if (facts.width == 0 || facts.height == 0 || !data_could_fill(tiff, facts, file_size)) return false;
     if (direct_format(facts) != PixelFormat24bppRGB) return false;
@@ -260,7 +260,7 @@ bool promise_first_page(TIFF* tiff, std::uint64_t file_size, std::uint32_t pages
 
 }  // namespace
 
-Status open_tiff_first_page(ImageFile& file, BitmapObject& bitmap) {
+Status open_tiff_first_page(ImageFile& file, Picture& bitmap) {
     std::uint32_t pages = 0;
     const Status counted = count_tiff_pages(file, pages);
     if (counted != Gdiplus::Ok) return counted;
@@ -274,7 +274,7 @@ Status open_tiff_first_page(ImageFile& file, BitmapObject& bitmap) {
     return decode_tiff_page(file, bitmap, 0);
 }
 
-Status decode_tiff_page(ImageFile& file, BitmapObject& bitmap, UINT page) {
+Status decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
     std::uint32_t pages = 0;
     Status counted = count_tiff_pages(file, pages);
     if (counted != Gdiplus::Ok) return counted;

@@ -30,7 +30,7 @@ RowLayout layout_of(bool alpha) { return alpha ? RowLayout::rgba : RowLayout::rg
 }  // namespace
 
 bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows) {
-    const BitmapObject& bitmap = page.bitmap;
+    const Picture& bitmap = page.bitmap;
     const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bitmap.width)) &&
            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, rows) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
@@ -54,7 +54,7 @@ Gdiplus::Status write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UI
     return Gdiplus::Ok;
 }
 
-Gdiplus::Status encode_tiff(const BitmapObject& bitmap, int fd) {
+Gdiplus::Status encode_tiff(const Picture& bitmap, int fd) {
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options) return Gdiplus::OutOfMemory;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);

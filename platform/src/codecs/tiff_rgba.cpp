@@ -48,7 +48,7 @@ Pieces pieces_of(TIFF* tiff, const PageFacts& f) {
 
 // Reads piece `index` into `raster` and its rows into the bitmap.
 bool read_piece(TIFF* tiff, const Pieces& p, const PageFacts& f, std::uint64_t index, uint32_t* raster,
-                BitmapObject& bitmap) {
+                Picture& bitmap) {
     const uint32_t x0 = static_cast<uint32_t>(index % p.across) * p.width;
     const uint32_t y0 = static_cast<uint32_t>(index / p.across) * p.height;
     const uint32_t width = std::min(p.width, f.width - x0), height = std::min(p.height, f.height - y0);
@@ -90,7 +90,7 @@ bool same_pieces(TIFF* tiff, const PageFacts& f, const Pieces& p) {
 
 }  // namespace
 
-Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, BitmapObject& bitmap) {
+Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, Picture& bitmap) {
     char message[1024];
     if (!TIFFRGBAImageOK(tiff, message)) return Gdiplus::UnknownImageFormat;
     // libtiff walks the raster with 32-bit pixel counts.

@@ -3,7 +3,7 @@
 
 #include <tiffio.h>
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 #include "image_file.h"
 #include "tiff_bands.h"
 
@@ -12,7 +12,6 @@ namespace vcplatform::codecs {
 // Reads the page at the handle's directory (the IFD at offset `directory` of the file, 0 for the first)
 // through the RGBA interface into a 32-bit bitmap: premultiplied when the page has alpha.
 // UnknownImageFormat when the interface can't read it.
-Gdiplus::Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f,
-                          BitmapObject& bitmap);
+Gdiplus::Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, Picture& bitmap);
 
 }  // namespace vcplatform::codecs

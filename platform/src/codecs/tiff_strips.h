@@ -5,12 +5,12 @@
 
 #include <cstddef>
 
-#include "../gdiplus/bitmap_object.h"
+#include "../raster/picture.h"
 
 namespace vcplatform {
 
 struct TiffPage {
-    const BitmapObject& bitmap;
+    const Picture& bitmap;
     bool alpha;
     uint32_t rows_per_strip;
     TIFFOpenOptions* options;  // the message handlers of every handle

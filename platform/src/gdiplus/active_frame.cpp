@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "../codecs/decoders.h"
 #include "bitmap_object.h"
 #include "runtime.h"
 
@@ -26,16 +25,15 @@ GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* d
     const vcplatform::FrameDimension* known = find_dimension(*bitmap, *dimension);
     if (!known || index >= known->frame_count) return InvalidParameter;
     // A bitmap of one frame already shows it.
-    if (!bitmap->source || known->frame_count == 1) return Ok;
+    if (!bitmap->source() || known->frame_count == 1) return Ok;
     // Pixels the file can give again are let go of first, so that two frames are never held at once; if
     // the new one can't be had, the old one is decoded again when it is read.
-    if (bitmap->has_section_pixels()) vcplatform::let_go_of_section_pixels(*bitmap);
+    bitmap->let_go_of_section_pixels();
     try {
-        std::unique_ptr<vcplatform::BitmapObject> frame(new vcplatform::BitmapObject());
-        const Status decoded = vcplatform::codecs::decode_again(*bitmap->source, index, *frame);
+        std::unique_ptr<vcplatform::Picture> frame(new vcplatform::Picture());
+        const Status decoded = bitmap->source()->decode(index, *frame);
         if (decoded != Ok) return decoded;
-        bitmap->take_frame(*frame);
-        bitmap->frame = index;
+        bitmap->take_frame(*frame, index);
         return Ok;
     } catch (const std::bad_alloc&) {
         return OutOfMemory;

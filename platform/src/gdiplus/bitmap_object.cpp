@@ -8,9 +8,9 @@
 #include "../large_buffers.h"
 #include "../live_handles.h"
 #include "../picture_size.h"
+#include "../raster/pixel_access.h"
 #include "../test_build.h"
 #include "../worker_pool.h"
-#include "pixel_access.h"
 #include "runtime.h"
 
 namespace vcplatform {
@@ -38,88 +38,8 @@ BitmapObject* as_bitmap(Gdiplus::GpBitmap* bitmap) { return as_bitmap(static_cas
 
 BitmapObject* as_settled_bitmap(Gdiplus::GpImage* image, Gdiplus::Status& status) {
     BitmapObject* bitmap = as_bitmap(image);
-    status = bitmap ? settle_pixels(*bitmap) : Gdiplus::InvalidParameter;
+    status = bitmap ? bitmap->settle() : Gdiplus::InvalidParameter;
     return status == Gdiplus::Ok ? bitmap : nullptr;
-}
-
-Gdiplus::Status BitmapObject::allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
-    return allocate_storage(new_width, new_height, new_format, false);
-}
-
-Gdiplus::Status BitmapObject::allocate_blank(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
-    return allocate_storage(new_width, new_height, new_format, true);
-}
-
-Gdiplus::Status BitmapObject::allocate_storage(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format,
-                                               bool clear_in_bands) {
-    PictureSize size;
-    if (!picture_size(new_width, new_height, Gdiplus::GetPixelFormatSize(new_format), size))
-        return Gdiplus::OutOfMemory;
-    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, !clear_in_bands)), FreeDeleter{size.bytes});
-    if (!fresh) return Gdiplus::OutOfMemory;
-    if (clear_in_bands)
-        for_each_band(size.bytes, band_size(std::size_t(1) << 20),
-                      [&](std::size_t begin, std::size_t end) { std::memset(fresh.get() + begin, 0, end - begin); });
-    storage = std::move(fresh);
-    section_pixels = LargeBlock();
-    width = new_width;
-    height = new_height;
-    format = new_format;
-    scan0 = storage.get();
-    stride = static_cast<std::ptrdiff_t>(size.stride);
-    return Gdiplus::Ok;
-}
-
-void BitmapObject::take_frame(BitmapObject& frame) {
-    width = frame.width;
-    height = frame.height;
-    format = frame.format;
-    scan0 = frame.scan0;
-    stride = frame.stride;
-    palette.swap(frame.palette);
-    std::memcpy(channel_masks, frame.channel_masks, sizeof channel_masks);
-    storage.swap(frame.storage);
-    section_pixels = std::move(frame.section_pixels);
-    pixels_handed_over = false;
-    dpi_x = frame.dpi_x;
-    dpi_y = frame.dpi_y;
-    pending_turn = Gdiplus::RotateNoneFlipNone;
-    frame.scan0 = nullptr;
-}
-
-Gdiplus::Status BitmapObject::promise_section_pixels(UINT new_width, UINT new_height) {
-    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
-    PictureSize size;
-    if (!picture_size(new_width, new_height, 32, size) || test_build::picture_refused(size.bytes))
-        return Gdiplus::OutOfMemory;
-    section_pixels = LargeBlock();
-    storage.reset();
-    width = new_width;
-    height = new_height;
-    format = PixelFormat24bppRGB;
-    scan0 = nullptr;
-    stride = 0;
-    pixels_handed_over = true;
-    return Gdiplus::Ok;
-}
-
-Gdiplus::Status BitmapObject::allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed) {
-    // Section rows are as wide as a DIB section's header can say.
-    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
-    PictureSize size;
-    if (!picture_size(new_width, new_height, 32, size)) return Gdiplus::OutOfMemory;
-    const std::size_t row_bytes = size.stride, total = size.bytes;
-    LargeBlock fresh(allocate_large(total, zeroed), total);
-    if (!fresh) return Gdiplus::OutOfMemory;
-    section_pixels = std::move(fresh);
-    storage.reset();
-    width = new_width;
-    height = new_height;
-    format = PixelFormat24bppRGB;
-    // Bottom-up: the top row is the last in memory.
-    scan0 = section_pixels.get() + (total - row_bytes);
-    stride = -static_cast<std::ptrdiff_t>(row_bytes);
-    return Gdiplus::Ok;
 }
 
 }  // namespace vcplatform
@@ -150,11 +70,7 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride,
         long long magnitude = stride < 0 ? -static_cast<long long>(stride) : stride;
         if (stride % 4 != 0 || static_cast<unsigned long long>(magnitude) * 8 < row_bits || magnitude == 0)
             return InvalidParameter;
-        bitmap->width = static_cast<UINT>(width);
-        bitmap->height = static_cast<UINT>(height);
-        bitmap->format = format;
-        bitmap->scan0 = scan0;
-        bitmap->stride = stride;
+        bitmap->wrap(scan0, stride, static_cast<UINT>(width), static_cast<UINT>(height), format);
     } else {
         Status allocated = bitmap->allocate_blank(static_cast<UINT>(width), static_cast<UINT>(height), format);
         if (allocated != Ok) return allocated;

@@ -5,7 +5,7 @@
 
 namespace vcplatform {
 
-using EncodeFunction = Gdiplus::Status (*)(const BitmapObject& bitmap, int fd);
+using EncodeFunction = Gdiplus::Status (*)(const Picture& picture, int fd);
 
 // The encoder registered under this class identifier, or null.
 EncodeFunction encoder_for(const CLSID& clsid);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "../raster/dib_description.h"
 #include "bitmap_object.h"
-#include "dib_description.h"
 #include "runtime.h"
 
 namespace Gdiplus::DllExports {
@@ -22,20 +22,15 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromGdiDib(GDIPCONST BITMAPINFO* info, VOID*
 
     std::unique_ptr<BitmapObject> bitmap(new (std::nothrow) BitmapObject());
     if (!bitmap) return OutOfMemory;
-    bitmap->width = dib.width;
-    bitmap->height = dib.height;
-    bitmap->format = dib.format;
     std::memcpy(bitmap->channel_masks, dib.channel_masks, sizeof bitmap->channel_masks);
     // Rows are addressed from the top: a bottom-up DIB starts at its last row in memory and steps back.
     BYTE* first_row = static_cast<BYTE*>(bits);
     const auto stride = static_cast<std::ptrdiff_t>(dib.stride);
-    if (dib.top_down) {
-        bitmap->scan0 = first_row;
-        bitmap->stride = stride;
-    } else {
-        bitmap->scan0 = first_row + static_cast<std::ptrdiff_t>(dib.height - 1) * stride;
-        bitmap->stride = -stride;
-    }
+    if (dib.top_down)
+        bitmap->wrap(first_row, stride, dib.width, dib.height, dib.format);
+    else
+        bitmap->wrap(first_row + static_cast<std::ptrdiff_t>(dib.height - 1) * stride, -stride, dib.width, dib.height,
+                     dib.format);
     if (dib.colour_count) {
         try {
             bitmap->palette.resize(dib.colour_count);

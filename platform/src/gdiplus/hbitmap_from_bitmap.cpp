@@ -9,10 +9,10 @@
 #include <new>
 
 #include "../gdi/gdi_objects.h"
+#include "../raster/pixel_access.h"
+#include "../raster/turn_pixels.h"
 #include "bitmap_object.h"
-#include "pixel_access.h"
 #include "runtime.h"
-#include "turn_pixels.h"
 
 namespace vcplatform {
 namespace {
@@ -133,9 +133,11 @@ Gdiplus::Status fill_section(const BitmapObject& bitmap, const DibSection& secti
 
 // The section pixels become the bits of a new section; the bitmap keeps only its source.
 HBITMAP hand_over_section_pixels(BitmapObject& bitmap, const BITMAPINFO& info) {
-    DibSection* section = create_dib_section_over(&info, bitmap.section_pixels);
-    if (!section) return nullptr;
-    let_go_of_section_pixels(bitmap);
+    DibSection* section = nullptr;
+    bitmap.hand_over_section_pixels([&](LargeBlock& block) {
+        section = create_dib_section_over(&info, block);
+        return section != nullptr;
+    });
     return section;
 }
 
@@ -150,9 +152,9 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     *result = nullptr;
     vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(handle);
     if (!bitmap || bitmap->width == 0 || bitmap->height == 0) return InvalidParameter;
-    if (!bitmap->scan0 && !bitmap->pixels_handed_over) return InvalidParameter;
+    if (!bitmap->has_pixels()) return InvalidParameter;
     if (bitmap->width > 0x7fffffffu || bitmap->height > 0x7fffffffu) return InvalidParameter;
-    const Status restored = vcplatform::restore_pixels(*bitmap);
+    const Status restored = bitmap->restore();
     if (restored != Ok) return restored;
 
     BITMAPINFO info{};
@@ -165,27 +167,27 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
 
     // Section pixels of an opaque page are the section already, whatever the background: they become
     // its bits, and the bitmap decodes its file again if it is read later.
-    if (bitmap->has_section_pixels() && !bitmap->turn_pending() && bitmap->source) {
+    if (bitmap->has_section_pixels() && !bitmap->turn_pending() && bitmap->source()) {
         HBITMAP handed = vcplatform::hand_over_section_pixels(*bitmap, info);
         if (!handed) return OutOfMemory;
         *result = handed;
         return Ok;
     }
-    const Status in_format = vcplatform::settle_format(*bitmap);
+    const Status in_format = bitmap->settle_format();
     if (in_format != Ok) return in_format;
     // A turned 24-bit page, the common case, is turned straight into the section; anything else is
     // turned first.
     const bool turn_into_section =
         bitmap->turn_pending() && bitmap->format == PixelFormat24bppRGB && !vcplatform::has_channel_masks(*bitmap);
     if (!turn_into_section) {
-        const Status settled = vcplatform::settle_turn(*bitmap);
+        const Status settled = bitmap->settle_turn();
         if (settled != Ok) return settled;
     }
     // 32-bit rows have no fill bytes, and both ways of filling the section write every pixel.
     std::unique_ptr<vcplatform::DibSection> section(vcplatform::create_dib_section(&info, false));
     if (!section) return OutOfMemory;
     if (turn_into_section) {
-        vcplatform::turn_rgb24_into_rgb32(*bitmap, bitmap->pending_turn, section->row(0),
+        vcplatform::turn_rgb24_into_rgb32(*bitmap, bitmap->pending_turn(), section->row(0),
                                           -static_cast<std::ptrdiff_t>(section->row_bytes));
     } else {
         Status filled = vcplatform::fill_section(*bitmap, *section, background);

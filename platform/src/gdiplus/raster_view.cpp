@@ -8,8 +8,8 @@
 
 #include "../gdi/gdi_objects.h"
 #include "../picture_size.h"
+#include "../raster/pixel_access.h"
 #include "../worker_pool.h"
-#include "pixel_access.h"
 
 namespace vcplatform {
 namespace {

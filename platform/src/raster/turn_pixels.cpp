@@ -217,7 +217,7 @@ std::ptrdiff_t last_wide_column(std::ptrdiff_t width) {
 
 // Types that keep the axes: rows go to rows, in order or mirrored, for source rows [y_begin, y_end).
 template <std::size_t S, std::size_t T>
-void turn_keeping_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
+void turn_keeping_axes(const Picture& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
                        std::ptrdiff_t y_begin, std::ptrdiff_t y_end) {
     const std::ptrdiff_t w = source.width;
     constexpr auto from_pixel = static_cast<std::ptrdiff_t>(S);
@@ -244,7 +244,7 @@ void turn_keeping_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t 
 // Elsewhere bands of 4 rows keep the lines in flight few enough for the cache: with 16, a turn of 3-byte
 // pixels takes twice as long.
 template <std::size_t S, std::size_t T, bool Stream>
-void turn_exchanging_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
+void turn_exchanging_axes(const Picture& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
                           std::ptrdiff_t x_begin, std::ptrdiff_t x_end) {
     const std::ptrdiff_t w = source.width, h = source.height, source_stride = source.stride;
     constexpr auto from_pixel = static_cast<std::ptrdiff_t>(S);
@@ -274,7 +274,7 @@ void turn_exchanging_axes(const BitmapObject& source, BYTE* origin, std::ptrdiff
 
 // Every pixel of source placed as p says, S bytes each into T bytes each, by the pool in bands.
 template <std::size_t S, std::size_t T>
-void turn_placed(const BitmapObject& source, const Placement& p, BYTE* target_top, std::ptrdiff_t target_stride) {
+void turn_placed(const Picture& source, const Placement& p, BYTE* target_top, std::ptrdiff_t target_stride) {
     constexpr auto to_pixel = static_cast<std::ptrdiff_t>(T);
     BYTE* origin = target_top + p.oy * target_stride + p.ox * to_pixel;
     const std::ptrdiff_t step_x = p.xx * to_pixel + p.yx * target_stride;
@@ -299,7 +299,7 @@ void turn_placed(const BitmapObject& source, const Placement& p, BYTE* target_to
 
 // 1 and 4-bit pixels, one at a time on the caller's thread: indexed pictures are small and rarely turned,
 // and pixels of neighbouring rows share the target's bytes.
-void turn_packed(const BitmapObject& source, const Placement& p, BYTE* target, std::ptrdiff_t target_stride) {
+void turn_packed(const Picture& source, const Placement& p, BYTE* target, std::ptrdiff_t target_stride) {
     const unsigned bits = source.bits_per_pixel();
     const unsigned per_byte = 8 / bits;
     const unsigned mask = (1u << bits) - 1;
@@ -319,12 +319,11 @@ void turn_packed(const BitmapObject& source, const Placement& p, BYTE* target, s
 
 }  // namespace
 
-void turn_rgb24_into_rgb32(const BitmapObject& source, RotateFlipType type, BYTE* target_top,
-                           std::ptrdiff_t target_stride) {
+void turn_rgb24_into_rgb32(const Picture& source, RotateFlipType type, BYTE* target_top, std::ptrdiff_t target_stride) {
     turn_placed<3, 4>(source, placement_for(type, source.width, source.height), target_top, target_stride);
 }
 
-void turn_pixels(const BitmapObject& source, RotateFlipType type, BYTE* target, std::size_t target_stride) {
+void turn_pixels(const Picture& source, RotateFlipType type, BYTE* target, std::size_t target_stride) {
     const Placement p = placement_for(type, source.width, source.height);
     const auto stride = static_cast<std::ptrdiff_t>(target_stride);
     switch (source.bits_per_pixel()) {

@@ -1,17 +1,17 @@
 // Reading a bitmap's pixels in any of its formats as straight (not premultiplied) ARGB.
 #pragma once
 
-#include "bitmap_object.h"
+#include "picture.h"
 
 namespace vcplatform {
 
 bool pixel_format_supported(Gdiplus::PixelFormat format);
 
 // Row y (0 is the top row) as width ARGB values.
-void read_row_argb(const BitmapObject& bitmap, UINT y, Gdiplus::ARGB* out);
-Gdiplus::ARGB read_pixel_argb(const BitmapObject& bitmap, UINT x, UINT y);
+void read_row_argb(const Picture& bitmap, UINT y, Gdiplus::ARGB* out);
+Gdiplus::ARGB read_pixel_argb(const Picture& bitmap, UINT x, UINT y);
 
 // A greyscale ramp for indexed bitmaps made without a colour table.
-void set_default_palette(BitmapObject& bitmap);
+void set_default_palette(Picture& bitmap);
 
 }  // namespace vcplatform

@@ -54,11 +54,11 @@ struct MaskChannel {
     }
 };
 
-ARGB palette_entry(const BitmapObject& bitmap, unsigned index) {
+ARGB palette_entry(const Picture& bitmap, unsigned index) {
     return index < bitmap.palette.size() ? bitmap.palette[index] : argb(255, 0, 0, 0);
 }
 
-void read_masked_row(const BitmapObject& bitmap, const BYTE* src, ARGB* out) {
+void read_masked_row(const Picture& bitmap, const BYTE* src, ARGB* out) {
     const MaskChannel red(bitmap.channel_masks[0]), green(bitmap.channel_masks[1]), blue(bitmap.channel_masks[2]);
     const bool wide = bitmap.bits_per_pixel() == 32;
     for (UINT x = 0; x < bitmap.width; ++x) {
@@ -91,7 +91,7 @@ bool pixel_format_supported(Gdiplus::PixelFormat format) {
     }
 }
 
-void read_row_argb(const BitmapObject& bitmap, UINT y, ARGB* out) {
+void read_row_argb(const Picture& bitmap, UINT y, ARGB* out) {
     const BYTE* src = bitmap.row(y);
     const UINT w = bitmap.width;
     if ((bitmap.channel_masks[0] | bitmap.channel_masks[1] | bitmap.channel_masks[2]) != 0) {
@@ -170,13 +170,13 @@ void read_row_argb(const BitmapObject& bitmap, UINT y, ARGB* out) {
     }
 }
 
-ARGB read_pixel_argb(const BitmapObject& bitmap, UINT x, UINT y) {
+ARGB read_pixel_argb(const Picture& bitmap, UINT x, UINT y) {
     std::vector<ARGB> line(bitmap.width);
     read_row_argb(bitmap, y, line.data());
     return line[x];
 }
 
-void set_default_palette(BitmapObject& bitmap) {
+void set_default_palette(Picture& bitmap) {
     const unsigned entries = 1u << (bitmap.bits_per_pixel() > 8 ? 8 : bitmap.bits_per_pixel());
     bitmap.palette.resize(entries);
     for (unsigned i = 0; i < entries; ++i) {

@@ -1,0 +1,121 @@
+// Making a picture's pixels: storage of its own, a caller's rows, section pixels, or pixels promised by
+// its source.
+#include "picture.h"
+
+#include <cstring>
+#include <utility>
+
+#include "../picture_size.h"
+#include "../test_build.h"
+#include "../worker_pool.h"
+
+namespace vcplatform {
+
+Gdiplus::Status Picture::allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
+    return allocate_storage(new_width, new_height, new_format, false);
+}
+
+Gdiplus::Status Picture::allocate_blank(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
+    return allocate_storage(new_width, new_height, new_format, true);
+}
+
+Gdiplus::Status Picture::allocate_storage(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format,
+                                          bool clear_in_bands) {
+    PictureSize size;
+    if (!picture_size(new_width, new_height, Gdiplus::GetPixelFormatSize(new_format), size))
+        return Gdiplus::OutOfMemory;
+    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, !clear_in_bands)), FreeDeleter{size.bytes});
+    if (!fresh) return Gdiplus::OutOfMemory;
+    if (clear_in_bands)
+        for_each_band(size.bytes, band_size(std::size_t(1) << 20),
+                      [&](std::size_t begin, std::size_t end) { std::memset(fresh.get() + begin, 0, end - begin); });
+    storage_ = std::move(fresh);
+    section_pixels_ = LargeBlock();
+    place_ = PixelPlace::own;
+    width = new_width;
+    height = new_height;
+    format = new_format;
+    scan0 = storage_.get();
+    stride = static_cast<std::ptrdiff_t>(size.stride);
+    return Gdiplus::Ok;
+}
+
+void Picture::own_rows_are_bottom_up() {
+    if (place_ != PixelPlace::own || stride <= 0) return;
+    scan0 = storage_.get() + static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(stride);
+    stride = -stride;
+}
+
+void Picture::wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT new_height,
+                   Gdiplus::PixelFormat new_format) {
+    storage_.reset();
+    section_pixels_ = LargeBlock();
+    place_ = PixelPlace::callers;
+    width = new_width;
+    height = new_height;
+    format = new_format;
+    scan0 = rows;
+    stride = row_stride;
+}
+
+Gdiplus::Status Picture::allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed) {
+    // Section rows are as wide as a DIB section's header can say.
+    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
+    PictureSize size;
+    if (!picture_size(new_width, new_height, 32, size)) return Gdiplus::OutOfMemory;
+    const std::size_t row_bytes = size.stride, total = size.bytes;
+    LargeBlock fresh(allocate_large(total, zeroed), total);
+    if (!fresh) return Gdiplus::OutOfMemory;
+    section_pixels_ = std::move(fresh);
+    storage_.reset();
+    place_ = PixelPlace::section_layout;
+    width = new_width;
+    height = new_height;
+    format = PixelFormat24bppRGB;
+    // Bottom-up: the top row is the last in memory.
+    scan0 = section_pixels_.get() + (total - row_bytes);
+    stride = -static_cast<std::ptrdiff_t>(row_bytes);
+    return Gdiplus::Ok;
+}
+
+Gdiplus::Status Picture::promise_section_pixels(UINT new_width, UINT new_height) {
+    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
+    PictureSize size;
+    if (!picture_size(new_width, new_height, 32, size) || test_build::picture_refused(size.bytes))
+        return Gdiplus::OutOfMemory;
+    section_pixels_ = LargeBlock();
+    storage_.reset();
+    place_ = PixelPlace::with_source;
+    width = new_width;
+    height = new_height;
+    format = PixelFormat24bppRGB;
+    scan0 = nullptr;
+    stride = 0;
+    return Gdiplus::Ok;
+}
+
+void Picture::set_source(std::shared_ptr<const PixelSource> source, UINT frame) {
+    source_ = std::move(source);
+    frame_ = frame;
+}
+
+void Picture::take_frame(Picture& decoded, UINT new_frame) {
+    width = decoded.width;
+    height = decoded.height;
+    format = decoded.format;
+    scan0 = decoded.scan0;
+    stride = decoded.stride;
+    palette.swap(decoded.palette);
+    std::memcpy(channel_masks, decoded.channel_masks, sizeof channel_masks);
+    storage_ = std::move(decoded.storage_);
+    section_pixels_ = std::move(decoded.section_pixels_);
+    place_ = decoded.place_;
+    dpi_x = decoded.dpi_x;
+    dpi_y = decoded.dpi_y;
+    pending_turn_ = Gdiplus::RotateNoneFlipNone;
+    frame_ = new_frame;
+    decoded.place_ = PixelPlace::none;
+    decoded.scan0 = nullptr;
+}
+
+}  // namespace vcplatform

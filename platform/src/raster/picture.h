@@ -1,0 +1,170 @@
+// A decoded picture: its pixels, the one owner of where they are, and what its file said of it. Decoders
+// write into one, encoders read one, and a GDI+ bitmap is one. Rows are addressed from the top: row y starts
+// at scan0 + y * stride, and stride is negative for bottom-up memory such as a wrapped DIB.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "../large_buffers.h"
+#include "../memory_reach.h"
+#include "vcplatform/gdiplus.h"
+
+namespace vcplatform {
+
+// Frees pixels from malloc or allocate_large; `claimed` is the size of a block from allocate_large, which is
+// given back to the tally of big blocks held (0 for malloc's).
+struct FreeDeleter {
+    std::size_t claimed = 0;
+    void operator()(BYTE* p) const {
+        unclaim_block(claimed);
+        std::free(p);
+    }
+};
+using PixelStorage = std::unique_ptr<BYTE[], FreeDeleter>;
+
+struct FrameDimension {
+    GUID id;
+    UINT frame_count;
+};
+
+class Picture;
+
+// Where a picture's pixels come from when they are not held: its file, kept open. Decodes one frame of it
+// into a fresh picture.
+class PixelSource {
+public:
+    virtual ~PixelSource() = default;
+    virtual Gdiplus::Status decode(UINT frame, Picture& into) const = 0;
+};
+
+// Where a picture's pixels are. Every change from one place to another is made by Picture's own members
+// (picture.cpp, pixel_states.cpp).
+enum class PixelPlace {
+    none,            // no pixels yet
+    own,             // rows in the picture's format, in storage of its own
+    callers,         // a caller's rows in the picture's format, wrapped and never written
+    section_layout,  // a decoder's rows laid out as the picture's 32-bit bottom-up DIB section (blue, green,
+                     // red, 255), while the format still says what the file holds (24bppRGB)
+    with_source,     // handed to a DIB section, or not decoded yet: the source decodes them when read
+};
+
+class Picture {
+public:
+    UINT width = 0;
+    UINT height = 0;
+    Gdiplus::PixelFormat format = PixelFormat32bppARGB;
+    // Where the rows are; null while the pixels are with the source. A reader settles the pixels first.
+    BYTE* scan0 = nullptr;
+    std::ptrdiff_t stride = 0;
+
+    // Colour table of indexed formats, as ARGB.
+    std::vector<Gdiplus::ARGB> palette;
+    // For 16 and 32-bit bit-field DIBs: the red, green and blue masks. All zero means the format's own layout.
+    DWORD channel_masks[3] = {0, 0, 0};
+
+    Gdiplus::REAL dpi_x = 96.0f;
+    Gdiplus::REAL dpi_y = 96.0f;
+    GUID raw_format = Gdiplus::ImageFormatMemoryBMP;
+    std::vector<FrameDimension> dimensions{{Gdiplus::FrameDimensionPage, 1}};
+
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    BYTE* row(UINT y) const { return scan0 + static_cast<std::ptrdiff_t>(y) * stride; }
+    UINT bits_per_pixel() const { return Gdiplus::GetPixelFormatSize(format); }
+
+    PixelPlace place() const { return place_; }
+    bool has_section_pixels() const { return place_ == PixelPlace::section_layout; }
+    bool wraps_caller_bits() const { return place_ == PixelPlace::callers; }
+    // Whether there are pixels to read, held or with the source.
+    bool has_pixels() const { return place_ != PixelPlace::none; }
+
+    // --- Making the pixels (decoders, and bitmaps made in memory).
+
+    // Storage of its own for width x height pixels of the format, top-down with rows padded to 4 bytes,
+    // zero-filled. OutOfMemory (and nothing changed) when it can't be had or the size does not fit.
+    Gdiplus::Status allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
+    // The same for a picture made blank to be drawn on, cleared in bands over the worker pool: a frame-sized
+    // bitmap made for every repaint would otherwise spend a good part of the repaint clearing on one thread.
+    Gdiplus::Status allocate_blank(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
+    // The rows just written into storage of its own lie bottom-up, as a DIB's do: the last row in memory
+    // is the top one.
+    void own_rows_are_bottom_up();
+    // Wraps a caller's rows, which are never written.
+    void wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
+    // Section pixels for width x height pixels of 24bppRGB, zero-filled only when asked: a decoder that writes
+    // every byte of every row asks for none. OutOfMemory (and nothing changed) when they can't be had.
+    Gdiplus::Status allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed);
+    // The size and format of section pixels that the source decodes when they are first read, as if they
+    // had been handed to a section already. The same refusals as allocate_section_pixels, bar the
+    // allocation itself, which is made when they are decoded.
+    Gdiplus::Status promise_section_pixels(UINT new_width, UINT new_height);
+    // The block of section pixels, for a decoder that fills it as a whole.
+    LargeBlock& section_block() { return section_pixels_; }
+
+    // --- The source.
+
+    // The file the pixels came from (null for pictures made in memory) and the frame decoded from it.
+    void set_source(std::shared_ptr<const PixelSource> source, UINT frame);
+    const PixelSource* source() const { return source_.get(); }
+    UINT frame() const { return frame_; }
+
+    // Takes the pixels, format, palette and resolution of another frame of the same source, decoded into
+    // `decoded`; the frame dimensions and the source stay. Any pending turn is dropped with the old pixels.
+    void take_frame(Picture& decoded, UINT new_frame);
+
+    // --- Turns.
+
+    // A rotate-flip not yet carried out on the pixels, which still have their old width and height. It is
+    // made when something reads the pixels (settle_turn), or folded into the making of a DIB section, which
+    // then reads the old pixels once instead of writing a turned copy first.
+    void record_turn(Gdiplus::RotateFlipType type) { pending_turn_ = type; }
+    Gdiplus::RotateFlipType pending_turn() const { return pending_turn_; }
+    bool turn_pending() const { return pending_turn_ != Gdiplus::RotateNoneFlipNone; }
+    UINT shown_width() const { return (static_cast<int>(pending_turn_) & 1) ? height : width; }
+    UINT shown_height() const { return (static_cast<int>(pending_turn_) & 1) ? width : height; }
+
+    // --- Reading the pixels (pixel_states.cpp). On failure the picture is as it was.
+
+    // Brings back pixels that are with the source by decoding it again (as section pixels): the status of
+    // that decoding when it fails, Win32Error when the source gives other pixels than it promised.
+    Gdiplus::Status restore();
+    // Restores the pixels and turns section pixels into the picture's format; a pending turn stays pending.
+    Gdiplus::Status settle_format();
+    // Carries out a pending turn on pixels in the picture's format. OutOfMemory (and the turn still pending)
+    // when the turned pixels can't be had.
+    Gdiplus::Status settle_turn();
+    // Makes the pixels what the picture shows, in its format: restores them, turns section pixels into the
+    // format, and carries out a pending turn. Every reader of the pixels calls it first.
+    Gdiplus::Status settle();
+
+    // Gives up section pixels, which the source decodes again when they are next read: room is wanted for
+    // another frame. Nothing changes for a picture without a source.
+    void let_go_of_section_pixels();
+    // Hands the section pixels to `take`, which answers whether it took the block: a DIB section made over
+    // them. The picture keeps only its source then, which it must have.
+    template <class Take>
+    bool hand_over_section_pixels(Take&& take) {
+        if (place_ != PixelPlace::section_layout || !source_ || !take(section_pixels_)) return false;
+        let_go_of_section_pixels();
+        return true;
+    }
+
+private:
+    Gdiplus::Status allocate_storage(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format,
+                                     bool clear_in_bands);
+    Gdiplus::Status pack_section_pixels();
+
+    PixelPlace place_ = PixelPlace::none;
+    // Owned rows (own), or the section block (section_layout); neither is held in the other places.
+    PixelStorage storage_;
+    LargeBlock section_pixels_;
+    std::shared_ptr<const PixelSource> source_;
+    UINT frame_ = 0;
+    Gdiplus::RotateFlipType pending_turn_ = Gdiplus::RotateNoneFlipNone;
+};
+
+}  // namespace vcplatform

@@ -1,0 +1,117 @@
+// A picture's pixels between their places: brought back from the source, section pixels turned into the
+// picture's format, a recorded turn carried out, and section pixels let go of. Every reader but the making
+// of a DIB section settles them first.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "../large_buffers.h"
+#include "../picture_size.h"
+#include "picture.h"
+#include "turn_pixels.h"
+
+namespace vcplatform {
+namespace {
+
+// Blue, green, red of each section pixel; its fourth byte is dropped.
+void pack_row(const BYTE* __restrict source, BYTE* __restrict target, UINT width) {
+    for (UINT x = 0; x < width; ++x) std::memcpy(target + 3 * static_cast<std::size_t>(x), source + 4 * x, 3);
+}
+
+// The turn writes every pixel byte; only the bytes that pad rows to 4 bytes, or every byte where
+// pixels share bytes, need clearing first.
+void clear_unwritten(BYTE* pixels, std::size_t stride, UINT width, UINT height, UINT bits_per_pixel) {
+    if (bits_per_pixel < 8) {
+        std::memset(pixels, 0, stride * height);
+        return;
+    }
+    const std::size_t used = static_cast<std::size_t>(width) * (bits_per_pixel / 8);
+    if (used == stride) return;
+    for (UINT y = 0; y < height; ++y) std::memset(pixels + y * stride + used, 0, stride - used);
+}
+
+}  // namespace
+
+// Section pixels into 24bppRGB storage of the picture's own, top-down with zeroed fill bytes.
+Gdiplus::Status Picture::pack_section_pixels() {
+    if (place_ != PixelPlace::section_layout) return Gdiplus::Ok;
+    PictureSize size;
+    if (!picture_size(width, height, 24, size)) return Gdiplus::OutOfMemory;
+    const std::size_t row_bytes = size.stride;
+    PixelStorage rows(static_cast<BYTE*>(allocate_large(size.bytes, true)), FreeDeleter{size.bytes});
+    if (!rows) return Gdiplus::OutOfMemory;
+    for (UINT y = 0; y < height; ++y) pack_row(row(y), rows.get() + y * row_bytes, width);
+    storage_ = std::move(rows);
+    section_pixels_ = LargeBlock();
+    place_ = PixelPlace::own;
+    scan0 = storage_.get();
+    stride = static_cast<std::ptrdiff_t>(row_bytes);
+    return Gdiplus::Ok;
+}
+
+Gdiplus::Status Picture::restore() {
+    if (place_ != PixelPlace::with_source) return Gdiplus::Ok;
+    if (!source_) return Gdiplus::Win32Error;
+    try {
+        // Decoded into a picture of its own, so that the facts a caller may have set since (its resolution)
+        // stay as they are.
+        std::unique_ptr<Picture> fresh(new Picture());
+        const Gdiplus::Status decoded = source_->decode(frame_, *fresh);
+        if (decoded != Gdiplus::Ok) return decoded;
+        if (!fresh->has_section_pixels() || fresh->width != width || fresh->height != height)
+            return Gdiplus::Win32Error;
+        section_pixels_ = std::move(fresh->section_pixels_);
+        place_ = PixelPlace::section_layout;
+        scan0 = fresh->scan0;
+        stride = fresh->stride;
+        return Gdiplus::Ok;
+    } catch (const std::bad_alloc&) {
+        return Gdiplus::OutOfMemory;
+    }
+}
+
+void Picture::let_go_of_section_pixels() {
+    if (!source_ || place_ != PixelPlace::section_layout) return;
+    section_pixels_ = LargeBlock();
+    place_ = PixelPlace::with_source;
+    scan0 = nullptr;
+    stride = 0;
+}
+
+Gdiplus::Status Picture::settle_turn() {
+    if (!turn_pending()) return Gdiplus::Ok;
+    const UINT turned_width = shown_width();
+    const UINT turned_height = shown_height();
+    const UINT bits = bits_per_pixel();
+    PictureSize size;
+    if (!picture_size(turned_width, turned_height, bits, size)) return Gdiplus::OutOfMemory;
+    const std::size_t row_bytes = size.stride;
+    PixelStorage turned(static_cast<BYTE*>(allocate_large(size.bytes, false)), FreeDeleter{size.bytes});
+    if (!turned) return Gdiplus::OutOfMemory;
+    clear_unwritten(turned.get(), row_bytes, turned_width, turned_height, bits);
+
+    turn_pixels(*this, pending_turn_, turned.get(), row_bytes);
+
+    storage_ = std::move(turned);
+    section_pixels_ = LargeBlock();
+    place_ = PixelPlace::own;
+    scan0 = storage_.get();
+    stride = static_cast<std::ptrdiff_t>(row_bytes);
+    width = turned_width;
+    height = turned_height;
+    pending_turn_ = Gdiplus::RotateNoneFlipNone;
+    return Gdiplus::Ok;
+}
+
+Gdiplus::Status Picture::settle_format() {
+    const Gdiplus::Status status = restore();
+    return status == Gdiplus::Ok ? pack_section_pixels() : status;
+}
+
+Gdiplus::Status Picture::settle() {
+    const Gdiplus::Status status = settle_format();
+    return status == Gdiplus::Ok ? settle_turn() : status;
+}
+
+}  // namespace vcplatform
