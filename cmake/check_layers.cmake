@@ -1,0 +1,95 @@
+# Fails on an include that runs against the layers: the library reaches the platform only through its
+# public header, the stand-in never includes the library, and inside the stand-in each area includes only
+# the areas below it:
+#   gdiplus -> codecs -> raster -> base;  gdiplus -> gdi, kernel -> base
+# where base is the files at the top of platform/src (the worker pool, large buffers, picture sizes, the
+# test build's questions). Run as a test: cmake -DSOURCE=<tree> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(below_base "")
+set(below_kernel base)
+set(below_gdi base)
+set(below_raster base)
+set(below_codecs base raster)
+set(below_gdiplus base kernel gdi raster codecs)
+
+set(platform_src ${SOURCE}/platform/src)
+set(faults "")
+
+# The area of a file under platform/src: its first folder, or base for the files at the top.
+function(area_of path result)
+  file(RELATIVE_PATH relative ${platform_src} ${path})
+  if(relative MATCHES "^([^/]+)/")
+    set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${result} base PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The quoted and angled includes of a file, as "quoted:NAME" and "angled:NAME".
+function(includes_of path result)
+  file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  set(found "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+      list(APPEND found "quoted:${CMAKE_MATCH_1}")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+      list(APPEND found "angled:${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# The stand-in's own files: each include of another area must name an area below.
+file(GLOB_RECURSE platform_files ${platform_src}/*.h ${platform_src}/*.cpp)
+foreach(path IN LISTS platform_files)
+  area_of(${path} area)
+  if(NOT DEFINED below_${area})
+    list(APPEND faults "${path}: the area ${area} has no place among the layers (cmake/check_layers.cmake)")
+    continue()
+  endif()
+  includes_of(${path} includes)
+  get_filename_component(folder ${path} DIRECTORY)
+  foreach(include IN LISTS includes)
+    if(include MATCHES "^angled:(.*)$")
+      if(CMAKE_MATCH_1 MATCHES "^Vellumcraft")
+        list(APPEND faults "${path}: includes the library's <${CMAKE_MATCH_1}>")
+      endif()
+      continue()
+    endif()
+    string(REGEX REPLACE "^quoted:" "" name "${include}")
+    if(name MATCHES "^vcplatform/")
+      continue()  # the stand-in's public headers, beneath every area
+    endif()
+    get_filename_component(target ${folder}/${name} ABSOLUTE)
+    file(RELATIVE_PATH from_source ${SOURCE} ${target})
+    if(NOT from_source MATCHES "^platform/src/")
+      list(APPEND faults "${path}: includes ${name}, outside the stand-in's code")
+      continue()
+    endif()
+    area_of(${target} target_area)
+    if(NOT target_area STREQUAL area AND NOT target_area IN_LIST below_${area})
+      list(APPEND faults "${path}: ${area} includes ${name} of ${target_area}, which is not below it")
+    endif()
+  endforeach()
+endforeach()
+
+# The library reaches the platform only through its public header.
+file(GLOB_RECURSE library_files ${SOURCE}/src/*.h ${SOURCE}/src/*.cpp)
+foreach(path IN LISTS library_files)
+  includes_of(${path} includes)
+  foreach(include IN LISTS includes)
+    if(include MATCHES "vcplatform|platform/|^angled:(windows|gdiplus|wingdi|winuser)\\.h$")
+      string(REGEX REPLACE "^[a-z]+:" "" name "${include}")
+      list(APPEND faults "${path}: includes ${name}; the library reaches the platform through Vellumcraft.h alone")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "Includes against the layers:\n${text}")
+endif()
+list(LENGTH platform_files platform_count)
+list(LENGTH library_files library_count)
+message(STATUS "Layers hold: ${platform_count} files of the stand-in, ${library_count} of the library")
