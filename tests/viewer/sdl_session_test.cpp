@@ -36,9 +36,20 @@ protected:
 
     Uint32 window_id() const { return SDL_GetWindowID(viewer.window()); }
 
+    void queue(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     void push(SDL_Event event) {
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        queue(event);
         viewer.pump();
+    }
+    // A modifier key going down (with `held` then down) or up (with nothing held), queued.
+    void queue_modifier(Uint32 type, SDL_Keymod held) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = window_id();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = held & KMOD_CTRL ? SDLK_LCTRL : SDLK_LSHIFT;
+        e.key.keysym.mod = static_cast<Uint16>(type == SDL_KEYDOWN ? held : KMOD_NONE);
+        queue(e);
     }
     void key(SDL_Keycode code, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
@@ -49,18 +60,23 @@ protected:
         e.key.keysym.mod = mod;
         push(e);
     }
-    void wheel(int x, int y, int notches, SDL_Keymod held = KMOD_NONE) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = window_id();
-        e.wheel.y = notches;
-        e.wheel.preciseY = static_cast<float>(notches);
-        e.wheel.mouseX = x;
-        e.wheel.mouseY = y;
-        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        SDL_SetModState(held);  // what SDL reports for the keyboard while the wheel turns
-        push(e);
-        SDL_SetModState(KMOD_NONE);
+    // Wheel events with a modifier held, as the keyboard sends it: the key goes down, the wheel turns `times`,
+    // the key goes up, all queued before the viewer handles any, as a quick gesture arrives.
+    void wheel(int x, int y, int notches, SDL_Keymod held = KMOD_NONE, int times = 1) {
+        if (held != KMOD_NONE) queue_modifier(SDL_KEYDOWN, held);
+        for (int i = 0; i < times; ++i) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.windowID = window_id();
+            e.wheel.y = notches;
+            e.wheel.preciseY = static_cast<float>(notches);
+            e.wheel.mouseX = x;
+            e.wheel.mouseY = y;
+            e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            queue(e);
+        }
+        if (held != KMOD_NONE) queue_modifier(SDL_KEYUP, held);
+        viewer.pump();
     }
     void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
@@ -201,6 +217,15 @@ TEST_F(SdlSession, EveryGestureShowsWhatTheControllerComputed) {
     wheel(250, 170, 1, KMOD_LCTRL);
     mirror.wheel({250, 170}, ViewController::wheel_notch, control);
     check("Ctrl+wheel in");
+
+    // Bursts: Ctrl goes down, three notches, Ctrl goes up, before the viewer handles any of it; out, then back
+    // in to the zoom step it left.
+    wheel(250, 170, -1, KMOD_LCTRL, 3);
+    for (int i = 0; i < 3; ++i) mirror.wheel({250, 170}, -ViewController::wheel_notch, control);
+    check("a burst of Ctrl+wheel out");
+    wheel(250, 170, 1, KMOD_LCTRL, 3);
+    for (int i = 0; i < 3; ++i) mirror.wheel({250, 170}, ViewController::wheel_notch, control);
+    check("a burst of Ctrl+wheel in");
 
     {
         const POINT grab = on_thumb(SB_VERT);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fit_zoom.h"
 #include "status_text.h"
 #include "view_controller.h"
 
@@ -387,6 +388,56 @@ TEST_F(ViewControllerTest, StatusLineCountsTheDocumentsPages) {
     EXPECT_EQ(view.page_number(), 0u);
 }
 
+// Editing a page of a document keeps the document: its page count, paging both ways, and the edited page as
+// it was left when the user comes back to it; opening another file says what edits it lets go of.
+TEST_F(ViewControllerTest, EditedPagesStayPagesOfTheirDocument) {
+    ASSERT_EQ(view.open(document), status_ok);
+    view.key(Key::letter_n, {});
+    view.key(Key::letter_r, {});  // page 2, 550 x 425, turned to 425 x 550
+    EXPECT_EQ(view.document_pages(), 3u);
+    EXPECT_NE(view.status_line().find("425 x 550"), std::string::npos) << view.status_line();
+    EXPECT_NE(view.status_line().find("page 2 of 3, edited"), std::string::npos) << view.status_line();
+    view.key(Key::letter_n, {});
+    EXPECT_EQ(view.page_number(), 2u);
+    EXPECT_FALSE(view.page_edited());
+    view.key(Key::letter_p, {});
+    EXPECT_EQ(view.page_number(), 1u);
+    EXPECT_TRUE(view.page_edited());
+    EXPECT_NE(view.status_line().find("425 x 550"), std::string::npos) << view.status_line();
+    ASSERT_EQ(view.open(sample), status_ok);
+    EXPECT_NE(view.message().find("1 page turned or inverted and not saved"), std::string::npos) << view.message();
+}
+
+// A missing file and one that is there but can't be decoded get different sentences; a message stays until
+// the next input.
+TEST_F(ViewControllerTest, MissingAndDamagedFilesAreToldApart) {
+    EXPECT_NE(view.open(std::string(VC_TEST_DATA) + "/no such file.png"), status_ok);
+    EXPECT_NE(view.message().find("there is no such file"), std::string::npos) << view.message();
+    EXPECT_TRUE(view.open_failed());
+    EXPECT_NE(view.open(not_an_image), status_ok);
+    EXPECT_EQ(view.message().find("there is no such file"), std::string::npos) << view.message();
+    view.scroll(SB_VERT, SB_LINEDOWN);
+    EXPECT_TRUE(view.message().empty()) << view.message();
+}
+
+// The viewer fits as `vellumcraft render` does: the largest zoom at which the whole laid-out page lies in the
+// client area, one zoom more being too much.
+TEST_F(ViewControllerTest, FitsAtTheLargestZoomThatFits) {
+    for (const POINT area : {POINT{940, 700}, POINT{800, 600}, POINT{301, 1000}, POINT{1200, 900}, POINT{1199, 899}}) {
+        view.resize(area.x, area.y);
+        view.key(Key::digit_0, {});
+        const UINT zoom = view.zoom();
+        EXPECT_EQ(zoom, vcview::fitting_zoom(1200, 900, area.x, area.y, 6400)) << area.x << " x " << area.y;
+        RECT laid_out{};
+        view.page().device_rect_get(laid_out);
+        EXPECT_LT(laid_out.right, area.x);
+        EXPECT_LT(laid_out.bottom, area.y);
+        EXPECT_TRUE((1199ull * (zoom + 1)) / 100 >= static_cast<unsigned long long>(area.x) ||
+                    (899ull * (zoom + 1)) / 100 >= static_cast<unsigned long long>(area.y))
+            << "zoom " << zoom + 1 << " would fit " << area.x << " x " << area.y << " too";
+    }
+}
+
 TEST_F(ViewControllerTest, FrontEndCommandsAreHandedBack) {
     EXPECT_EQ(view.key(Key::letter_o, {true, false}), Command::open);
     EXPECT_EQ(view.key(Key::letter_s, {true, false}), Command::save);
@@ -406,7 +457,11 @@ TEST(ViewControllerEmpty, WorksWithNoPage) {
     EXPECT_FALSE(view.template_rect().set);
     EXPECT_EQ(view.scroll_bar(SB_VERT), (ScrollBar{0, 200, 0}));
     EXPECT_EQ(view.title(), "Vellumcraft viewer");
-    EXPECT_NE(view.message().find("turn"), std::string::npos);
+    // Page commands with no page do nothing and say nothing: the status line still tells how to open one.
+    EXPECT_TRUE(view.message().empty()) << view.message();
+    EXPECT_EQ(view.status_line(), "Open a file with Ctrl+O, or drop one here");
+    view.set_empty_hint("Drop a file on the window to open it");
+    EXPECT_EQ(view.status_line(), "Drop a file on the window to open it");
 }
 
 // The loader thread: requests come back through the wake-up, the last request wins, the page after the one

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fit_zoom.h"
 #include "memory_dc.h"
 #include "page_file.h"
 
@@ -46,12 +47,7 @@ UINT fit_zoom(const Vellumcrafting::CVellumcraft& page, int width, int height) {
     LONG w = 0, h = 0;
     WORD bits = 0;
     page.image_dimensions_get(w, h, bits);
-    if (w <= 1 || h <= 1) return 100;
-    // The zoomed extent spans w - 1 and h - 1; keep it inside the area.
-    const unsigned long long by_width = (static_cast<unsigned long long>(width) - 1) * 100 / (w - 1);
-    const unsigned long long by_height = (static_cast<unsigned long long>(height) - 1) * 100 / (h - 1);
-    const unsigned long long zoom = by_width < by_height ? by_width : by_height;
-    return zoom == 0 ? 1u : static_cast<UINT>(zoom > 100000 ? 100000 : zoom);
+    return vcview::fitting_zoom(w, h, width, height, 100000);
 }
 
 int render_view(Vellumcrafting::CVellumcraft& page, const ViewOptions& options, const std::string& path) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
+#include "fit_zoom.h"
 #include "page_file.h"
 #include "status_text.h"
 
@@ -62,15 +64,23 @@ int ViewController::open(const std::string& path) {
 }
 
 int ViewController::go_to_page(UINT number) {
-    UINT pages = 0;
-    page_.page_count_get(pages);
-    if (!has_page() || number >= pages) return Vellumcrafting::status_no_such_page;
+    if (!has_page() || number >= document_pages_) return Vellumcrafting::status_no_such_page;
     if (number == page_number_) {
         // Back to the page shown: whatever was asked for meanwhile is no longer wanted.
         if (pending_.active && !pending_.opening) {
             pending_ = {};
             ++revision_;
         }
+        return status_ok;
+    }
+    const auto edited = edited_pages_.find(number);
+    if (edited != edited_pages_.end()) {
+        // A page edited earlier comes back as it was left, not as the file holds it.
+        const Vellumcrafting::CVellumcraft page = edited->second;
+        edited_pages_.erase(edited);
+        pending_ = {};
+        show_page(number, page);
+        page_edited_ = true;
         return status_ok;
     }
     if (ahead_.page && ahead_.path == path_ && ahead_.number == number) {
@@ -105,18 +115,25 @@ void ViewController::ask(bool opening, const std::string& path, UINT number) {
 }
 
 void ViewController::show_opened(const std::string& path, const Vellumcrafting::CVellumcraft& page) {
+    const std::string dropped = dropped_edits_note();
     page_ = page;
     path_ = path;
     page_number_ = 0;
-    message_.clear();
+    page_.page_count_get(document_pages_);
+    page_edited_ = false;
+    edited_pages_.clear();
+    open_failed_ = false;
+    message_ = dropped;
     template_ = {};
     zoom_to_fit();
     load_ahead();
 }
 
 void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& page) {
+    keep_edits();
     page_ = page;
     page_number_ = number;
+    page_edited_ = false;
     message_.clear();
     template_ = {};
     if (fitting_) zoom_ = fit_zoom();
@@ -126,18 +143,42 @@ void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& 
 }
 
 void ViewController::report_failure(const PendingLoad& load, int status) {
-    message_ = (load.opening ? "Could not open " + base_name(load.path)
-                             : "Could not show page " + std::to_string(load.number + 1)) +
-               ": " + vctool::status_name(status) + ". " + vctool::status_sentence(status);
+    const std::string what = load.opening ? "Could not open " + base_name(load.path)
+                                          : "Could not show page " + std::to_string(load.number + 1);
+    // A file that is not there at all is told apart from one that is there and can't be read.
+    std::error_code error;
+    const bool missing = !std::filesystem::exists(std::filesystem::u8path(load.path), error) && !error;
+    message_ = missing ? what + ": there is no such file."
+                       : what + ": " + vctool::status_name(status) + ". " + vctool::status_sentence(status);
+    if (load.opening) open_failed_ = true;
+    ++revision_;
+}
+
+// The page shown, if edited, is kept for when the user comes back to it.
+void ViewController::keep_edits() {
+    if (page_edited_ && has_page()) edited_pages_[page_number_] = page_;
+    page_edited_ = false;
+}
+
+// What opening another file lets go of: edited pages that were never saved.
+std::string ViewController::dropped_edits_note() const {
+    const std::size_t edited = edited_pages_.size() + (page_edited_ ? 1 : 0);
+    if (edited == 0) return {};
+    return "Closed " + base_name(path_) + " with " + std::to_string(edited) + (edited == 1 ? " page" : " pages") +
+           " turned or inverted and not saved";
+}
+
+// A message stays until the next input.
+void ViewController::forget_message() {
+    if (message_.empty()) return;
+    message_.clear();
     ++revision_;
 }
 
 // The next page of a document, decoded while the user looks at this one.
 void ViewController::load_ahead() {
     ahead_ = {};
-    UINT pages = 0;
-    page_.page_count_get(pages);
-    if (!loader_ || page_number_ + 1 >= pages) return;
+    if (!loader_ || page_number_ + 1 >= document_pages_) return;
     ahead_.path = path_;
     ahead_.number = page_number_ + 1;
     ahead_.ticket = loader_->ahead(path_, ahead_.number);
@@ -190,6 +231,7 @@ void ViewController::hold_loads(bool held) {
 
 int ViewController::save(const std::string& path) {
     const int status = save_page(page_, path);
+    if (status == status_ok) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
                                    : "Could not save " + base_name(path) + ": " + vctool::status_name(status) + ". " +
                                          vctool::status_sentence(status);
@@ -249,6 +291,7 @@ void ViewController::set_position(int bar, LONG position, UINT limit) {
 }
 
 void ViewController::scroll(int bar, UINT request, UINT track) {
+    forget_message();
     if (bar != SB_HORZ && bar != SB_VERT) return;
     const UINT limit = scroll_bar_limit(bar);
     UINT position = track;
@@ -267,6 +310,7 @@ void ViewController::scroll_pixels(int bar, int pixels) {
 }
 
 void ViewController::wheel(POINT cursor, int delta, Modifiers modifiers) {
+    forget_message();
     wheel_rest_ += delta;
     const int notches = wheel_rest_ / wheel_notch;
     wheel_rest_ -= notches * wheel_notch;
@@ -281,6 +325,7 @@ void ViewController::wheel(POINT cursor, int delta, Modifiers modifiers) {
 }
 
 void ViewController::wheel_sideways(int delta) {
+    forget_message();
     wheel_rest_ += delta;
     const int notches = wheel_rest_ / wheel_notch;
     wheel_rest_ -= notches * wheel_notch;
@@ -288,27 +333,11 @@ void ViewController::wheel_sideways(int delta) {
 }
 
 UINT ViewController::fit_zoom() const {
-    // The zoom at which the page's width spans the client width, from the library; then the same for the
-    // height on a copy (which shares the page) whose drawing area is turned, since the library measures
-    // widths only. The smaller one fits; rounding may have made it a pixel too large.
     if (!has_page() || client_.right <= 0 || client_.bottom <= 0) return 100;
     LONG width = 0, height = 0;
     WORD bits = 0;
     page_.image_dimensions_get(width, height, bits);
-    Vellumcrafting::CVellumcraft probe(page_);
-    probe.display_zoom_set(100);
-    UINT best = largest_zoom();
-    UINT by_width = 0, by_height = 0;
-    probe.device_rect_set({0, 0, client_.right, client_.bottom});
-    if (probe.display_zoom_describe({0, 0, width - 1, 0}, by_width) == status_ok) best = std::min(best, by_width);
-    probe.device_rect_set({0, 0, client_.bottom, client_.right});
-    if (probe.display_zoom_describe({0, 0, height - 1, 0}, by_height) == status_ok) best = std::min(best, by_height);
-    const auto fits = [&](UINT zoom) {
-        return (static_cast<unsigned long long>(width - 1) * zoom) / 100 <= static_cast<ULONG>(client_.right) &&
-               (static_cast<unsigned long long>(height - 1) * zoom) / 100 <= static_cast<ULONG>(client_.bottom);
-    };
-    while (best > 1 && !fits(best)) --best;
-    return std::max(1u, best);
+    return fitting_zoom(width, height, client_.right, client_.bottom, largest_zoom());
 }
 
 void ViewController::zoom_to_fit() {
@@ -360,6 +389,7 @@ void ViewController::zoom_around(UINT zoom, POINT anchor) {
 }
 
 void ViewController::press(MouseButton button, POINT at) {
+    forget_message();
     if (!has_page()) return;
     dragging_ = button;
     drag_from_ = at;
@@ -418,6 +448,7 @@ void ViewController::turn(UINT quarter_turns) {
                    vctool::status_sentence(status);
         return;
     }
+    page_edited_ = true;
     if (template_.set) {
         const RECT r = template_.rect;
         template_.rect = quarter_turns == 1 ? RECT{height - r.bottom, r.left, height - r.top, r.right}
@@ -433,7 +464,9 @@ void ViewController::turn_left() { turn(3); }
 
 void ViewController::invert() {
     const int status = page_.IP_contrast_invert();
-    if (status != status_ok)
+    if (status == status_ok)
+        page_edited_ = true;
+    else
         message_ = std::string("Could not invert the page: ") + vctool::status_name(status) + ". " +
                    vctool::status_sentence(status);
     lay_out();
@@ -446,6 +479,11 @@ Command ViewController::key(Key key, Modifiers modifiers) {
 }
 
 void ViewController::run(Command command) {
+    forget_message();
+    const bool needs_no_page =
+        command == Command::none || command == Command::open || command == Command::save || command == Command::quit;
+    // With no page there is nothing to zoom, turn or scroll; the status line already says how to open one.
+    if (!has_page() && !needs_no_page) return;
     switch (command) {
         case Command::zoom_fit:
             zoom_to_fit();
@@ -522,20 +560,19 @@ std::string ViewController::status_line() const {
                                                          base_name(pending_.path) + "...";
     if (!has_page()) {
         if (!loading.empty()) return loading;
-        return message_.empty() ? "Open a file with Ctrl+O, or drop one here" : message_;
+        return message_.empty() ? empty_hint_ : message_;
     }
     LONG width = 0, height = 0, dpi_x = 0, dpi_y = 0;
     WORD bits = 0;
-    UINT pages = 0;
     page_.image_dimensions_get(width, height, bits);
     page_.image_resolution_get(dpi_x, dpi_y);
-    page_.page_count_get(pages);
     char line[256];
-    char pages_text[48];
-    if (pages > 1)
-        std::snprintf(pages_text, sizeof pages_text, "page %u of %u", page_number_ + 1, pages);
+    char pages_text[64];
+    if (document_pages_ > 1)
+        std::snprintf(pages_text, sizeof pages_text, "page %u of %u%s", page_number_ + 1, document_pages_,
+                      page_edited_ ? ", edited" : "");
     else
-        std::snprintf(pages_text, sizeof pages_text, "%u page", pages);
+        std::snprintf(pages_text, sizeof pages_text, "%u page%s", document_pages_, page_edited_ ? ", edited" : "");
     std::snprintf(line, sizeof line, "%s  |  %ld x %ld  |  %u bpp  |  %ld x %ld dpi  |  %s  |  %u%%",
                   base_name(path_).c_str(), static_cast<long>(width), static_cast<long>(height),
                   static_cast<unsigned>(bits), static_cast<long>(dpi_x), static_cast<long>(dpi_y), pages_text, zoom_);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -92,8 +93,13 @@ public:
     // A key; answers what the front end must do itself (open or save with its dialogs, quit) or none.
     Command key(Key key, Modifiers modifiers);
     void run(Command command);
-    // A message of the front end's own, shown in the status line until the next open or save.
-    void tell(const std::string& message) { message_ = message; }
+    // A message of the front end's own, shown in the status line until the next input.
+    void tell(const std::string& message) {
+        message_ = message;
+        ++revision_;
+    }
+    // What the status line says while no page is shown, as the front end offers to open one.
+    void set_empty_hint(const std::string& hint) { empty_hint_ = hint; }
 
     // Paints the view into dc with the viewer's colours; status_null_pointer when there is no page.
     int paint(HDC dc) const;
@@ -102,6 +108,12 @@ public:
     const Vellumcrafting::CVellumcraft& page() const { return page_; }
     const std::string& path() const { return path_; }
     UINT page_number() const { return page_number_; }
+    // The pages of the open file, whatever the page shown has been through (a turned page is a page of one).
+    UINT document_pages() const { return document_pages_; }
+    // The page shown was turned or inverted since it was loaded or saved.
+    bool page_edited() const { return page_edited_; }
+    // The last open failed (the page shown, if any, is an earlier one).
+    bool open_failed() const { return open_failed_; }
     const std::string& message() const { return message_; }
     UINT zoom() const { return zoom_; }
     bool fitting() const { return fitting_; }
@@ -141,6 +153,9 @@ private:
     void show_opened(const std::string& path, const Vellumcrafting::CVellumcraft& page);
     void show_page(UINT number, const Vellumcrafting::CVellumcraft& page);
     void report_failure(const PendingLoad& load, int status);
+    void keep_edits();
+    std::string dropped_edits_note() const;
+    void forget_message();
     void load_ahead();
     void ask(bool opening, const std::string& path, UINT number);
     UINT target_page() const { return pending_.active && !pending_.opening ? pending_.number : page_number_; }
@@ -159,6 +174,12 @@ private:
     std::string path_;
     UINT page_number_ = 0;
     std::string message_;
+    std::string empty_hint_ = "Open a file with Ctrl+O, or drop one here";
+    UINT document_pages_ = 0;
+    bool page_edited_ = false;
+    bool open_failed_ = false;
+    // Pages of the open file that were edited and left for another: shown again as they were left.
+    std::map<UINT, Vellumcrafting::CVellumcraft> edited_pages_;
     RECT client_{};
     UINT zoom_ = 100;
     bool fitting_ = true;

@@ -101,6 +101,7 @@ bool SdlViewer::start(int width, int height, std::string& error) {
         return false;
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    view_.set_empty_hint("Drop a file on the window to open it");
     // Pages load on the controller's loader thread, which posts this event when one is done; SDL's queue takes
     // events from any thread.
     loaded_event_ = SDL_RegisterEvents(1);
@@ -147,7 +148,8 @@ int SdlViewer::run() {
         handle(event);
         pump();
     }
-    return 0;
+    // As a command, the viewer fails when the last file it was asked to open could not be opened.
+    return view_.open_failed() ? 1 : 0;
 }
 
 void SdlViewer::handle(const SDL_Event& event) {
@@ -161,14 +163,21 @@ void SdlViewer::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize(event.window.data1, event.window.data2);
+            // Keys pressed while another window had the focus sent this one no event.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                held_modifiers_ = static_cast<Uint16>(SDL_GetModState());
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) stale_ = true;
             break;
         case SDL_KEYDOWN:
+            held_modifiers_ = event.key.keysym.mod;
             handle_key(event.key);
+            break;
+        case SDL_KEYUP:
+            held_modifiers_ = event.key.keysym.mod;
             break;
         case SDL_MOUSEWHEEL: {
             const int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            const Modifiers modifiers = modifiers_of(static_cast<Uint16>(SDL_GetModState()));
+            const Modifiers modifiers = modifiers_of(held_modifiers_);
             if (event.wheel.y != 0)
                 view_.wheel({event.wheel.mouseX, event.wheel.mouseY},
                             direction * event.wheel.y * ViewController::wheel_notch, modifiers);

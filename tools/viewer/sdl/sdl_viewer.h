@@ -77,7 +77,10 @@ private:
     unsigned drawn_revision_ = 0;
     bool stale_ = true;     // the window needs a frame whatever the view
     int dragged_bar_ = -1;  // the bar whose thumb is being dragged
-    int grab_ = 0;          // where on the thumb it was taken
+    // The modifier keys as of the last keyboard event handled: a wheel event carries none of its own, and
+    // SDL's current state may be ahead of an event still in the queue.
+    Uint16 held_modifiers_ = 0;
+    int grab_ = 0;                                   // where on the thumb it was taken
     Uint32 loaded_event_ = static_cast<Uint32>(-1);  // the loader's wake-up
 };
 

@@ -9,5 +9,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     if (__argc > 1) viewer.open(__argv[1]);
     ShowWindow(viewer.frame(), show);
     UpdateWindow(viewer.frame());
-    return vcview::run_message_loop();
+    const int status = vcview::run_message_loop();
+    // As a command, the viewer fails when the last file it was asked to open could not be opened.
+    return status != 0 ? status : viewer.view().open_failed() ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "win32_viewer.h"
 
+#include <string>
+
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
@@ -291,12 +293,18 @@ void Win32Viewer::ask_open() {
 
 void Win32Viewer::ask_save() {
     if (!view_.has_page()) return;
+    // The dialog opens in the page's folder with the page's file name, as document programs' do.
+    const std::string& shown = view_.path();
+    const std::size_t slash = shown.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : shown.substr(0, slash);
     char path[MAX_PATH * 4] = {};
+    shown.copy(path, sizeof path - 1, slash == std::string::npos ? 0 : slash + 1);
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = frame_;
     dialog.lpstrFilter = "PNG\0*.png\0TIFF\0*.tif;*.tiff\0JPEG\0*.jpg;*.jpeg\0BMP\0*.bmp\0";
     dialog.lpstrDefExt = "png";
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrFile = path;
     dialog.nMaxFile = sizeof path;
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
