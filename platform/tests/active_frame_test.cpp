@@ -2,7 +2,9 @@
 // leaves the bitmap showing the one it had.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "picture_support.h"
 
@@ -15,8 +17,8 @@ std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) 
 
 struct Opened {
     GpBitmap* bitmap = nullptr;
-    explicit Opened(const std::string& name) {
-        const std::u16string path = wide(fixture(name));
+    explicit Opened(const std::string& name, bool in_fixtures = true) {
+        const std::u16string path = wide(in_fixtures ? fixture(name) : name);
         EXPECT_EQ(DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(path.c_str()), &bitmap), Ok);
     }
     ~Opened() {
@@ -37,6 +39,15 @@ struct Opened {
         ARGB argb = 0;
         EXPECT_EQ(DllExports::GdipBitmapGetPixel(bitmap, x, y, &argb), Ok);
         return argb;
+    }
+    // Every pixel, top row first, after the width and height.
+    std::vector<ARGB> pixels() {
+        UINT h = 0;
+        DllExports::GdipGetImageHeight(bitmap, &h);
+        std::vector<ARGB> all{width(), h};
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < width(); ++x) all.push_back(pixel(INT(x), INT(y)));
+        return all;
     }
 };
 
@@ -84,6 +95,60 @@ TEST_F(ActiveFrame, AFrameThatCantBeHadLeavesTheBitmapAsItWas) {
     EXPECT_EQ(single.select(FrameDimensionPage, 0), Ok);
     EXPECT_EQ(DllExports::GdipImageSelectActiveFrame(nullptr, &FrameDimensionPage, 0), InvalidParameter);
     EXPECT_EQ(DllExports::GdipImageSelectActiveFrame(single.bitmap, nullptr, 0), InvalidParameter);
+}
+
+// What a decode learns of a file (where its pages lie, the screen a GIF frame leaves) serves the next decode of
+// the same file: each frame is the same whatever was chosen before it, in the same bitmap or another.
+TEST_F(ActiveFrame, EachFrameIsTheSameWhateverWasChosenBefore) {
+    struct Case {
+        const char* name;
+        const GUID* dimension;
+        UINT frames;
+    } cases[] = {{"gif_disposal.gif", &FrameDimensionTime, 4}, {"tiff_pages_mixed.tif", &FrameDimensionPage, 3}};
+    const std::vector<std::vector<UINT>> orders = {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 3, 0, 2}, {2, 2, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<UINT, std::vector<ARGB>> first_seen;
+        for (const auto& order : orders) {
+            Opened shared(c.name);
+            for (UINT frame : order) {
+                if (frame >= c.frames) continue;
+                SCOPED_TRACE(frame);
+                ASSERT_EQ(shared.select(*c.dimension, frame), Ok);
+                Opened own(c.name);
+                ASSERT_EQ(own.select(*c.dimension, frame), Ok);
+                const std::vector<ARGB> seen = shared.pixels();
+                EXPECT_EQ(own.pixels(), seen);
+                if (!first_seen.count(frame)) first_seen[frame] = seen;
+                EXPECT_EQ(seen, first_seen[frame]);
+            }
+        }
+    }
+}
+
+// A file written again between two decodes is read afresh: nothing learnt of the old one is used.
+TEST_F(ActiveFrame, AFileWrittenAgainIsReadAfresh) {
+    vcptest::Scratch scratch;
+    const std::string path = scratch.path("pages");
+    for (const auto& [before, after] : {std::pair<const char*, const char*>{"gif_disposal.gif", "gif_animated.gif"},
+                                        {"tiff_pages_mixed.tif", "tiff_3pages_strips.tif"}}) {
+        SCOPED_TRACE(after);
+        const GUID& dimension =
+            std::string(after).find(".gif") != std::string::npos ? FrameDimensionTime : FrameDimensionPage;
+        vcptest::write_file(path, vcptest::file_bytes(fixture(before)));
+        {
+            Opened old(path, false);
+            ASSERT_EQ(old.select(dimension, 1), Ok);
+            ASSERT_EQ(old.select(dimension, 2), Ok);
+        }
+        vcptest::write_file(path, vcptest::file_bytes(fixture(after)));
+        Opened fresh(path, false), reference(after);
+        for (UINT frame : {1u, 2u}) {
+            ASSERT_EQ(fresh.select(dimension, frame), Ok);
+            ASSERT_EQ(reference.select(dimension, frame), Ok);
+            EXPECT_EQ(fresh.pixels(), reference.pixels()) << frame;
+        }
+    }
 }
 
 }  // namespace

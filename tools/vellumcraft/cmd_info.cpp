@@ -1,6 +1,6 @@
 // vellumcraft info FILE...: loads each file and tells its size, bit depth, resolution and page count, or
-// why it could not be loaded; for a file of several pages, also each page's size and resolution. Exits
-// with 1 when any file failed.
+// why it could not be loaded; for a file of several pages, also each page's size and resolution, numbered
+// from 0 as --page numbers them. Exits with 1 when any file failed.
 #include <cstdio>
 #include <string>
 
@@ -9,8 +9,9 @@
 
 namespace {
 
-// Past this many, the pages of a file are summed up, not listed: each listed page is a load of its own.
-constexpr UINT listed_pages = 1000;
+// Past this many, the pages of a file are summed up, not listed: each listed page is a load of its own, and a
+// file can claim billions of pages in a few bytes each.
+constexpr UINT listed_pages = 100000;
 
 // Answers whether every page listed loaded; a page that did not is reported on stderr.
 bool list_pages(const std::string& file, UINT pages) {
@@ -19,7 +20,7 @@ bool list_pages(const std::string& file, UINT pages) {
     for (UINT n = 0; n < pages && n < listed_pages; ++n) {
         const int status = page.load_file_page(file.c_str(), static_cast<UINT>(file.size()), n);
         if (status != Vellumcrafting::status_ok) {
-            vctool::report_failure("info", file + " page " + std::to_string(n + 1), status);
+            vctool::report_failure("info", file + " page " + std::to_string(n), status);
             all_loaded = false;
             continue;
         }
@@ -27,7 +28,7 @@ bool list_pages(const std::string& file, UINT pages) {
         WORD bits = 0;
         page.image_dimensions_get(width, height, bits);
         page.image_resolution_get(dpi_x, dpi_y);
-        std::printf("  page %u: %ld x %ld pixels, %ld x %ld dpi\n", n + 1, static_cast<long>(width),
+        std::printf("  page %u: %ld x %ld pixels, %ld x %ld dpi\n", n, static_cast<long>(width),
                     static_cast<long>(height), static_cast<long>(dpi_x), static_cast<long>(dpi_y));
     }
     if (pages > listed_pages) std::printf("  ... and %u more pages\n", pages - listed_pages);
@@ -68,7 +69,8 @@ const vctool::Registration registration(
      "info FILE...\n"
      "\n"
      "Loads each FILE and prints its width and height in pixels, bits per pixel as held (always 24), resolution\n"
-     "in dots per inch and number of pages; for a file of several pages, also each page's size and resolution.\n"
+     "in dots per inch and number of pages; for a file of several pages, also each page's size and resolution,\n"
+     "numbered from 0 as --page numbers them (the first 100000 pages).\n"
      "A file that can't be loaded is named on stderr with the library's status; the others are still\n"
      "described, and the exit status is then 1.\n",
      run});

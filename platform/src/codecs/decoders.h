@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "../raster/picture.h"
 #include "image_file.h"
@@ -40,7 +42,9 @@ Gdiplus::Status decode_gif_frame(ImageFile& file, Picture& bitmap, UINT frame);
 // Counts the pages (IFDs on the main chain) of a TIFF or BigTIFF file in constant memory. A chain that loops
 // counts each of its IFDs once; a link to an IFD not wholly in the file ends it. Answers GenericError when the
 // first IFD is not in the file.
-Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages);
+// With `ifds`, also answers the IFD offset of each page when the file is small enough to be indexed (else null).
+Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages,
+                                 std::shared_ptr<const std::vector<std::uint64_t>>* ifds = nullptr);
 
 // Sets a palette of `levels` evenly spaced opaque greys from black to white (or white to black).
 void set_grey_palette(Picture& bitmap, unsigned levels, bool white_first = false);

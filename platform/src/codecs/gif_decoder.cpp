@@ -3,12 +3,19 @@
 // disposed of as its graphic control block asks (left in place, cleared to transparent, or restored to
 // what was under it). The frames after it are counted, their compressed data skipped undecoded. Memory
 // stays that of the canvas, and of one frame's area for a frame to be restored, however many frames follow.
+// The first walk through a file remembers where each frame begins, and every decode the screen its frame
+// leaves for the next (page_index.h): the next frame of the same file is drawn over that screen, read from
+// where it begins, with nothing after it read.
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "decoders.h"
+#include "page_index.h"
 
 namespace vcplatform::codecs {
 namespace {
@@ -44,7 +51,21 @@ public:
     Status run() {
         if (gif_->SWidth <= 0 || gif_->SHeight <= 0) return Gdiplus::GenericError;
         UINT frames = 0;
+        GifFrames known;
+        const bool indexed = known_gif_frames(file_.identity(), wanted_, known);
+        if (indexed && wanted_ >= known.starts.size()) return Gdiplus::InvalidParameter;
+        keep_screen_ = std::uint64_t(gif_->SWidth) * gif_->SHeight * 4 <= largest_kept_screen;
+        if (indexed && !known.screen.empty()) {
+            Status resumed = resume(known);
+            if (resumed != Gdiplus::Ok) return resumed;
+            frames = known.disposed + 1;
+        }
+        std::vector<std::uint64_t> starts;
+        bool at_frame_start = true;
         for (;;) {
+            if (indexed && frames > wanted_) break;
+            if (!indexed && at_frame_start && starts.size() < most_indexed_frames) starts.push_back(file_.position());
+            at_frame_start = false;
             GifRecordType type = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return failure();
             if (type == TERMINATE_RECORD_TYPE) break;
@@ -60,14 +81,62 @@ public:
             if (frames < 0xffffffffu) ++frames;
             transparent_ = NO_TRANSPARENT_COLOR;
             disposal_ = DISPOSAL_UNSPECIFIED;
+            at_frame_start = true;
         }
-        if (frames == 0) return Gdiplus::GenericError;
-        if (wanted_ >= frames) return Gdiplus::InvalidParameter;
+        if (indexed) {
+            frames = static_cast<UINT>(known.starts.size());
+        } else {
+            if (frames == 0) return Gdiplus::GenericError;
+            if (wanted_ >= frames) return Gdiplus::InvalidParameter;
+            starts.resize(std::min<std::size_t>(starts.size(), frames));
+        }
         bitmap_.dimensions = {{Gdiplus::FrameDimensionTime, frames}};
+        // A file of more frames than the index holds is walked whole every time. The first frame, which every
+        // opening of the file decodes before another is chosen, leaves the screen of a later one kept.
+        if ((indexed && wanted_ > 0) || (!indexed && starts.size() == frames)) {
+            GifFrames learnt;
+            learnt.starts = indexed ? std::move(known.starts) : std::move(starts);
+            learnt.disposed = wanted_;
+            learnt.screen = std::move(screen_);
+            remember_gif_frames(file_.identity(), std::move(learnt));
+        }
         return Gdiplus::Ok;
     }
 
 private:
+    // Screens above this size are not kept between decodes.
+    static constexpr std::uint64_t largest_kept_screen = std::uint64_t(16) << 20;
+    // Nor are the starts of more frames than this.
+    static constexpr std::size_t most_indexed_frames = std::size_t(1) << 20;
+
+    // Takes up the screen a decode of the same file left after frame `known.disposed`, to draw the next
+    // frame over it from where that frame begins.
+    Status resume(const GifFrames& known) {
+        Status allocated =
+            bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight), PixelFormat32bppARGB);
+        if (allocated != Gdiplus::Ok) return allocated;
+        if (known.screen.size() != canvas_bytes() || known.disposed + 1 >= known.starts.size())
+            return Gdiplus::GenericError;
+        std::memcpy(bitmap_.scan0, known.screen.data(), known.screen.size());
+        file_.seek(known.starts[known.disposed + 1]);
+        return Gdiplus::Ok;
+    }
+
+    std::size_t canvas_bytes() const { return static_cast<std::size_t>(bitmap_.stride) * bitmap_.height; }
+
+    // The screen the shown frame leaves for the next one: the canvas as shown, then disposed of. Under a
+    // frame to be restored lies what `saved_` holds.
+    void keep_screen(const ScreenBox& box, int disposal) {
+        try {
+            screen_.assign(bitmap_.scan0, bitmap_.scan0 + canvas_bytes());
+        } catch (const std::bad_alloc&) {
+            screen_.clear();  // the next decode starts from the first frame instead
+            return;
+        }
+        if (disposal == DISPOSE_BACKGROUND) clear_area(screen_.data(), box);
+        if (disposal == DISPOSE_PREVIOUS) restore_area(screen_.data(), box);
+    }
+
     Status failure() const {
         if (file_.io_failed()) return Gdiplus::Win32Error;
         return gif_->Error == D_GIF_ERR_NOT_ENOUGH_MEM ? Gdiplus::OutOfMemory : Gdiplus::GenericError;
@@ -133,7 +202,7 @@ private:
         const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif_->SColorMap;
         if (!map) return Gdiplus::GenericError;
         const int disposal = disposal_;
-        if (!shown && disposal == DISPOSE_PREVIOUS) save_area(box);
+        if ((!shown || keep_screen_) && disposal == DISPOSE_PREVIOUS) save_area(box);
         std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
         // Interlaced frames store rows 0, 8, 16...; then 4, 12...; then 2, 6...; then 1, 3...
         static const int first_row[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
@@ -145,9 +214,12 @@ private:
                 put_line(frame, *map, y, line.data());
             }
         }
-        if (shown) return Gdiplus::Ok;
-        if (disposal == DISPOSE_BACKGROUND) clear_area(box);
-        if (disposal == DISPOSE_PREVIOUS) restore_area(box);
+        if (shown) {
+            if (keep_screen_) keep_screen(box, disposal);
+            return Gdiplus::Ok;
+        }
+        if (disposal == DISPOSE_BACKGROUND) clear_area(bitmap_.scan0, box);
+        if (disposal == DISPOSE_PREVIOUS) restore_area(bitmap_.scan0, box);
         return Gdiplus::Ok;
     }
 
@@ -161,23 +233,27 @@ private:
         const std::size_t row_bytes = area_row_bytes(box);
         saved_.resize(row_bytes * static_cast<std::size_t>(box.bottom - box.top));
         for (int y = box.top; y < box.bottom; ++y)
-            std::memcpy(&saved_[row_bytes * static_cast<std::size_t>(y - box.top)], area_row(box, y), row_bytes);
+            std::memcpy(&saved_[row_bytes * static_cast<std::size_t>(y - box.top)], area_row(bitmap_.scan0, box, y),
+                        row_bytes);
     }
 
-    void restore_area(const ScreenBox& box) {
+    // The area put back from `saved_` into a screen of the canvas's layout starting at `screen`.
+    void restore_area(BYTE* screen, const ScreenBox& box) {
         if (box.empty()) return;
         const std::size_t row_bytes = area_row_bytes(box);
         for (int y = box.top; y < box.bottom; ++y)
-            std::memcpy(area_row(box, y), &saved_[row_bytes * static_cast<std::size_t>(y - box.top)], row_bytes);
+            std::memcpy(area_row(screen, box, y), &saved_[row_bytes * static_cast<std::size_t>(y - box.top)],
+                        row_bytes);
     }
 
-    void clear_area(const ScreenBox& box) {
+    void clear_area(BYTE* screen, const ScreenBox& box) {
         if (box.empty()) return;
-        for (int y = box.top; y < box.bottom; ++y) std::memset(area_row(box, y), 0, area_row_bytes(box));
+        for (int y = box.top; y < box.bottom; ++y) std::memset(area_row(screen, box, y), 0, area_row_bytes(box));
     }
 
-    BYTE* area_row(const ScreenBox& box, int y) const {
-        return bitmap_.row(static_cast<UINT>(y)) + static_cast<std::size_t>(box.left) * sizeof(Gdiplus::ARGB);
+    BYTE* area_row(BYTE* screen, const ScreenBox& box, int y) const {
+        return screen + static_cast<std::ptrdiff_t>(y) * bitmap_.stride +
+               static_cast<std::size_t>(box.left) * sizeof(Gdiplus::ARGB);
     }
 
     void put_line(const GifImageDesc& frame, const ColorMapObject& map, int y, const GifPixelType* line) {
@@ -205,6 +281,8 @@ private:
     int transparent_ = NO_TRANSPARENT_COLOR;
     int disposal_ = DISPOSAL_UNSPECIFIED;
     std::vector<BYTE> saved_;  // what lay under a frame to be restored
+    bool keep_screen_ = false;
+    std::vector<BYTE> screen_;  // the screen the shown frame leaves, once kept
 };
 
 }  // namespace

@@ -276,15 +276,17 @@ Status open_tiff_first_page(ImageFile& file, Picture& bitmap) {
 
 Status decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
     std::uint32_t pages = 0;
-    Status counted = count_tiff_pages(file, pages);
+    std::shared_ptr<const std::vector<std::uint64_t>> ifds;
+    Status counted = count_tiff_pages(file, pages, &ifds);
     if (counted != Gdiplus::Ok) return counted;
     if (page >= pages) return Gdiplus::InvalidParameter;
 
     file.seek(0);
-    const TiffHandle handle = open_tiff(file);
+    // A handle opens on its page straight by the page's IFD offset when the chain is indexed; else libtiff
+    // walks the chain reading each IFD's entry count and link only, then reads the one asked for.
+    const TiffHandle handle = open_tiff(file, ifds && page > 0 ? (*ifds)[page] : 0);
     if (!handle.get()) return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
-    // libtiff walks the chain reading each IFD's entry count and link only, then reads the one asked for.
-    if (page > 0 && !TIFFSetDirectory(handle.get(), static_cast<tdir_t>(page)))
+    if (page > 0 && !ifds && !TIFFSetDirectory(handle.get(), static_cast<tdir_t>(page)))
         return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
     // The bands' handles go to the page's IFD straight by its offset, with no walk of their own.
     const toff_t directory = page > 0 ? TIFFCurrentDirOffset(handle.get()) : 0;

@@ -6,25 +6,19 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "image_file.h"
 
 namespace vcplatform::codecs {
 
-// A libtiff handle, closed with its holder.
-class TiffHandle {
-public:
-    explicit TiffHandle(TIFF* tiff = nullptr) : tiff_(tiff) {}
-    ~TiffHandle() {
-        if (tiff_) TIFFClose(tiff_);
-    }
-    TiffHandle(TiffHandle&& other) noexcept : tiff_(other.tiff_) { other.tiff_ = nullptr; }
-    TiffHandle(const TiffHandle&) = delete;
-    TiffHandle& operator=(const TiffHandle&) = delete;
-    TIFF* get() const { return tiff_; }
-
-private:
-    TIFF* tiff_;
+// The header's link to the first IFD as a handle reads it: the file's own, or that of the page the handle
+// opens on, so that libtiff reads that page as its first without walking the chain to it (libtiff walks the
+// whole chain to number a directory reached by its offset).
+struct FirstIfdLink {
+    std::uint64_t at = 0;  // where the link lies: 4, or 8 in a BigTIFF; 0 for the file's own
+    unsigned length = 0;
+    BYTE bytes[8] = {};
 };
 
 // A worker's own position in a file that several threads read at once.
@@ -34,10 +28,38 @@ struct SharedFileReader {
     bool io_failed = false;
 };
 
-// Opens the file, read through its buffer from wherever it stands. Holds null when libtiff refuses it.
-TiffHandle open_tiff(ImageFile& file);
+// What a handle reads through: the file's buffer, or a worker's own position; with the header's link.
+struct TiffSource {
+    ImageFile* file = nullptr;
+    SharedFileReader* shared = nullptr;
+    FirstIfdLink link;
+};
 
-// Opens the reader's file for one worker thread; the reader must outlive the handle.
-TiffHandle open_tiff_shared(SharedFileReader& reader);
+// A libtiff handle, closed with its holder, with the source it reads.
+class TiffHandle {
+public:
+    TiffHandle() = default;
+    TiffHandle(TIFF* tiff, std::unique_ptr<TiffSource> source) : tiff_(tiff), source_(std::move(source)) {}
+    ~TiffHandle() {
+        if (tiff_) TIFFClose(tiff_);
+    }
+    TiffHandle(TiffHandle&& other) noexcept : tiff_(other.tiff_), source_(std::move(other.source_)) {
+        other.tiff_ = nullptr;
+    }
+    TiffHandle(const TiffHandle&) = delete;
+    TiffHandle& operator=(const TiffHandle&) = delete;
+    TIFF* get() const { return tiff_; }
+
+private:
+    TIFF* tiff_ = nullptr;
+    std::unique_ptr<TiffSource> source_;
+};
+
+// Opens the file, read through its buffer from wherever it stands, on the page whose IFD is at `first_ifd`
+// (0: the file's first). Holds null when libtiff refuses it.
+TiffHandle open_tiff(ImageFile& file, std::uint64_t first_ifd = 0);
+
+// Opens the reader's file for one worker thread, the same way; the reader must outlive the handle.
+TiffHandle open_tiff_shared(SharedFileReader& reader, std::uint64_t first_ifd = 0);
 
 }  // namespace vcplatform::codecs

@@ -1,8 +1,13 @@
 // Counting the pages of a TIFF: the IFDs on the main chain, walked with Brent's cycle finder so that a
 // chain of any length, or one that loops back on itself, is counted in constant memory and linear time.
 // Only each IFD's entry count and next-IFD offset are read. A link to an IFD that is not wholly in the file
-// ends the chain: a file cut short in a page keeps the pages before it, as other readers keep them.
+// ends the chain: a file cut short in a page keeps the pages before it, as other readers keep them. The IFD
+// offsets found are kept for the next decode of the same file (page_index.h), which then walks nothing.
+#include <memory>
+#include <new>
+
 #include "decoders.h"
+#include "page_index.h"
 
 namespace vcplatform::codecs {
 namespace {
@@ -35,9 +40,48 @@ struct ChainReader {
     }
 };
 
+// Files of more pages than this are walked every time rather than indexed.
+constexpr std::uint64_t most_indexed_pages = std::uint64_t(1) << 20;
+
+// The IFD offsets of the first `pages` pages, walked again now that the chain is known to hold them.
+std::shared_ptr<const TiffPages> index_of(const ChainReader& chain, std::uint64_t first, std::uint64_t pages) {
+    auto index = std::make_shared<TiffPages>();
+    index->reserve(static_cast<std::size_t>(pages));
+    for (std::uint64_t at = first; index->size() < pages; chain.next(at, at)) index->push_back(at);
+    return index;
+}
+
+// Keeps the chain's index for the next decode of the file, and hands it to the caller.
+void remember(ImageFile& file, const ChainReader& chain, std::uint64_t first, std::uint64_t pages,
+              std::shared_ptr<const TiffPages>* ifds) {
+    if (pages > most_indexed_pages) return;
+    std::shared_ptr<const TiffPages> index;
+    try {
+        index = index_of(chain, first, pages);
+    } catch (const std::bad_alloc&) {
+        return;  // the next decode walks the chain again
+    }
+    if (file.io_failed() || index->size() != pages) return;
+    remember_tiff_pages(file.identity(), index);
+    if (ifds) *ifds = std::move(index);
+}
+
+Gdiplus::Status walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds);
+
 }  // namespace
 
-Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages) {
+Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds) {
+    if (auto known = known_tiff_pages(file.identity())) {
+        pages = static_cast<std::uint32_t>(known->size());
+        if (ifds) *ifds = std::move(known);
+        return Gdiplus::Ok;
+    }
+    return walk_chain(file, pages, ifds);
+}
+
+namespace {
+
+Gdiplus::Status walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds) {
     BYTE header[16];
     if (!file.read_exact_at(0, header, 8)) return file.short_data_status();
     ChainReader chain{file};
@@ -65,6 +109,7 @@ Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages) {
         if (hare == 0 || !chain.next(hare, hare)) {
             if (file.io_failed()) return Gdiplus::Win32Error;
             pages = walked > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(walked);
+            remember(file, chain, first, pages, ifds);
             return Gdiplus::Ok;
         }
         ++loop;
@@ -80,7 +125,10 @@ Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages) {
     }
     const std::uint64_t distinct = lead_in + loop;
     pages = distinct > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(distinct);
+    remember(file, chain, first, pages, ifds);
     return Gdiplus::Ok;
 }
+
+}  // namespace
 
 }  // namespace vcplatform::codecs

@@ -1,0 +1,39 @@
+// What decoding a file of many pages learnt of it, kept for the next decode of the same unchanged file (same
+// device, inode, length and last change): where each TIFF page's IFD lies, and for a GIF where each frame's
+// records begin and the screen as the last frame decoded left it. Listing or paging through a long document
+// then costs each page its own reading, not a walk or a composition from the start. One file of each kind is
+// kept; its index is dropped for the next one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "image_file.h"
+#include "vcplatform/gdiplus.h"
+
+namespace vcplatform::codecs {
+
+// The IFD offsets of a TIFF's main chain, one a page.
+using TiffPages = std::vector<std::uint64_t>;
+
+std::shared_ptr<const TiffPages> known_tiff_pages(const FileIdentity& file);
+void remember_tiff_pages(const FileIdentity& file, std::shared_ptr<const TiffPages> pages);
+
+// A GIF's frames and the screen after one of them.
+struct GifFrames {
+    std::vector<std::uint64_t> starts;  // file offset of each frame's first record; one a frame
+    // The frame whose disposal `screen` shows (what the next frame is drawn over), and the screen's pixels,
+    // 32bppARGB rows of the logical screen's width; none when `screen` is empty.
+    UINT disposed = 0;
+    std::vector<BYTE> screen;
+};
+
+// The frames known for the file, with the screen if it was left after `before` or an earlier frame: copies,
+// the caller's own.
+bool known_gif_frames(const FileIdentity& file, UINT before, GifFrames& frames);
+void remember_gif_frames(const FileIdentity& file, GifFrames frames);
+// The file's frame starts, as known_gif_frames gives them, without the screen; false when none are known.
+bool known_gif_starts(const FileIdentity& file, std::vector<std::uint64_t>& starts);
+
+}  // namespace vcplatform::codecs
