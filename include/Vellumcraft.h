@@ -234,7 +234,11 @@ public:
     /// On success the object holds the page in a new block of its own, with the file's page count and
     /// resolution, zoom 100, scroll offsets (0, 0) and the page's extent; the view is not laid out again,
     /// so call device_rect_set() or display_zoom_set() before drawing. The file is read once and is closed
-    /// when the call returns; its embedded colour profile is not applied.
+    /// when the call returns; its embedded colour profile is not applied. Transparency does not survive:
+    /// GDI+ composes the page over opaque black, so a transparent pixel becomes black and a half-transparent
+    /// one its colour times its alpha. The builds differ on a GIF frame disposed of to the background: on
+    /// Linux the area is cleared to transparent (black on the page, as Pillow shows it), on Windows it is
+    /// what the system's GDI+ makes of it (Wine's fills it with the GIF's background colour).
     /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
     /// @param length the number of bytes of `path` to convert; counting a terminating NUL gives the same name
     /// @retval status_ok the page is loaded
