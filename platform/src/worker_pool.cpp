@@ -82,12 +82,16 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         start_workers(threads() - 1);
         queue_.push_back(&job);
+        ++working_;
         work_waiting_.notify_all();
         lock.unlock();
 
         const std::size_t ran = job.work();
 
         lock.lock();
+        // A place to work is free again: an idle worker may now help another caller.
+        --working_;
+        work_waiting_.notify_all();
         withdraw(&job);
         job.finished += ran;
         job.all_finished.wait(lock, [&] { return job.finished == job.count && job.helpers == 0; });
@@ -138,7 +142,9 @@ private:
     void serve() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            work_waiting_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            // A worker helps only while fewer threads than the pool's count are at work, callers included:
+            // when several host threads split work at once they share the cores instead of piling up on them.
+            work_waiting_.wait(lock, [&] { return stopping_ || (!queue_.empty() && working_ < threads()); });
             if (queue_.empty()) return;  // stopping, with nothing left to help with
             Job* job = queue_.front();
             // A job whose every task is claimed leaves the queue; its caller still waits for the running ones.
@@ -147,9 +153,11 @@ private:
                 continue;
             }
             ++job->helpers;
+            ++working_;
             lock.unlock();
             const std::size_t ran = job->work();
             lock.lock();
+            --working_;
             --job->helpers;
             job->finished += ran;
             if (job->finished == job->count && job->helpers == 0) job->all_finished.notify_one();
@@ -162,6 +170,8 @@ private:
     std::condition_variable work_waiting_;
     std::deque<Job*> queue_;
     std::vector<std::thread> workers_;
+    // Threads inside a job's work(): its caller and the workers helping it. Guarded by the mutex.
+    std::size_t working_ = 0;
     bool stopping_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <vcplatform_seam.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -73,6 +75,27 @@ TEST_P(WorkerPool, CallsFromManyThreadsAndFromInsideTasksAllFinish) {
     for (int c = 0; c < 4; ++c) callers.emplace_back([&] { vcplatform::run_tasks(6, outer); });
     for (std::thread& caller : callers) caller.join();
     EXPECT_EQ(inner_runs.load(), 4u * 6u * 5u);
+}
+
+// Host threads splitting work at once share one pool: whatever the number of callers, the tasks run on the
+// callers' own threads and the pool's one set of workers, never on threads of their own per call.
+TEST_P(WorkerPool, CallsFromManyThreadsShareOneSetOfWorkers) {
+    const std::size_t pool = vcplatform::pool_threads();
+    for (std::size_t callers : {std::size_t(2), pool + 2}) {
+        std::mutex mutex;
+        std::set<std::thread::id> ran_on;
+        std::vector<std::thread> threads;
+        for (std::size_t c = 0; c < callers; ++c)
+            threads.emplace_back([&] {
+                for (int round = 0; round < 20; ++round)
+                    vcplatform::run_tasks(64, [&](std::size_t) {
+                        std::lock_guard<std::mutex> guard(mutex);
+                        ran_on.insert(std::this_thread::get_id());
+                    });
+            });
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_LE(ran_on.size(), callers + pool - 1) << callers << " callers";
+    }
 }
 
 // GDI+'s last shut-down stops the pool while other threads of the host may still be splitting work: every
