@@ -217,9 +217,8 @@ TEST_F(PrefilteredDrawing, OneThreadAndManyDrawTheSameBytes) {
     }
 }
 
-// Magnifications and the other modes keep the bilinear draw: with the prefilter asked for, a page drawn at
-// twice its size, and at twice its width and half its height, gives what the default mode gives across
-// the axis it magnifies.
+// Magnifications keep the bilinear draw: with the prefilter asked for, a page drawn at twice its size gives
+// what the default mode gives.
 TEST_F(PrefilteredDrawing, MagnificationsDrawAsTheBilinearModeDoes) {
     Loaded page("resize_photo.png");
     ASSERT_EQ(page.status, Ok);
@@ -227,6 +226,40 @@ TEST_F(PrefilteredDrawing, MagnificationsDrawAsTheBilinearModeDoes) {
     ASSERT_EQ(bilinear.draw(page.bitmap, InterpolationModeBilinear), Ok);
     ASSERT_EQ(prefiltered.draw(page.bitmap), Ok);
     EXPECT_EQ(prefiltered.pixels, bilinear.pixels);
+}
+
+// A flat page stays exactly its colour at any shrink, down to a single pixel, whatever its size: the
+// weights of every destination pixel add up to one.
+TEST_F(PrefilteredDrawing, AFlatPageKeepsItsColourExactlyAtEveryShrink) {
+    const struct {
+        UINT width, height;
+        int to_width, to_height;
+    } cases[] = {{2, 3, 1, 1},       {2, 3, 1, 2},     {997, 661, 150, 99},
+                 {997, 661, 30, 20}, {997, 661, 1, 1}, {1201, 901, 1201, 3}};
+    for (const auto& c : cases) {
+        vcptest::Picture24 page(c.width, c.height, [](UINT, UINT) { return 0xc86432u; });
+        ASSERT_EQ(page.status(), Ok);
+        Frame frame(c.to_width, c.to_height);
+        ASSERT_EQ(frame.draw(page.bitmap()), Ok);
+        for (std::uint32_t pixel : frame.pixels)
+            EXPECT_EQ(pixel, 0xffc86432u)
+                << c.width << " x " << c.height << " into " << c.to_width << " x " << c.to_height;
+    }
+}
+
+// A shrink drawn mirrored, into a rectangle of negative width and height, is the plain shrink turned half
+// round.
+TEST_F(PrefilteredDrawing, AMirroredShrinkIsThePlainShrinkTurned) {
+    Loaded page("resize_photo.png");
+    ASSERT_EQ(page.status, Ok);
+    Frame plain(130, 86), mirrored(130, 86);
+    ASSERT_EQ(plain.draw(page.bitmap), Ok);
+    GdipSetInterpolationMode(mirrored.graphics, InterpolationModeHighQualityBilinear);
+    ASSERT_EQ(GdipDrawImageRectI(mirrored.graphics, page.bitmap, 130, 86, -130, -86), Ok);
+    for (int y = 0; y < 86; ++y)
+        for (int x = 0; x < 130; ++x)
+            ASSERT_EQ(mirrored.pixels[std::size_t(y) * 130 + x], plain.pixels[std::size_t(85 - y) * 130 + (129 - x)])
+                << x << ", " << y;
 }
 
 }  // namespace
