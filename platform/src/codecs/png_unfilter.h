@@ -1,0 +1,25 @@
+// The two PNG filters whose bytes depend on the pixel before them (average and Paeth), for 8-bit RGB rows of
+// three bytes a pixel: in a portable form and in the forms of the instruction sets that have them, each in a
+// file of its own. The choice of form is made here, once, when the stand-in is compiled; every form writes the
+// same bytes. unfilter_average and unfilter_paeth undo the filter of `bytes` bytes of `in` against the row
+// above, `prev`, into `out`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "vcplatform/gdiplus.h"
+
+namespace vcplatform::codecs::png_unfilter {
+
+constexpr std::size_t pixel_bytes = 3;
+
+}  // namespace vcplatform::codecs::png_unfilter
+
+#if defined(__SSE2__)
+#include "png_unfilter_sse2.h"
+#else
+#include "png_unfilter_scalar.h"
+#endif
