@@ -5,9 +5,9 @@
 #include <mutex>
 #include <new>
 
-#include "../worker_pool.h"
+#include "../../worker_pool.h"
+#include "../zlib_pieces.h"
 #include "png_filter.h"
-#include "zlib_pieces.h"
 
 namespace vcplatform {
 namespace {

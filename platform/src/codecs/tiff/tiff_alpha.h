@@ -4,7 +4,7 @@
 
 #include <tiffio.h>
 
-#include "../raster/picture.h"
+#include "../../raster/picture.h"
 #include "tiff_bands.h"
 
 namespace vcplatform::codecs {

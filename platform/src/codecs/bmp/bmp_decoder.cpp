@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "../raster/dib_description.h"
-#include "decoders.h"
+#include "../../raster/dib_description.h"
+#include "../decoders.h"
 
 namespace vcplatform::codecs {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gif_lib.h>
 
-#include "encoder_output.h"
-#include "encoders.h"
+#include "../encoder_output.h"
+#include "../encoders.h"
 
 namespace vcplatform {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "../raster/picture.h"
+#include "../../raster/picture.h"
 
 namespace vcplatform {
 

@@ -3,8 +3,8 @@
 
 #include <tiffio.h>
 
-#include "../raster/picture.h"
-#include "image_file.h"
+#include "../../raster/picture.h"
+#include "../image_file.h"
 #include "tiff_bands.h"
 
 namespace vcplatform::codecs {

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../raster/picture.h"
-#include "../worker_pool.h"
+#include "../../raster/picture.h"
+#include "../../worker_pool.h"
 #include "tiff_handles.h"
 
 namespace vcplatform::codecs {

@@ -12,8 +12,8 @@
 #include <new>
 #include <vector>
 
-#include "../worker_pool.h"
-#include "decoders.h"
+#include "../../worker_pool.h"
+#include "../decoders.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.
 #define _BASETSD_H_

@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "../worker_pool.h"
+#include "../../worker_pool.h"
 
 namespace vcplatform {
 namespace {

@@ -3,8 +3,8 @@
 // widened there. libpng has read the header chunks; this takes over at the first IDAT's data.
 #pragma once
 
-#include "../raster/picture.h"
-#include "image_file.h"
+#include "../../raster/picture.h"
+#include "../image_file.h"
 
 namespace vcplatform::codecs {
 

@@ -7,9 +7,9 @@
 
 #include <tiffio.h>
 
-#include "../worker_pool.h"
-#include "encoder_output.h"
-#include "encoders.h"
+#include "../../worker_pool.h"
+#include "../encoder_output.h"
+#include "../encoders.h"
 #include "tiff_file_writer.h"
 #include "tiff_strips.h"
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "../worker_pool.h"
+#include "../../worker_pool.h"
 #include "png_unfilter.h"
 
 namespace vcplatform::codecs {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "encoder_output.h"
-#include "encoders.h"
+#include "../encoder_output.h"
+#include "../encoders.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.
 #define _BASETSD_H_

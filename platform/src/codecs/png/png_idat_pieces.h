@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "../raster/picture.h"
-#include "encoder_output.h"
+#include "../../raster/picture.h"
+#include "../encoder_output.h"
 
 namespace vcplatform {
 
