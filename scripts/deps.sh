@@ -20,6 +20,7 @@ VELLUMCRAFT_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
   g++-mingw-w64-i686-posix mingw-w64-i686-dev wine32:i386
   clang libclang-rt-14-dev valgrind
+  lld llvm libwine-dev
   imagemagick python3 python3-pil
   doxygen dpkg-dev file unzip lintian
   libx11-dev xvfb xauth

@@ -40,7 +40,9 @@
 
 #define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 VCPLATFORM_API HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, VOID** bits, HANDLE section,
                                                DWORD offset);
 VCPLATFORM_API int WINAPI GetObjectA(HANDLE object, int buffer_bytes, LPVOID buffer);
@@ -53,4 +55,6 @@ VCPLATFORM_API HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 VCPLATFORM_API HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
 VCPLATFORM_API BOOL WINAPI DeleteDC(HDC dc);
 VCPLATFORM_API BOOL WINAPI GdiFlush(void);
+#ifdef __cplusplus
 }
+#endif

@@ -21,7 +21,9 @@
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
 #define ERROR_NOT_LOCKED 158u
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 // GMEM_FIXED blocks: the handle is the address. GMEM_MOVEABLE blocks: the handle is not the address, and
 // GlobalLock answers it. A handle the stand-in does not know is answered with null (or 0), never a crash.
 VCPLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);
@@ -41,4 +43,6 @@ VCPLATFORM_API int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCST
 VCPLATFORM_API int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR source, int source_units,
                                               LPSTR destination, int destination_bytes, LPCSTR default_char,
                                               LPBOOL used_default_char);
+#ifdef __cplusplus
 }
+#endif

@@ -1,9 +1,16 @@
 // Windows base types and records with their Windows widths and layouts.
 // LONG, DWORD and UINT are 32 bits on every system; WCHAR is a UTF-16 unit.
+// C99 reads this header too (the library's C interface brings it to C hosts): the records are tagged
+// typedefs, and what only C++ has stays behind __cplusplus.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#else
+#include <stddef.h>
+#include <stdint.h>
+#endif
 
 #if defined(VCPLATFORM_BUILDING)
 #define VCPLATFORM_API __attribute__((visibility("default")))
@@ -24,13 +31,13 @@
 #endif
 
 typedef void VOID;
-typedef std::uint8_t BYTE;
-typedef std::uint16_t WORD;
-typedef std::uint32_t DWORD;
-typedef std::int32_t LONG;
-typedef std::uint32_t ULONG;
-typedef std::int16_t SHORT;
-typedef std::uint16_t USHORT;
+typedef uint8_t BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef uint32_t ULONG;
+typedef int16_t SHORT;
+typedef uint16_t USHORT;
 typedef int INT;
 typedef unsigned int UINT;
 // libjpeg's jmorecfg.h makes INT32 a long unless a Windows basetsd.h came before it: say that one has, as
@@ -40,20 +47,24 @@ typedef unsigned int UINT;
 #define _BASETSD_H_
 #endif
 #ifndef JPEGLIB_H
-typedef std::int32_t INT32;
+typedef int32_t INT32;
 #endif
-typedef std::uint32_t UINT32;
-typedef std::int64_t LONGLONG;
-typedef std::uint64_t ULONGLONG;
+typedef uint32_t UINT32;
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
 typedef int BOOL;
 typedef char CHAR;
+#ifdef __cplusplus
 typedef char16_t WCHAR;
+#else
+typedef uint16_t WCHAR;
+#endif
 typedef float FLOAT;
-typedef std::uintptr_t ULONG_PTR;
-typedef std::intptr_t LONG_PTR;
-typedef std::uintptr_t UINT_PTR;
-typedef std::intptr_t INT_PTR;
-typedef std::size_t SIZE_T;
+typedef uintptr_t ULONG_PTR;
+typedef intptr_t LONG_PTR;
+typedef uintptr_t UINT_PTR;
+typedef intptr_t INT_PTR;
+typedef size_t SIZE_T;
 typedef ULONG_PTR DWORD_PTR;
 
 typedef void* LPVOID;
@@ -76,34 +87,35 @@ typedef HANDLE HGDIOBJ;
 struct HDC__ {
     int unused;
 };
-typedef HDC__* HDC;
+typedef struct HDC__* HDC;
 struct HBITMAP__ {
     int unused;
 };
-typedef HBITMAP__* HBITMAP;
+typedef struct HBITMAP__* HBITMAP;
 struct HPALETTE__ {
     int unused;
 };
-typedef HPALETTE__* HPALETTE;
+typedef struct HPALETTE__* HPALETTE;
 struct HINSTANCE__ {
     int unused;
 };
-typedef HINSTANCE__* HINSTANCE;
+typedef struct HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
 struct HICON__ {
     int unused;
 };
-typedef HICON__* HICON;
+typedef struct HICON__* HICON;
 
-struct GUID {
-    std::uint32_t Data1;
-    std::uint16_t Data2;
-    std::uint16_t Data3;
-    std::uint8_t Data4[8];
-};
+typedef struct GUID {
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+} GUID;
 typedef GUID CLSID;
 typedef GUID IID;
 
+#ifdef __cplusplus
 inline bool operator==(const GUID& a, const GUID& b) {
     if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
     for (int i = 0; i < 8; ++i)
@@ -111,45 +123,46 @@ inline bool operator==(const GUID& a, const GUID& b) {
     return true;
 }
 inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+#endif
 
-struct RECT {
+typedef struct RECT {
     LONG left;
     LONG top;
     LONG right;
     LONG bottom;
-};
+} RECT;
 typedef RECT* LPRECT;
 
-struct POINT {
+typedef struct POINT {
     LONG x;
     LONG y;
-};
+} POINT;
 typedef POINT* LPPOINT;
 
-struct SIZE {
+typedef struct SIZE {
     LONG cx;
     LONG cy;
-};
+} SIZE;
 
 #pragma pack(push, 2)
-struct BITMAPFILEHEADER {
+typedef struct BITMAPFILEHEADER {
     WORD bfType;
     DWORD bfSize;
     WORD bfReserved1;
     WORD bfReserved2;
     DWORD bfOffBits;
-};
+} BITMAPFILEHEADER;
 #pragma pack(pop)
 
-struct BITMAPCOREHEADER {
+typedef struct BITMAPCOREHEADER {
     DWORD bcSize;
     WORD bcWidth;
     WORD bcHeight;
     WORD bcPlanes;
     WORD bcBitCount;
-};
+} BITMAPCOREHEADER;
 
-struct BITMAPINFOHEADER {
+typedef struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
     LONG biHeight;
@@ -161,22 +174,22 @@ struct BITMAPINFOHEADER {
     LONG biYPelsPerMeter;
     DWORD biClrUsed;
     DWORD biClrImportant;
-};
+} BITMAPINFOHEADER;
 typedef BITMAPINFOHEADER* LPBITMAPINFOHEADER;
 
 typedef LONG FXPT2DOT30;
-struct CIEXYZ {
+typedef struct CIEXYZ {
     FXPT2DOT30 ciexyzX;
     FXPT2DOT30 ciexyzY;
     FXPT2DOT30 ciexyzZ;
-};
-struct CIEXYZTRIPLE {
+} CIEXYZ;
+typedef struct CIEXYZTRIPLE {
     CIEXYZ ciexyzRed;
     CIEXYZ ciexyzGreen;
     CIEXYZ ciexyzBlue;
-};
+} CIEXYZTRIPLE;
 
-struct BITMAPV4HEADER {
+typedef struct BITMAPV4HEADER {
     DWORD bV4Size;
     LONG bV4Width;
     LONG bV4Height;
@@ -197,9 +210,9 @@ struct BITMAPV4HEADER {
     DWORD bV4GammaRed;
     DWORD bV4GammaGreen;
     DWORD bV4GammaBlue;
-};
+} BITMAPV4HEADER;
 
-struct BITMAPV5HEADER {
+typedef struct BITMAPV5HEADER {
     DWORD bV5Size;
     LONG bV5Width;
     LONG bV5Height;
@@ -224,22 +237,22 @@ struct BITMAPV5HEADER {
     DWORD bV5ProfileData;
     DWORD bV5ProfileSize;
     DWORD bV5Reserved;
-};
+} BITMAPV5HEADER;
 
-struct RGBQUAD {
+typedef struct RGBQUAD {
     BYTE rgbBlue;
     BYTE rgbGreen;
     BYTE rgbRed;
     BYTE rgbReserved;
-};
+} RGBQUAD;
 
-struct BITMAPINFO {
+typedef struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
-};
+} BITMAPINFO;
 typedef BITMAPINFO* LPBITMAPINFO;
 
-struct BITMAP {
+typedef struct BITMAP {
     LONG bmType;
     LONG bmWidth;
     LONG bmHeight;
@@ -247,16 +260,17 @@ struct BITMAP {
     WORD bmPlanes;
     WORD bmBitsPixel;
     LPVOID bmBits;
-};
+} BITMAP;
 
-struct DIBSECTION {
+typedef struct DIBSECTION {
     BITMAP dsBm;
     BITMAPINFOHEADER dsBmih;
     DWORD dsBitfields[3];
     HANDLE dshSection;
     DWORD dsOffset;
-};
+} DIBSECTION;
 
+#ifdef __cplusplus
 static_assert(sizeof(LONG) == 4 && sizeof(DWORD) == 4 && sizeof(UINT) == 4 && sizeof(WCHAR) == 2, "Windows widths");
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER is 14 bytes");
@@ -265,6 +279,7 @@ static_assert(sizeof(BITMAPV5HEADER) == 124, "BITMAPV5HEADER is 124 bytes");
 static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes");
 static_assert(sizeof(GUID) == 16, "GUID is 16 bytes");
 static_assert(sizeof(DIBSECTION) == (sizeof(void*) == 8 ? 104 : 84), "DIBSECTION layout");
+#endif
 
 #define MAKEWORD(a, b) ((WORD)(((BYTE)(a)) | ((WORD)((BYTE)(b))) << 8))
 #define LOBYTE(w) ((BYTE)((w)&0xff))

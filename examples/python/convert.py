@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""convert.py IN OUT [--page N] [--rotate N] [--invert]: loads a page of IN, turns it N quarter turns clockwise,
+inverts it if asked and saves it as OUT in the format OUT's extension names, as `vellumcraft convert` does,
+through the C interface."""
+
+import argparse
+import os
+import sys
+
+import vellumcraft_c as vc
+
+
+def main(arguments):
+    parser = argparse.ArgumentParser(prog="convert.py", description=__doc__.split(":", 1)[1].strip())
+    parser.add_argument("input")
+    parser.add_argument("output")
+    parser.add_argument("--page", type=int, default=0, help="the page to load, counted from 0")
+    parser.add_argument("--rotate", type=int, default=0, help="clockwise quarter turns")
+    parser.add_argument("--invert", action="store_true", help="complement every colour")
+    request = parser.parse_args(arguments)
+
+    with vc.GdiPlus(), vc.Image() as image:
+        # The library matches extensions exactly, in upper case: the host upper-cases them.
+        mode = image.save_mode(os.path.splitext(request.output)[1][1:].upper())
+        if mode is None:
+            print(f"convert: {request.output}: the extension names no output format", file=sys.stderr)
+            return 2
+        try:
+            image.load(request.input, request.page)
+            image.rotate(request.rotate)
+            if request.invert:
+                image.invert()
+            image.save(request.output, mode)
+        except vc.VellumcraftError as error:
+            print(f"convert: {error}", file=sys.stderr)
+            return 1
+        width, height, _ = image.size
+        dpi_x, dpi_y = image.resolution
+        print(f"{request.input} -> {request.output}: {vc.SAVE_MODE_NAMES[mode]}, {width} x {height} pixels, "
+              f"{dpi_x} x {dpi_y} dpi{', turned' if request.rotate % 4 else ''}"
+              f"{', inverted' if request.invert else ''}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

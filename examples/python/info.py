@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""info.py FILE...: each file's size, bits per pixel, resolution and page count, and each page of a file of
+several, as `vellumcraft info` prints them, through the C interface. Exits with 1 when any file failed."""
+
+import sys
+
+import vellumcraft_c as vc
+
+
+def describe(path):
+    with vc.Image() as image:
+        image.load(path)
+        width, height, bits = image.size
+        dpi_x, dpi_y = image.resolution
+        pages = image.page_count
+        print(f"{path}: {width} x {height} pixels, {bits} bits per pixel, {dpi_x} x {dpi_y} dpi, "
+              f"{pages} page{'' if pages == 1 else 's'}")
+        if pages < 2:
+            return
+        for page in range(pages):
+            image.load(path, page)
+            width, height, _ = image.size
+            dpi_x, dpi_y = image.resolution
+            print(f"  page {page + 1}: {width} x {height} pixels, {dpi_x} x {dpi_y} dpi")
+
+
+def main(files):
+    if not files:
+        print("usage: info.py FILE...", file=sys.stderr)
+        return 2
+    failed = False
+    with vc.GdiPlus():
+        for path in files:
+            try:
+                describe(path)
+            except vc.VellumcraftError as error:
+                print(f"info: {error}", file=sys.stderr)
+                failed = True
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,152 @@
+"""Vellumcraft's C interface (VellumcraftC.h) from Python, with ctypes alone.
+
+The library is found through the VELLUMCRAFT_LIBRARY environment variable (a path), else by its system
+name: libvellumcraft.so.0 on Linux, Vellumcraft.dll on Windows. Only the functions the examples call are
+declared here; the others follow the same pattern.
+"""
+
+import ctypes
+import ctypes.util
+import os
+
+STATUS_NAMES = [
+    "status_ok", "status_out_of_memory", "status_bitmap_query_failed", "status_rotate_failed",
+    "status_save_failed", "status_draw_failed", "status_unsupported_save_mode", "status_null_pointer",
+    "status_bad_scroll_bar", "status_unsupported_format", "status_path_conversion_failed",
+    "status_imaging_failed", "status_no_image", "status_zoom_undefined", "status_no_such_page",
+]
+SAVE_MODE_NAMES = {1: "BMP", 2: "TIFF", 3: "JPEG", 4: "PNG"}
+
+
+def _load():
+    path = os.environ.get("VELLUMCRAFT_LIBRARY")
+    if not path:
+        if os.name == "nt":
+            path = "Vellumcraft.dll"
+        else:
+            path = ctypes.util.find_library("vellumcraft") or "libvellumcraft.so.0"
+    # __cdecl on Windows, the only convention elsewhere: CDLL either way.
+    return ctypes.CDLL(path)
+
+
+_lib = _load()
+_image = ctypes.c_void_p
+_UINT, _LONG, _WORD, _INT32 = ctypes.c_uint32, ctypes.c_int32, ctypes.c_uint16, ctypes.c_int32
+
+
+def _declare(name, result, *arguments):
+    function = getattr(_lib, "vellumcraft_" + name)
+    function.restype = result
+    function.argtypes = list(arguments)
+    return function
+
+
+_version = _declare("c_interface_version", _UINT)
+_gdiplus_start = _declare("gdiplus_start", ctypes.c_void_p)
+_gdiplus_stop = _declare("gdiplus_stop", None, ctypes.c_void_p)
+_create = _declare("create", _image)
+_destroy = _declare("destroy", None, _image)
+_page_count_get = _declare("page_count_get", None, _image, ctypes.POINTER(_UINT))
+_image_dimensions_get = _declare("image_dimensions_get", None, _image, ctypes.POINTER(_LONG),
+                                 ctypes.POINTER(_LONG), ctypes.POINTER(_WORD))
+_image_resolution_get = _declare("image_resolution_get", None, _image, ctypes.POINTER(_LONG),
+                                 ctypes.POINTER(_LONG))
+_load_file_page = _declare("load_file_page", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _UINT)
+_get_save_mode = _declare("get_save_mode", ctypes.c_int, _image, ctypes.c_char_p, ctypes.POINTER(_INT32))
+_save_file = _declare("save_file", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32)
+_rotate_multiple_90 = _declare("rotate_multiple_90", ctypes.c_int, _image, _UINT)
+_IP_contrast_invert = _declare("IP_contrast_invert", ctypes.c_int, _image)
+
+
+class VellumcraftError(Exception):
+    """A call answered a status other than status_ok."""
+
+    def __init__(self, what, status):
+        name = STATUS_NAMES[status] if 0 <= status < len(STATUS_NAMES) else str(status)
+        super().__init__(f"{what}: {name}")
+        self.status = status
+
+
+def _check(what, status):
+    if status != 0:
+        raise VellumcraftError(what, status)
+
+
+def _path_bytes(path):
+    # The library takes paths in the ANSI code page: UTF-8 on Linux, the system's code page on Windows.
+    return os.fsencode(path) if os.name != "nt" else str(path).encode("mbcs")
+
+
+def interface_version():
+    return _version()
+
+
+class GdiPlus:
+    """GDI+ for the library's calls that need it, started on entry and stopped on exit."""
+
+    def __enter__(self):
+        self._handle = _gdiplus_start()
+        if not self._handle:
+            raise MemoryError("vellumcraft_gdiplus_start")
+        return self
+
+    def __exit__(self, *exception):
+        _gdiplus_stop(self._handle)
+
+
+class Image:
+    """An image object: one page and its view, let go by close() or at the end of a with block."""
+
+    def __init__(self):
+        self._handle = _create()
+        if not self._handle:
+            raise MemoryError("vellumcraft_create")
+
+    def close(self):
+        if self._handle:
+            _destroy(self._handle)
+            self._handle = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def load(self, path, page=0):
+        encoded = _path_bytes(path)
+        _check(str(path), _load_file_page(self._handle, encoded, len(encoded), page))
+
+    def save(self, path, mode):
+        encoded = _path_bytes(path)
+        _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
+
+    def rotate(self, quarter_turns):
+        _check("rotate", _rotate_multiple_90(self._handle, quarter_turns))
+
+    def invert(self):
+        _check("invert", _IP_contrast_invert(self._handle))
+
+    def save_mode(self, extension):
+        """The output format an extension (upper case, no dot) names, or None."""
+        mode = _INT32()
+        status = _get_save_mode(self._handle, extension.encode("ascii", "replace"), ctypes.byref(mode))
+        return mode.value if status == 0 else None
+
+    @property
+    def page_count(self):
+        count = _UINT()
+        _page_count_get(self._handle, ctypes.byref(count))
+        return count.value
+
+    @property
+    def size(self):
+        width, height, bits = _LONG(), _LONG(), _WORD()
+        _image_dimensions_get(self._handle, ctypes.byref(width), ctypes.byref(height), ctypes.byref(bits))
+        return width.value, height.value, bits.value
+
+    @property
+    def resolution(self):
+        x, y = _LONG(), _LONG()
+        _image_resolution_get(self._handle, ctypes.byref(x), ctypes.byref(y))
+        return x.value, y.value

@@ -1,0 +1,353 @@
+/// @file VellumcraftC.h
+/// @brief Vellumcraft's C interface: the two classes of Vellumcraft.h as plain C functions over opaque handles,
+/// for hosts of any compiler and language.
+///
+/// The classes export C++ names, which only a host built by the compiler that built the library can link. The
+/// functions here are exported by the same DLL (`Vellumcraft.dll`, with the import libraries `libVellumcraft.dll.a`
+/// for mingw-w64 and `Vellumcraft.lib` for Visual Studio) and the same shared library (`libvellumcraft.so`), in
+/// C99 with C linkage and the `__cdecl` calling convention on Windows, so that Visual Studio, C#, Delphi, Python's
+/// `ctypes` or Rust can call them.
+///
+/// Each function is one call of the member of the same name (the member's documentation gives its behaviour,
+/// its statuses and its needs, GDI+ among them) on the object behind a ::vellumcraft_image handle. What the C
+/// interface adds:
+/// - a handle made by vellumcraft_create() or vellumcraft_copy() and let go by vellumcraft_destroy();
+/// - a null handle, or a null pointer where the member takes a reference for its result, makes a function that
+///   returns a status answer ::VELLUMCRAFT_STATUS_NULL_POINTER and change nothing, and makes any other function
+///   do nothing (vellumcraft_image_is_valid() answers 0);
+/// - no C++ exception ever leaves a function.
+///
+/// Functions are only ever added, never changed or removed: ::VELLUMCRAFT_C_INTERFACE_VERSION counts the additions,
+/// and vellumcraft_c_interface_version() tells which the loaded library has.
+#ifndef VELLUMCRAFT_C_H
+#define VELLUMCRAFT_C_H
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <vcplatform/windows.h>
+#endif
+
+#include "VellumcraftVersion.h"
+
+#if defined(_WIN32)
+#if defined(VELLUMCRAFT_BUILDING)
+#define VELLUMCRAFT_C_API __declspec(dllexport)
+#else
+#define VELLUMCRAFT_C_API __declspec(dllimport)
+#endif
+#define VELLUMCRAFT_CALL __cdecl
+#else
+/// Marks the exported functions: `__declspec(dllexport)` while building the DLL, `dllimport` in a host, and
+/// default visibility for the shared library on Linux.
+#define VELLUMCRAFT_C_API __attribute__((visibility("default")))
+/// The calling convention of every function: `__cdecl` on Windows, whatever the host compiles by default;
+/// the system's only one elsewhere.
+#define VELLUMCRAFT_CALL
+#endif
+
+/// The revision of the C interface a host was compiled against: 1 is the first set of functions, and each
+/// later revision only adds functions.
+#define VELLUMCRAFT_C_INTERFACE_VERSION 1
+
+/// @name Status codes
+/// The values of Vellumcrafting::status_ok and the other status codes of Vellumcraft.h, which every function
+/// that returns an `int` answers.
+/// @{
+
+/// Success: Vellumcrafting::status_ok.
+#define VELLUMCRAFT_STATUS_OK 0
+/// Vellumcrafting::status_out_of_memory.
+#define VELLUMCRAFT_STATUS_OUT_OF_MEMORY 1
+/// Vellumcrafting::status_bitmap_query_failed.
+#define VELLUMCRAFT_STATUS_BITMAP_QUERY_FAILED 2
+/// Vellumcrafting::status_rotate_failed.
+#define VELLUMCRAFT_STATUS_ROTATE_FAILED 3
+/// Vellumcrafting::status_save_failed.
+#define VELLUMCRAFT_STATUS_SAVE_FAILED 4
+/// Vellumcrafting::status_draw_failed.
+#define VELLUMCRAFT_STATUS_DRAW_FAILED 5
+/// Vellumcrafting::status_unsupported_save_mode.
+#define VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_MODE 6
+/// Vellumcrafting::status_null_pointer; also a null handle or result pointer handed to a C function.
+#define VELLUMCRAFT_STATUS_NULL_POINTER 7
+/// Vellumcrafting::status_bad_scroll_bar.
+#define VELLUMCRAFT_STATUS_BAD_SCROLL_BAR 8
+/// Vellumcrafting::status_unsupported_format.
+#define VELLUMCRAFT_STATUS_UNSUPPORTED_FORMAT 9
+/// Vellumcrafting::status_path_conversion_failed.
+#define VELLUMCRAFT_STATUS_PATH_CONVERSION_FAILED 10
+/// Vellumcrafting::status_imaging_failed.
+#define VELLUMCRAFT_STATUS_IMAGING_FAILED 11
+/// Vellumcrafting::status_no_image.
+#define VELLUMCRAFT_STATUS_NO_IMAGE 12
+/// Vellumcrafting::status_zoom_undefined.
+#define VELLUMCRAFT_STATUS_ZOOM_UNDEFINED 13
+/// Vellumcrafting::status_no_such_page.
+#define VELLUMCRAFT_STATUS_NO_SUCH_PAGE 14
+
+/// @}
+/// @name Save modes
+/// The values of Vellumcrafting::CVellumcraft::save_mode, passed as an `INT32`.
+/// @{
+
+/// No format: Vellumcrafting::CVellumcraft::save_mode_none.
+#define VELLUMCRAFT_SAVE_MODE_NONE 0
+/// BMP: Vellumcrafting::CVellumcraft::save_mode_bmp.
+#define VELLUMCRAFT_SAVE_MODE_BMP 1
+/// TIFF: Vellumcrafting::CVellumcraft::save_mode_tiff.
+#define VELLUMCRAFT_SAVE_MODE_TIFF 2
+/// JPEG: Vellumcrafting::CVellumcraft::save_mode_jpeg.
+#define VELLUMCRAFT_SAVE_MODE_JPEG 3
+/// PNG: Vellumcrafting::CVellumcraft::save_mode_png.
+#define VELLUMCRAFT_SAVE_MODE_PNG 4
+
+/// @}
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/// An image object (a Vellumcrafting::CVellumcraft), known to the host only by its address.
+typedef struct vellumcraft_image vellumcraft_image;
+/// A live Vellumcrafting::CGdiPlusInit, known to the host only by its address.
+typedef struct vellumcraft_gdiplus vellumcraft_gdiplus;
+
+/// @name Version
+/// @{
+
+/// The C interface's revision that the loaded library provides: a host compiled against a higher
+/// ::VELLUMCRAFT_C_INTERFACE_VERSION can check it before it calls the functions added since.
+/// @return the library's ::VELLUMCRAFT_C_INTERFACE_VERSION
+VELLUMCRAFT_C_API UINT VELLUMCRAFT_CALL vellumcraft_c_interface_version(void);
+
+/// @}
+/// @name GDI+
+/// @{
+
+/// Creates a Vellumcrafting::CGdiPlusInit: the first live one starts GDI+.
+/// @return its handle, or null when no memory could be had for it
+VELLUMCRAFT_C_API vellumcraft_gdiplus* VELLUMCRAFT_CALL vellumcraft_gdiplus_start(void);
+/// Destroys a Vellumcrafting::CGdiPlusInit: the last live one shuts GDI+ down.
+/// @param gdiplus a handle from vellumcraft_gdiplus_start(), or null (nothing happens); not used again
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_gdiplus_stop(vellumcraft_gdiplus* gdiplus);
+
+/// @}
+/// @name Image objects
+/// @{
+
+/// Creates an object with no page, as Vellumcrafting::CVellumcraft::CVellumcraft() does.
+/// @return its handle, or null when no memory could be had for it
+VELLUMCRAFT_C_API vellumcraft_image* VELLUMCRAFT_CALL vellumcraft_create(void);
+/// Creates a copy that shares the source's page, as the copy constructor does.
+/// @param source the object to copy
+/// @return the copy's handle, or null when the source is null or no memory could be had
+VELLUMCRAFT_C_API vellumcraft_image* VELLUMCRAFT_CALL vellumcraft_copy(const vellumcraft_image* source);
+/// Makes one object a copy of another, as `operator=` does.
+/// @param target the object to change
+/// @param source the object to copy
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_assign(vellumcraft_image* target, const vellumcraft_image* source);
+/// Destroys an object, as its destructor does: the page is freed once its last holder is gone.
+/// @param image a handle from vellumcraft_create() or vellumcraft_copy(), or null (nothing happens); not used
+///        again
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_destroy(vellumcraft_image* image);
+
+/// @}
+/// @name Queries
+/// @{
+
+/// Vellumcrafting::CVellumcraft::image_is_valid().
+/// @param image the object
+/// @return 1 when the object holds a page, else 0
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_image_is_valid(const vellumcraft_image* image);
+/// Vellumcrafting::CVellumcraft::page_count_get().
+/// @param image the object
+/// @param[out] count receives the page count
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_page_count_get(const vellumcraft_image* image, UINT* count);
+/// Vellumcrafting::CVellumcraft::image_dimensions_get().
+/// @param image the object
+/// @param[out] width receives the width in pixels
+/// @param[out] height receives the height in pixels
+/// @param[out] bits_per_pixel receives the bits per pixel
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_image_dimensions_get(const vellumcraft_image* image, LONG* width,
+                                                                         LONG* height, WORD* bits_per_pixel);
+/// Vellumcrafting::CVellumcraft::image_rect_get().
+/// @param image the object
+/// @param[out] rect receives the page's extent
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_image_rect_get(const vellumcraft_image* image, RECT* rect);
+/// Vellumcrafting::CVellumcraft::image_resolution_get().
+/// @param image the object
+/// @param[out] x receives the horizontal resolution in dots per inch
+/// @param[out] y receives the vertical resolution in dots per inch
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_image_resolution_get(const vellumcraft_image* image, LONG* x,
+                                                                         LONG* y);
+/// Vellumcrafting::CVellumcraft::image_resolution_set().
+/// @param image the object
+/// @param x horizontal resolution in dots per inch
+/// @param y vertical resolution in dots per inch
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_image_resolution_set(vellumcraft_image* image, LONG x, LONG y);
+
+/// @}
+/// @name Loading and DIB exchange
+/// @{
+
+/// Vellumcrafting::CVellumcraft::load_file(). Needs GDI+.
+/// @param image the object
+/// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file(vellumcraft_image* image, const char* path, UINT length);
+/// Vellumcrafting::CVellumcraft::load_file_page(). Needs GDI+.
+/// @param image the object
+/// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param page the page, counted from 0
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_page(vellumcraft_image* image, const char* path,
+                                                                  UINT length, UINT page);
+/// Vellumcrafting::CVellumcraft::image_import_DIB(): shares a block that image objects hold, or copies any
+/// other DIB. Needs GDI+ to copy.
+/// @param image the object
+/// @param dib the DIB's handle
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_image_import_DIB(vellumcraft_image* image, HGLOBAL dib);
+/// Vellumcrafting::CVellumcraft::image_DIB_pntr_get(): the page's DIB block, to read in place or share; never
+/// free it.
+/// @param image the object
+/// @param[out] dib receives the handle, null with no page
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_image_DIB_pntr_get(const vellumcraft_image* image, HGLOBAL* dib);
+/// Vellumcrafting::CVellumcraft::DIB_area_size_get().
+/// @param image the object
+/// @param[out] size receives the byte count of the page's rows
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_DIB_area_size_get(const vellumcraft_image* image, DWORD* size);
+/// Vellumcrafting::CVellumcraft::DIB_area_get().
+/// @param image the object
+/// @param buffer where the rows go; must hold at least what vellumcraft_DIB_area_size_get() reports
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_DIB_area_get(const vellumcraft_image* image, void* buffer);
+
+/// @}
+/// @name Saving
+/// @{
+
+/// Vellumcrafting::CVellumcraft::get_save_mode(), for an extension in `char`s: each byte is handed to the
+/// member as one UTF-16 unit of the same value, so the ASCII names match as they do there.
+/// @param image the object
+/// @param extension a NUL-terminated extension, upper case, without the dot; null is refused as the member
+///        refuses it
+/// @param[out] mode receives one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when no memory could be had for the
+///         extension's UTF-16 copy (`mode` is then not written)
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_get_save_mode(const vellumcraft_image* image, const char* extension,
+                                                                 INT32* mode);
+/// Vellumcrafting::CVellumcraft::save_file(). Needs GDI+.
+/// @param image the object
+/// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_file(const vellumcraft_image* image, const char* path,
+                                                             UINT length, INT32 mode);
+
+/// @}
+/// @name Editing
+/// @{
+
+/// Vellumcrafting::CVellumcraft::rotate_multiple_90(). Needs GDI+.
+/// @param image the object
+/// @param quarter_turns the number of clockwise quarter turns
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_rotate_multiple_90(vellumcraft_image* image, UINT quarter_turns);
+/// Vellumcrafting::CVellumcraft::IP_contrast_invert(): every holder of the page sees the change.
+/// @param image the object
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_IP_contrast_invert(vellumcraft_image* image);
+
+/// @}
+/// @name View geometry
+/// @{
+
+/// Vellumcrafting::CVellumcraft::device_rect_set().
+/// @param image the object
+/// @param rect the drawing area, device coordinates
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_device_rect_set(vellumcraft_image* image, RECT rect);
+/// Vellumcrafting::CVellumcraft::device_rect_get().
+/// @param image the object
+/// @param[out] rect receives the laid-out page, layout coordinates
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_device_rect_get(const vellumcraft_image* image, RECT* rect);
+/// Vellumcrafting::CVellumcraft::display_zoom_set().
+/// @param image the object
+/// @param zoom the zoom in percent; 0 is ignored
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_display_zoom_set(vellumcraft_image* image, UINT zoom);
+/// Vellumcrafting::CVellumcraft::display_zoom_describe().
+/// @param image the object
+/// @param rect the rectangle, device pixels
+/// @param[out] zoom receives the zoom in percent
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_zoom_describe(const vellumcraft_image* image, RECT rect,
+                                                                         UINT* zoom);
+/// Vellumcrafting::CVellumcraft::set_template_rect().
+/// @param image the object
+/// @param rect the template, image coordinates
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_set_template_rect(vellumcraft_image* image, RECT rect);
+/// Vellumcrafting::CVellumcraft::display_device_to_image().
+/// @param image the object
+/// @param[in,out] point the point, replaced by its image coordinates
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_display_device_to_image(const vellumcraft_image* image,
+                                                                            POINT* point);
+/// Vellumcrafting::CVellumcraft::display_image_to_device().
+/// @param image the object
+/// @param[in,out] point the point, replaced by its device coordinates
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_display_image_to_device(const vellumcraft_image* image,
+                                                                            POINT* point);
+
+/// @}
+/// @name Scrolling
+/// @{
+
+/// Vellumcrafting::CVellumcraft::display_scroll_area_set().
+/// @param image the object
+/// @param point device pixels from the laid-out page's top-left corner
+/// @param[out] vertical receives the new vertical offset
+/// @param[out] horizontal receives the new horizontal offset
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_display_scroll_area_set(vellumcraft_image* image, POINT point,
+                                                                            UINT* vertical, UINT* horizontal);
+/// Vellumcrafting::CVellumcraft::display_scroll_image().
+/// @param image the object
+/// @param bar `SB_HORZ` (0) or `SB_VERT` (1)
+/// @param request the scroll-bar request code
+/// @param[in,out] position in: the thumb's track position; out: the axis's new offset
+/// @param limit the largest offset allowed
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_scroll_image(vellumcraft_image* image, INT bar, UINT request,
+                                                                        UINT* position, UINT limit);
+/// Vellumcrafting::CVellumcraft::get_scroll_pos().
+/// @param image the object
+/// @param bar `SB_HORZ` (0) or `SB_VERT` (1)
+/// @param[out] position receives the offset
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_get_scroll_pos(const vellumcraft_image* image, INT bar,
+                                                                  INT* position);
+
+/// @}
+/// @name Rendering
+/// @{
+
+/// Vellumcrafting::CVellumcraft::display_image(), with the shade as the 32-bit value of a `Gdiplus::Color`.
+/// Needs GDI+.
+/// @param image the object
+/// @param device_context the device context to paint
+/// @param background the colour around the page, a `COLORREF` (0x00BBGGRR)
+/// @param shade the colour laid over the page outside the template, 0xAARRGGBB: alpha 0 leaves the page clear,
+///        255 hides it
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcraft_image* image, HDC device_context,
+                                                                 DWORD background, DWORD shade);
+
+/// @}
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,383 @@
+/* The C interface from a C99 host: every function once at least, each result checked. The same source builds
+ * with gcc and clang on Linux, with mingw-w64, and with clang for the Visual Studio ABI, run under Wine.
+ *   c_interface_tests [DATA_FOLDER OUTPUT_FOLDER]     (no trailing slash; default: the build's, compiled in) */
+#include <stdio.h>
+#include <string.h>
+
+#include "VellumcraftC.h"
+
+static int failures = 0;
+
+#define CHECK(condition)                                                   \
+    do {                                                                   \
+        if (!(condition)) {                                                \
+            printf("%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
+            ++failures;                                                    \
+        }                                                                  \
+    } while (0)
+
+#define CHECK_STATUS(expected, call) CHECK((call) == (expected))
+
+static char data_folder[512] = C_TEST_DATA;
+static char output_folder[512] = C_TEST_OUTPUT;
+
+/* Joins a folder and a file name into a static buffer; the length is what the library's calls take. */
+static const char* path_in(const char* folder, const char* name, UINT* length) {
+    static char path[1024];
+    size_t used = strlen(folder);
+    memcpy(path, folder, used);
+    path[used++] = '/';
+    strcpy(path + used, name);
+    *length = (UINT)strlen(path);
+    return path;
+}
+
+static int load_page(vellumcraft_image* image, const char* name, UINT page) {
+    UINT length = 0;
+    const char* path = path_in(data_folder, name, &length);
+    return vellumcraft_load_file_page(image, path, length, page);
+}
+
+/* The page's rows, copied out; the caller's buffer holds them. */
+static DWORD copy_rows(const vellumcraft_image* image, BYTE* rows, DWORD capacity) {
+    DWORD size = 0;
+    vellumcraft_DIB_area_size_get(image, &size);
+    CHECK(size > 0 && size <= capacity);
+    if (size == 0 || size > capacity) return 0;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_DIB_area_get(image, rows));
+    return size;
+}
+
+/* A DIB of the host's own in a moveable block, 24 bits a pixel, every pixel one colour, 96 dpi. */
+static HGLOBAL make_host_DIB(LONG width, LONG height, BYTE blue, BYTE green, BYTE red) {
+    const DWORD stride = ((DWORD)width * 3 + 3) / 4 * 4;
+    BITMAPINFOHEADER header;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof header + stride * (DWORD)height);
+    BYTE* bytes;
+    LONG x, y;
+    CHECK(block != NULL);
+    if (block == NULL) return NULL;
+    memset(&header, 0, sizeof header);
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biXPelsPerMeter = header.biYPelsPerMeter = 3780;
+    bytes = (BYTE*)GlobalLock(block);
+    memcpy(bytes, &header, sizeof header);
+    for (y = 0; y < height; ++y) {
+        for (x = 0; x < width; ++x) {
+            BYTE* pixel = bytes + sizeof header + (DWORD)y * stride + (DWORD)x * 3;
+            pixel[0] = blue;
+            pixel[1] = green;
+            pixel[2] = red;
+        }
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+static void check_version(void) {
+    CHECK(vellumcraft_c_interface_version() == VELLUMCRAFT_C_INTERFACE_VERSION);
+    CHECK(VELLUMCRAFT_VERSION >= 100);
+}
+
+/* A null handle or result place answers the null-pointer status, or nothing, and changes nothing. */
+static void check_null_handles(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    UINT count = 99;
+    INT32 mode = 99;
+    INT position = 99;
+    CHECK(image != NULL);
+    CHECK(vellumcraft_copy(NULL) == NULL);
+    CHECK(vellumcraft_image_is_valid(NULL) == 0);
+    vellumcraft_page_count_get(NULL, &count);
+    CHECK(count == 99);
+    vellumcraft_page_count_get(image, &count);
+    CHECK(count == 0);
+    vellumcraft_page_count_get(image, NULL);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_load_file(NULL, "x.png", 5));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_IP_contrast_invert(NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_get_save_mode(image, "PNG", NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_get_scroll_pos(image, 0, NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_get_scroll_pos(NULL, 0, &position));
+    CHECK(position == 99);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_MODE, vellumcraft_get_save_mode(image, NULL, &mode));
+    CHECK(mode == VELLUMCRAFT_SAVE_MODE_NONE);
+    /* The members' own answers for an object with no page. */
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NO_IMAGE, vellumcraft_IP_contrast_invert(image));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, vellumcraft_rotate_multiple_90(image, 1));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_save_file(image, "x.png", 5, VELLUMCRAFT_SAVE_MODE_PNG));
+    vellumcraft_assign(image, NULL);
+    vellumcraft_assign(NULL, image);
+    vellumcraft_destroy(NULL);
+    vellumcraft_destroy(image);
+}
+
+/* Pages of a TIFF of three, their sizes and resolutions, and one past the last. */
+static void check_pages(void) {
+    static const struct {
+        UINT page;
+        LONG width, height, dpi_x, dpi_y;
+    } pages[] = {{0, 7, 5, 300, 150}, {1, 9, 4, 200, 200}, {2, 5, 6, 72, 96}};
+    vellumcraft_image* image = vellumcraft_create();
+    size_t i;
+    for (i = 0; i < sizeof pages / sizeof pages[0]; ++i) {
+        LONG width = 0, height = 0, dpi_x = 0, dpi_y = 0;
+        WORD bits = 0;
+        UINT count = 0;
+        RECT extent = {1, 1, 1, 1};
+        CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", pages[i].page));
+        CHECK(vellumcraft_image_is_valid(image) == 1);
+        vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+        vellumcraft_image_resolution_get(image, &dpi_x, &dpi_y);
+        vellumcraft_page_count_get(image, &count);
+        vellumcraft_image_rect_get(image, &extent);
+        CHECK(width == pages[i].width && height == pages[i].height && bits == 24);
+        CHECK(dpi_x == pages[i].dpi_x && dpi_y == pages[i].dpi_y);
+        CHECK(count == 3);
+        CHECK(extent.left == 0 && extent.top == 0 && extent.right == width - 1 && extent.bottom == height - 1);
+    }
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NO_SUCH_PAGE, load_page(image, "tiff_pages_mixed.tif", 3));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, load_page(image, "no_such_file.png", 0));
+    CHECK(vellumcraft_image_is_valid(image) == 0);
+    {
+        UINT length = 0;
+        const char* path = path_in(data_folder, "png_rgb_300x150dpi.png", &length);
+        CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file(image, path, length));
+        CHECK_STATUS(VELLUMCRAFT_STATUS_PATH_CONVERSION_FAILED, vellumcraft_load_file(image, path, 0));
+    }
+    vellumcraft_destroy(image);
+}
+
+/* A quarter turn exchanges the sides and moves the top-left pixel to the top-right; three more bring the page
+ * back. */
+static void check_turns(void) {
+    static BYTE before[4096], after[4096];
+    vellumcraft_image* image = vellumcraft_create();
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    DWORD size;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 0));
+    size = copy_rows(image, before, sizeof before);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_rotate_multiple_90(image, 1));
+    vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+    CHECK(width == 5 && height == 7);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_rotate_multiple_90(image, 7));
+    vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+    CHECK(width == 7 && height == 5);
+    CHECK(copy_rows(image, after, sizeof after) == size && memcmp(before, after, size) == 0);
+    vellumcraft_destroy(image);
+}
+
+/* Inversion shows in every copy, and twice gives the page back. */
+static void check_inversion_is_shared(void) {
+    static BYTE before[4096], after[4096];
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* copy;
+    vellumcraft_image* assigned = vellumcraft_create();
+    HGLOBAL block = NULL, copy_block = NULL, assigned_block = NULL;
+    DWORD size, i;
+    int all_inverted = 1;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 1));
+    copy = vellumcraft_copy(image);
+    vellumcraft_assign(assigned, copy);
+    vellumcraft_image_DIB_pntr_get(image, &block);
+    vellumcraft_image_DIB_pntr_get(copy, &copy_block);
+    vellumcraft_image_DIB_pntr_get(assigned, &assigned_block);
+    CHECK(block != NULL && copy_block == block && assigned_block == block);
+    size = copy_rows(image, before, sizeof before);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_IP_contrast_invert(copy));
+    CHECK(copy_rows(assigned, after, sizeof after) == size);
+    for (i = 0; i < size; ++i) all_inverted &= after[i] + before[i] == 255;
+    CHECK(all_inverted);
+    vellumcraft_destroy(copy);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_IP_contrast_invert(image));
+    CHECK(copy_rows(assigned, after, sizeof after) == size && memcmp(before, after, size) == 0);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(assigned);
+}
+
+/* Extensions as plain strings, and a saved PNG that loads back pixel for pixel. */
+static void check_saving(void) {
+    static const struct {
+        const char* extension;
+        int status;
+        INT32 mode;
+    } extensions[] = {{"BMP", VELLUMCRAFT_STATUS_OK, VELLUMCRAFT_SAVE_MODE_BMP},
+                      {"TIFF", VELLUMCRAFT_STATUS_OK, VELLUMCRAFT_SAVE_MODE_TIFF},
+                      {"JFIF", VELLUMCRAFT_STATUS_OK, VELLUMCRAFT_SAVE_MODE_JPEG},
+                      {"PNG", VELLUMCRAFT_STATUS_OK, VELLUMCRAFT_SAVE_MODE_PNG},
+                      {"png", VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_MODE, VELLUMCRAFT_SAVE_MODE_NONE},
+                      {".PNG", VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_MODE, VELLUMCRAFT_SAVE_MODE_NONE},
+                      {"PNG\xC3\xA9", VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_MODE, VELLUMCRAFT_SAVE_MODE_NONE},
+                      {"GIF", VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_MODE, VELLUMCRAFT_SAVE_MODE_NONE},
+                      {"", VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_MODE, VELLUMCRAFT_SAVE_MODE_NONE}};
+    static BYTE before[4096], after[4096];
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* reloaded = vellumcraft_create();
+    size_t i;
+    UINT length = 0;
+    const char* path;
+    DWORD size;
+    LONG dpi_x = 0, dpi_y = 0;
+    for (i = 0; i < sizeof extensions / sizeof extensions[0]; ++i) {
+        INT32 mode = 99;
+        CHECK_STATUS(extensions[i].status, vellumcraft_get_save_mode(image, extensions[i].extension, &mode));
+        CHECK(mode == extensions[i].mode);
+    }
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 2));
+    vellumcraft_image_resolution_set(image, 120, 240);
+    path = path_in(output_folder, "c_interface_saved.png", &length);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_MODE, vellumcraft_save_file(image, path, length, 5));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_save_file(image, path, length, VELLUMCRAFT_SAVE_MODE_PNG));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file(reloaded, path, length));
+    size = copy_rows(image, before, sizeof before);
+    CHECK(copy_rows(reloaded, after, sizeof after) == size && memcmp(before, after, size) == 0);
+    vellumcraft_image_resolution_get(reloaded, &dpi_x, &dpi_y);
+    CHECK(dpi_x == 120 && dpi_y == 240);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(reloaded);
+}
+
+/* Sharing a block that image objects hold, and copying one the host made. */
+static void check_DIB_exchange(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* sharer = vellumcraft_create();
+    HGLOBAL block = NULL, shared = NULL, host_block;
+    UINT count = 0;
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OUT_OF_MEMORY, vellumcraft_image_import_DIB(sharer, NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 0));
+    vellumcraft_image_DIB_pntr_get(image, &block);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_image_import_DIB(sharer, block));
+    vellumcraft_image_DIB_pntr_get(sharer, &shared);
+    vellumcraft_page_count_get(sharer, &count);
+    CHECK(shared == block && count == 1);
+    vellumcraft_destroy(image);
+    vellumcraft_image_dimensions_get(sharer, &width, &height, &bits);
+    CHECK(width == 7 && height == 5);
+
+    /* A DIB of the host's own is copied into a block of the object's own. */
+    host_block = make_host_DIB(3, 2, 0x11, 0x22, 0x33);
+    if (host_block != NULL) {
+        LONG dpi_x = 0, dpi_y = 0;
+        CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_image_import_DIB(sharer, host_block));
+        vellumcraft_image_dimensions_get(sharer, &width, &height, &bits);
+        vellumcraft_image_resolution_get(sharer, &dpi_x, &dpi_y);
+        CHECK(width == 3 && height == 2 && dpi_x == 96 && dpi_y == 96);
+        vellumcraft_image_DIB_pntr_get(sharer, &shared);
+        CHECK(shared != host_block && ((const BYTE*)shared)[sizeof(BITMAPINFOHEADER) + 2] == 0x33);
+        GlobalFree(host_block);
+    }
+    vellumcraft_destroy(sharer);
+}
+
+/* Layout, zoom, point mapping and scrolling on a page of 7 x 5. */
+static void check_view(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    RECT area = {0, 0, 21, 15}, laid_out, describe = {0, 0, 42, 1};
+    POINT point = {12, 9};
+    UINT zoom = 0, vertical = 0, horizontal = 0, position = 3;
+    INT scrolled = -1;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 0));
+    vellumcraft_display_zoom_set(image, 200);
+    vellumcraft_device_rect_set(image, area);
+    vellumcraft_device_rect_get(image, &laid_out);
+    CHECK(laid_out.left == 4 && laid_out.top == 3 && laid_out.right == 16 && laid_out.bottom == 11);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_display_zoom_describe(image, describe, &zoom));
+    CHECK(zoom == 100);
+    describe.right = 0;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_ZOOM_UNDEFINED, vellumcraft_display_zoom_describe(image, describe, &zoom));
+    vellumcraft_display_device_to_image(image, &point);
+    CHECK(point.x == 4 && point.y == 3);
+    vellumcraft_display_image_to_device(image, &point);
+    CHECK(point.x == 12 && point.y == 9);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_display_scroll_image(image, SB_HORZ, SB_LINEDOWN, &position, 5));
+    CHECK(position == 1);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_get_scroll_pos(image, SB_HORZ, &scrolled));
+    CHECK(scrolled == 1);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_BAD_SCROLL_BAR, vellumcraft_display_scroll_image(image, 2, SB_TOP, &position, 5));
+    point.x = 20;
+    point.y = 10;
+    vellumcraft_display_scroll_area_set(image, point, &vertical, &horizontal);
+    CHECK(horizontal == 4 + 20 - 10 && vertical == 3 + 10 - 7);
+    vellumcraft_set_template_rect(image, area);
+    vellumcraft_destroy(image);
+}
+
+/* A page of one colour, 8 x 8, drawn into a memory DC of 21 x 15: the background around it, the page's colour
+ * inside the template (its left four columns), the shade (opaque red, 0xAARRGGBB) over the rest. */
+static void check_drawing(void) {
+    enum { width = 21, height = 15 };
+    vellumcraft_image* image = vellumcraft_create();
+    RECT area = {0, 0, width, height}, laid_out, template_rect = {0, 0, 3, 7};
+    BITMAPINFO info;
+    void* bits = NULL;
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP section;
+    HGDIOBJ previous = NULL;
+    HGLOBAL page = make_host_DIB(8, 8, 0x30, 0x60, 0x90);
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    CHECK(dc != NULL && section != NULL && bits != NULL);
+    if (dc != NULL && section != NULL && bits != NULL) previous = SelectObject(dc, section);
+
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_display_image(image, dc, 0, 0));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_image_import_DIB(image, page));
+    vellumcraft_device_rect_set(image, area);
+    vellumcraft_device_rect_get(image, &laid_out);
+    CHECK(laid_out.left == 7 && laid_out.top == 4 && laid_out.right == 14 && laid_out.bottom == 11);
+    vellumcraft_set_template_rect(image, template_rect);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_display_image(image, dc, RGB(0x10, 0x20, 0x30), 0xFFFF0000u));
+    GdiFlush();
+    if (previous != NULL) {
+        /* The section is bottom-up, 4 bytes a pixel: blue, green, red, unused. */
+        const DWORD* pixels = (const DWORD*)bits;
+#define PIXEL(x, y) (pixels[(height - 1 - (y)) * width + (x)] & 0xFFFFFFu)
+        CHECK(PIXEL(0, 0) == 0x102030u && PIXEL(20, 14) == 0x102030u);
+        CHECK(PIXEL(8, 7) == 0x906030u);
+        CHECK(PIXEL(12, 7) == 0xFF0000u);
+#undef PIXEL
+        SelectObject(dc, previous);
+    }
+    if (section != NULL) DeleteObject(section);
+    if (dc != NULL) DeleteDC(dc);
+    if (page != NULL) GlobalFree(page);
+    vellumcraft_destroy(image);
+}
+
+int main(int argc, char** argv) {
+    vellumcraft_gdiplus* gdiplus;
+    if (argc == 3 && strlen(argv[1]) < sizeof data_folder && strlen(argv[2]) < sizeof output_folder) {
+        strcpy(data_folder, argv[1]);
+        strcpy(output_folder, argv[2]);
+    } else if (argc != 1) {
+        printf("usage: c_interface_tests [DATA_FOLDER OUTPUT_FOLDER]\n");
+        return 2;
+    }
+    check_version();
+    check_null_handles();
+    gdiplus = vellumcraft_gdiplus_start();
+    CHECK(gdiplus != NULL);
+    check_view();
+    check_pages();
+    check_turns();
+    check_inversion_is_shared();
+    check_saving();
+    check_DIB_exchange();
+    check_drawing();
+    vellumcraft_gdiplus_stop(gdiplus);
+    vellumcraft_gdiplus_stop(NULL);
+    printf("%s: %d failed\n", failures ? "FAILED" : "passed", failures);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The Python examples over the C interface against the sample host over the classes: the same description of
+# each file, byte-identical conversions, and the same refusals.
+#   check_python_examples.sh PYTHON EXAMPLES_FOLDER VELLUMCRAFT_TOOL LIBRARY DATA_FOLDER OUTPUT_FOLDER
+set -euo pipefail
+python=$1 examples=$2 tool=$3 data=$5 output=$6
+export VELLUMCRAFT_LIBRARY=$4
+mkdir -p "$output"
+refuses() {  # COMMAND...: it must fail
+  if "$@" 2>/dev/null; then
+    echo "should have failed: $*" >&2
+    exit 1
+  fi
+}
+
+files=("$data/tiff_pages_mixed.tif" "$data/png_rgb_300x150dpi.png" "$data/gif_animated.gif")
+diff <("$python" "$examples/info.py" "${files[@]}") <("$tool" info "${files[@]}")
+refuses "$python" "$examples/info.py" "$data/not_an_image.txt"
+
+for request in "bmp_24bpp_300x150dpi.bmp convert.Tif --rotate 3 --invert" "tiff_pages_mixed.tif page.png --page 2"; do
+  read -r in out options <<<"$request"
+  # shellcheck disable=SC2086
+  diff <("$python" "$examples/convert.py" "$data/$in" "$output/python-$out" $options | sed "s|$output/python-|$output/|") \
+    <("$tool" convert "$data/$in" "$output/$out" $options)
+  cmp "$output/python-$out" "$output/$out"
+done
+refuses "$python" "$examples/convert.py" "$data/tiff_pages_mixed.tif" "$output/none.png" --page 3
+refuses "$python" "$examples/convert.py" "$data/bmp_24bpp_300x150dpi.bmp" "$output/refused.gif"
+echo "the Python examples describe and convert as the sample host does"
