@@ -2,8 +2,8 @@
 # The packages as a user gets them: makes the .debs (the package preset) and has lintian check them, installs
 # them on this machine, builds the outside hosts against them with find_package and with pkg-config, runs them
 # and the installed demo, and removes the packages, then uses the .tar.gz where it is unpacked; makes the Windows
-# .zips, 64- and 32-bit, builds the same host with mingw-w64 for each one's architecture against its unpacked
-# files alone and runs it under Wine.
+# .zips, 64- and 32-bit, builds the same host with mingw-w64, and a C host of the Visual Studio ABI, for each
+# one's architecture against its unpacked files alone and runs them under Wine.
 #   tests/package/check_packages.sh [deb] [zip]     default: both; run as root, from any folder
 set -euo pipefail
 source="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -93,14 +93,14 @@ check_deb() {
 }
 
 check_zip() {
-  check_zip_of windows x86_64-w64-mingw32 mingw-w64-x86_64.cmake pei-x86-64
-  check_zip_of windows-x86 i686-w64-mingw32 mingw-w64-i686.cmake pei-i386
+  check_zip_of windows x86_64-w64-mingw32 mingw-w64-x86_64.cmake pei-x86-64 x86_64
+  check_zip_of windows-x86 i686-w64-mingw32 mingw-w64-i686.cmake pei-i386 i686
 }
 
-# PRESET TRIPLET TOOLCHAIN MACHINE: the .zip of the preset, whose binaries are all of objdump's MACHINE, used by
-# a host made with that toolchain
+# PRESET TRIPLET TOOLCHAIN MACHINE MSVC_ARCH: the .zip of the preset, whose binaries are all of objdump's
+# MACHINE, used by a host made with that toolchain and by one of the Visual Studio ABI for MSVC_ARCH
 check_zip_of() {
-  local preset=$1 triplet=$2 toolchain=$3 machine=$4
+  local preset=$1 triplet=$2 toolchain=$3 machine=$4 msvc_arch=$5
   echo "== package: Windows .zip of $preset"
   build_packages "$preset"
   local zip=("$source/build/$preset"/packages/*.zip)
@@ -143,6 +143,18 @@ check_zip_of() {
   path=$(winepath -w "$prefix/bin" 2>/dev/null)
   WINEPATH=$path wine "$host_build/package_host.exe" | tr -d '\r'
   WINEPATH=$path wine "$pkgconfig_host" | tr -d '\r'
+
+  # A host of the Visual Studio ABI (the C interface's test) built against the package's C header, its
+  # .def-made import library Vellumcraft.lib and its DLL alone.
+  for file in lib/Vellumcraft.def lib/Vellumcraft.lib include/VellumcraftC.h; do
+    [ -f "$prefix/$file" ] || { echo "the .zip lacks $file" >&2; return 1; }
+  done
+  local msvc_host="$work/$preset-msvc.exe"
+  "$source/tests/c_interface/msvc_host.sh" "$msvc_arch" "$msvc_host" "$prefix/lib/Vellumcraft.lib" \
+    "$source/tests/c_interface/c_interface_test.c" -I"$prefix/include" "-DC_TEST_DATA=\"\"" "-DC_TEST_OUTPUT=\"\""
+  "$triplet-objdump" -f "$msvc_host" | grep -qx ".*file format $machine"
+  mkdir "$work/$preset-msvc-output"
+  WINEPATH=$path wine "$msvc_host" "$source/tests/data" "$work/$preset-msvc-output" | tr -d '\r'
   wine "$prefix/bin/vellumcraft.exe" --version | tr -d '\r'
 }
 
