@@ -11,16 +11,16 @@ VELLUMCRAFT_BUILD_PACKAGES=(
   libsdl2-dev
 )
 
-# What the tests add (scripts/test.sh): the test and benchmark frameworks, the Windows build and Wine, the
-# sanitizers' and fuzzers' compiler, valgrind, the fixtures' tools, the reference, the packages' checks and
-# the virtual display of the window sessions.
+# What the tests add (scripts/test.sh): the test and benchmark frameworks, the Windows builds and Wine (with its
+# SDK and lld for the hosts of the Visual Studio ABI), the sanitizers' and fuzzers' compiler, valgrind, the
+# fixtures' tools, the reference, the packages' checks and the virtual display of the window sessions.
 VELLUMCRAFT_PACKAGES=(
   git libspng-dev
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
   g++-mingw-w64-i686-posix mingw-w64-i686-dev wine32:i386
   clang libclang-rt-14-dev valgrind
-  lld llvm libwine-dev
+  lld llvm libwine-dev libwine-dev:i386
   imagemagick python3 python3-pil
   doxygen dpkg-dev file unzip lintian
   libx11-dev xvfb xauth

@@ -14,9 +14,12 @@ if [ "$1" = --check ]; then
   shift
 fi
 arch=$1
+# On x86, Wine's import libraries are made of mingw-style objects that declare no safe exception handlers, which
+# lld-link's default /safeseh refuses; the program itself has none to declare.
+link_options=()
 case "$arch" in
   x86_64) wine_pe=x86_64-windows ;;
-  i686) wine_pe=i386-windows ;;
+  i686) wine_pe=i386-windows link_options=(/safeseh:no) ;;
   *) echo "msvc_host.sh: no architecture $arch" >&2; exit 2 ;;
 esac
 wine_include=/usr/include/wine/wine
@@ -43,7 +46,7 @@ object=${output%.exe}.obj
 clang --target="$arch-pc-windows-msvc" -std=c99 -Wall -Wextra -Wpedantic -Werror \
   -nostdinc -isystem "$wine_include/msvcrt" -isystem "$wine_include/windows" \
   -D_InterlockedCompareExchange128=wine_InterlockedCompareExchange128 "$@" -c "$source" -o "$object"
-lld-link /nologo /subsystem:console /entry:mainCRTStartup "/out:$output" "$object" "$import_library" \
+lld-link /nologo /subsystem:console /entry:mainCRTStartup "${link_options[@]}" "/out:$output" "$object" "$import_library" \
   "$wine_libraries/libwinecrt0.a" "$wine_libraries/libucrtbase.a" "$wine_libraries/libkernel32.a" \
   "$wine_libraries/libgdi32.a"
 rm -f "$object"
