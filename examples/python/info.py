@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """info.py FILE...: each file's size, bits per pixel, resolution and page count, and each page of a file of
-several, as `vellumcraft info` prints them, through the C interface. Exits with 1 when any file failed."""
+several (numbered from 0, as convert.py's --page numbers them), as `vellumcraft info` prints them, through the
+C interface. Exits with 1 when any file failed."""
 
 import sys
 
@@ -21,7 +22,7 @@ def describe(path):
             image.load(path, page)
             width, height, _ = image.size
             dpi_x, dpi_y = image.resolution
-            print(f"  page {page + 1}: {width} x {height} pixels, {dpi_x} x {dpi_y} dpi")
+            print(f"  page {page}: {width} x {height} pixels, {dpi_x} x {dpi_y} dpi")
 
 
 def main(files):
