@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "picture_support.h"
@@ -17,17 +18,20 @@ namespace {
 
 constexpr int frame_width = 1920, frame_height = 1080;
 
-// A 24-bit picture whose blue rises from 0 to 255 across it, green from 0 to 255 down it, red fixed.
+// A 24- or 32-bit picture whose blue rises from 0 to 255 across it, green from 0 to 255 down it, red fixed.
 struct Ramp {
-    Ramp(int w, int h) : width(w), height(h), stride((3 * w + 3) & ~3), bits(std::size_t(stride) * h) {
+    Ramp(int w, int h, int bytes_per_pixel)
+        : width(w), height(h), stride((bytes_per_pixel * w + 3) & ~3), bits(std::size_t(stride) * h) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                BYTE* p = bits.data() + std::size_t(y) * stride + 3 * std::size_t(x);
+                BYTE* p = bits.data() + std::size_t(y) * stride + std::size_t(bytes_per_pixel) * x;
                 p[0] = blue(x);
                 p[1] = green(y);
                 p[2] = 100;
+                if (bytes_per_pixel == 4) p[3] = 0xff;
             }
-        GdipCreateBitmapFromScan0(w, h, stride, PixelFormat24bppRGB, bits.data(), &bitmap);
+        GdipCreateBitmapFromScan0(w, h, stride, bytes_per_pixel == 4 ? PixelFormat32bppRGB : PixelFormat24bppRGB,
+                                  bits.data(), &bitmap);
     }
     ~Ramp() { GdipDisposeImage(bitmap); }
     Ramp(const Ramp&) = delete;
@@ -72,8 +76,10 @@ TEST_F(LargePictureDrawing, RampsOfFortyThousandPixelsDrawAtEveryScaleAndPositio
                                         reinterpret_cast<BYTE*>(frame.data()), &surface_bitmap),
               Ok);
     ASSERT_EQ(GdipGetImageGraphicsContext(surface_bitmap, &surface), Ok);
-    for (const auto& [w, h] : {std::pair{40000, 300}, std::pair{300, 40000}}) {
-        Ramp page(w, h);
+    // 24-bit pictures take the stand-in's own rows, 32-bit ones pixman's composites, through windows.
+    for (const auto& [w, h, depth] :
+         {std::tuple{40000, 300, 3}, std::tuple{300, 40000, 3}, std::tuple{40000, 300, 4}}) {
+        Ramp page(w, h, depth);
         ASSERT_NE(page.bitmap, nullptr);
         for (const Case& c : cases) {
             const double zoom = c.zoom > 0 ? c.zoom : std::min(double(frame_width) / w, double(frame_height) / h);
@@ -84,7 +90,7 @@ TEST_F(LargePictureDrawing, RampsOfFortyThousandPixelsDrawAtEveryScaleAndPositio
             std::fill(frame.begin(), frame.end(), 0u);
             GdipSetInterpolationMode(surface, c.mode);
             ASSERT_EQ(GdipDrawImageRectI(surface, page.bitmap, x, y, draw_width, draw_height), Ok)
-                << w << " x " << h << ", " << c.what;
+                << w << " x " << h << " x " << depth << ", " << c.what;
             const double scale_x = double(w) / draw_width, scale_y = double(h) / draw_height;
             int wrong = 0;
             for (int row = std::max(y, 0) + 2; row < std::min(y + draw_height, frame_height) - 2; ++row)
@@ -99,10 +105,10 @@ TEST_F(LargePictureDrawing, RampsOfFortyThousandPixelsDrawAtEveryScaleAndPositio
                                        std::fabs((pixel & 0xff) - blue) <= tolerance &&
                                        std::fabs(((pixel >> 8) & 0xff) - green) <= tolerance;
                     if (!right && wrong++ < 3)
-                        ADD_FAILURE() << w << " x " << h << ", " << c.what << ": (" << column << ", " << row
-                                      << ") holds " << std::hex << pixel;
+                        ADD_FAILURE() << w << " x " << h << " x " << depth << ", " << c.what << ": (" << column << ", "
+                                      << row << ") holds " << std::hex << pixel;
                 }
-            EXPECT_EQ(wrong, 0) << w << " x " << h << ", " << c.what;
+            EXPECT_EQ(wrong, 0) << w << " x " << h << " x " << depth << ", " << c.what;
         }
     }
     GdipDeleteGraphics(surface);
