@@ -13,7 +13,7 @@ void vertical_scalar(const std::uint8_t* const* rows, const std::int16_t* weight
 }
 
 void horizontal_scalar(const std::int16_t* columns, int channels, const int* first, const std::uint32_t* pairs,
-                       int taps, int count, std::uint32_t* out) {
+                       const std::uint32_t* lanes, int taps, int count, std::uint32_t* out) {
     const int pair_count = taps / 2;
     for (int i = 0; i < count; ++i) {
         const std::int16_t* p = columns + static_cast<std::ptrdiff_t>(first[i]) * channels;

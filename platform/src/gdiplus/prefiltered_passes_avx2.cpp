@@ -66,22 +66,19 @@ __attribute__((target("avx2"))) void vertical_avx2(const std::uint8_t* const* ro
 
 namespace {
 
-// Pixels i and i + 1 of the horizontal pass, one in each 128-bit lane, as four 32-bit sums each, shifted
+// Pixels 2q and 2q + 1 of the horizontal pass, one in each 128-bit lane, as four 32-bit sums each, shifted
 // down. `order` puts two taps' channels side by side, (c0, c0', c1, c1', ...), out of one load of eight words.
 __attribute__((target("avx2"))) inline __m256i two_pixels(const std::int16_t* columns, int channels, const int* first,
-                                                          const std::uint32_t* pairs, int pair_count, int i,
+                                                          const std::uint32_t* lanes, int pair_count, int q,
                                                           __m256i order) {
-    const std::int16_t* a = columns + static_cast<std::ptrdiff_t>(first[i]) * channels;
-    const std::int16_t* b = columns + static_cast<std::ptrdiff_t>(first[i + 1]) * channels;
-    const std::uint32_t* wa = pairs + static_cast<std::size_t>(i) * pair_count;
-    const std::uint32_t* wb = wa + pair_count;
+    const std::int16_t* a = columns + static_cast<std::ptrdiff_t>(first[2 * q]) * channels;
+    const std::int16_t* b = columns + static_cast<std::ptrdiff_t>(first[2 * q + 1]) * channels;
+    const auto* w = reinterpret_cast<const __m256i*>(lanes + static_cast<std::size_t>(q) * pair_count * 8);
     __m256i sum = _mm256_set1_epi32(1 << 20);
     for (int t = 0; t < pair_count; ++t, a += 2 * channels, b += 2 * channels) {
         const __m256i words =
             _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b), reinterpret_cast<const __m128i*>(a));
-        const __m256i w =
-            _mm256_set_m128i(_mm_set1_epi32(static_cast<int>(wb[t])), _mm_set1_epi32(static_cast<int>(wa[t])));
-        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(words, order), w));
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(words, order), _mm256_loadu_si256(w + t)));
     }
     return _mm256_srai_epi32(sum, 21);
 }
@@ -89,25 +86,26 @@ __attribute__((target("avx2"))) inline __m256i two_pixels(const std::int16_t* co
 }  // namespace
 
 __attribute__((target("avx2"))) void horizontal_avx2(const std::int16_t* columns, int channels, const int* first,
-                                                     const std::uint32_t* pairs, int taps, int count,
-                                                     std::uint32_t* out) {
+                                                     const std::uint32_t* pairs, const std::uint32_t* lanes, int taps,
+                                                     int count, std::uint32_t* out) {
     const int pair_count = taps / 2;
     const __m128i three = _mm_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, 12, 13, 14, 15);
     const __m128i four = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     const __m256i order = _mm256_broadcastsi128_si256(channels == 3 ? three : four);
-    const __m256i lanes = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         // (i, i + 2) in the low lane and (i + 1, i + 3) in the high one, then put in order.
-        const __m256i words = _mm256_packs_epi32(two_pixels(columns, channels, first, pairs, pair_count, i, order),
-                                                 two_pixels(columns, channels, first, pairs, pair_count, i + 2, order));
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), lanes);
+        const __m256i words =
+            _mm256_packs_epi32(two_pixels(columns, channels, first, lanes, pair_count, i / 2, order),
+                               two_pixels(columns, channels, first, lanes, pair_count, i / 2 + 1, order));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), in_order);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm256_castsi256_si128(bytes), alpha));
     }
     if (i < count)
-        horizontal_sse2(columns, channels, first + i, pairs + static_cast<std::size_t>(i) * pair_count, taps, count - i,
-                        out + i);
+        horizontal_sse2(columns, channels, first + i, pairs + static_cast<std::size_t>(i) * pair_count, nullptr, taps,
+                        count - i, out + i);
 }
 
 }  // namespace vcplatform::prefiltered

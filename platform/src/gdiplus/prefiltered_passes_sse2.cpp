@@ -35,8 +35,8 @@ void vertical_sse2(const std::uint8_t* const* rows, const std::int16_t* weights,
     vertical_scalar(rows, weights, count, k, end, out);
 }
 
-void horizontal_sse2(const std::int16_t* columns, int channels, const int* first, const std::uint32_t* pairs, int taps,
-                     int count, std::uint32_t* out) {
+void horizontal_sse2(const std::int16_t* columns, int channels, const int* first, const std::uint32_t* pairs,
+                     const std::uint32_t* lanes, int taps, int count, std::uint32_t* out) {
     const int pair_count = taps / 2;
     const __m128i rounding = _mm_set1_epi32(1 << 20), alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
     // One pixel's channels as four 32-bit sums (a fourth of no meaning for 3-byte pixels), shifted down.

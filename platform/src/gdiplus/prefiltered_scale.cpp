@@ -106,6 +106,14 @@ bool PrefilteredScale::plan(int source_width, int source_height, int bytes_per_p
                 static_cast<std::uint16_t>(w[2 * p]) |
                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[2 * p + 1])) << 16;
     }
+    // The same weights for two pixels at a time, each pair repeated over a 128-bit lane.
+    column_lanes_.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(columns / 2) * pairs * 8]);
+    if (!column_lanes_) return false;
+    for (int q = 0; q < columns / 2; ++q)
+        for (int p = 0; p < pairs; ++p)
+            for (int k = 0; k < 8; ++k)
+                column_lanes_[(static_cast<std::size_t>(q) * pairs + p) * 8 + k] =
+                    column_pairs_[static_cast<std::size_t>(2 * q + k / 4) * pairs + p];
     column_firsts_.reset(new (std::nothrow) int[static_cast<std::size_t>(columns)]);
     if (!column_firsts_) return false;
     // The horizontal pass counts columns from the first one the vertical pass makes.
@@ -134,8 +142,8 @@ bool PrefilteredScale::row(int row, const std::uint8_t* top_row, std::ptrdiff_t 
     const prefiltered::Passes& chosen = prefiltered::passes();
     chosen.vertical(pointers, rows_.weights(row), taps, 0, bytes, scratch);
     std::memset(scratch + bytes, 0, scratch_words_ * sizeof(std::int16_t) - bytes * sizeof(std::int16_t));
-    chosen.horizontal(scratch, bytes_per_pixel_, column_firsts_.get(), column_pairs_.get(), columns_.taps(),
-                      columns_.count(), out);
+    chosen.horizontal(scratch, bytes_per_pixel_, column_firsts_.get(), column_pairs_.get(), column_lanes_.get(),
+                      columns_.taps(), columns_.count(), out);
     return true;
 }
 

@@ -68,6 +68,7 @@ private:
     int bytes_per_pixel_ = 3;
     std::size_t scratch_words_ = 0;
     std::unique_ptr<std::uint32_t[]> column_pairs_;  // each pair of column weights as madd takes them
+    std::unique_ptr<std::uint32_t[]> column_lanes_;  // the same for two pixels at once
     std::unique_ptr<int[]> column_firsts_;           // counted from the first column read
 };
 

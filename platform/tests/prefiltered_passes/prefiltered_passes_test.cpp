@@ -91,11 +91,16 @@ TEST(PrefilteredPasses, EveryHorizontalFormGivesTheScalarPixels) {
                         pairs.push_back(static_cast<std::uint16_t>(w[2 * p]) |
                                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[2 * p + 1])) << 16);
                 }
+                std::vector<std::uint32_t> lanes;
+                for (int q = 0; q < count / 2; ++q)
+                    for (int p = 0; p < taps / 2; ++p)
+                        for (int k = 0; k < 8; ++k) lanes.push_back(pairs[std::size_t(2 * q + k / 4) * (taps / 2) + p]);
                 std::vector<std::uint32_t> expected(static_cast<std::size_t>(count));
-                horizontal_scalar(words.data(), channels, first.data(), pairs.data(), taps, count, expected.data());
+                horizontal_scalar(words.data(), channels, first.data(), pairs.data(), lanes.data(), taps, count,
+                                  expected.data());
                 for (HorizontalPass form : horizontal_forms()) {
                     std::vector<std::uint32_t> got(expected.size());
-                    form(words.data(), channels, first.data(), pairs.data(), taps, count, got.data());
+                    form(words.data(), channels, first.data(), pairs.data(), lanes.data(), taps, count, got.data());
                     EXPECT_EQ(got, expected) << channels << " channels, " << taps << " taps, " << count << " pixels";
                 }
             }
