@@ -227,7 +227,7 @@ public:
     /// @name Loading and DIB exchange
     /// @{
 
-    /// Loads the first page of an image file that GDI+ decodes (on Linux: BMP, PNG, JPEG, TIFF and GIF).
+    /// Loads the first page of an image file that GDI+ decodes (on Linux: BMP, PNG, JPEG, TIFF, GIF and ICO).
     /// Needs GDI+.
     ///
     /// Once the path has converted, the object's old page is let go whatever the outcome (copies keep it).

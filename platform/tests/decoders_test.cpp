@@ -432,7 +432,7 @@ TEST_F(Decoders, TruncatedCopiesFailAtEveryLength) {
 TEST_F(Decoders, EveryFixtureCutAnywhereFailsCleanlyOrDecodes) {
     vcptest::Scratch scratch(memory_folder());
     const std::string path = scratch.path("cut");
-    std::vector<std::string> names{"png_huge_claim.png"};
+    std::vector<std::string> names{"png_huge_claim.png", "ico_bmp_sizes.ico", "ico_bmp32_alpha.ico", "ico_png.ico"};
     auto add = [&names](const auto& table) {
         for (const Expected& e : table) names.push_back(e.file);
     };

@@ -570,6 +570,89 @@ def make_tiff_layouts():
         assert all(abs(a - b) <= 1 for p, q in zip(got, want) for a, b in zip(p, q)), (name, got, want)
 
 
+# ---------------------------------------------------------------------------------------------- ICO
+
+def ico_mask_bit(x, y):
+    """1 (transparent) in the AND mask of the BMP entries made here."""
+    return 1 if (x + 2 * y) % 5 == 1 else 0
+
+
+def ico_entry_colour(x, y, size):
+    return PAL16[(x + 3 * y + size // 8) % 16]
+
+
+def ico_bmp_entry(img):
+    """A BMP icon entry from what Pillow writes as a BMP file: its DIB with the height doubled, then the AND mask."""
+    out = io.BytesIO()
+    img.save(out, "BMP")
+    dib = bytearray(out.getvalue()[14:])
+    w, h = img.size
+    struct.pack_into("<i", dib, 8, 2 * h)
+    stride = (w + 31) // 32 * 4
+    for y in reversed(range(h)):
+        row = bytearray(stride)
+        for x in range(w):
+            if ico_mask_bit(x, y):
+                row[x // 8] |= 0x80 >> (x % 8)
+        dib += row
+    return bytes(dib)
+
+
+def ico_file(entries):
+    """An icon directory around (width, height, colour count, bits, data) entries, in that order."""
+    out = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for w, h, colours, bits, data in entries:
+        out += struct.pack("<BBBBHHII", w % 256, h % 256, colours, 0, 1, bits, len(data), offset)
+        offset += len(data)
+    return out + b"".join(e[4] for e in entries)
+
+
+def make_ico():
+    def sized(size, mode):
+        img = Image.new("RGB", (size, size))
+        img.putdata([ico_entry_colour(x, y, size) for y in range(size) for x in range(size)])
+        if mode == "P":
+            return img.quantize(colors=16, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+        if mode == "1":
+            return img.convert("L").point(lambda v: 255 if v > 160 else 0).convert("1", dither=Image.Dither.NONE)
+        return img.convert(mode)
+
+    def entry(size, mode, bits):
+        return (size, size, 2 if bits == 1 else 0, bits, ico_bmp_entry(sized(size, mode)))
+
+    # BMP entries of 24, 8 and 1 bits with AND masks, 16 x 16 first, then 32 x 32 and 48 x 48 (the 1-bit one
+    # black where the pattern's grey is 160 or less, else white).
+    with open(path("ico_bmp_sizes.ico"), "wb") as f:
+        f.write(ico_file([entry(16, "RGB", 24), entry(32, "P", 8), entry(48, "1", 1)]))
+    # The largest entry first: the directory's first entry is the page, whatever its size.
+    with open(path("ico_bmp_largest_first.ico"), "wb") as f:
+        f.write(ico_file([entry(48, "RGB", 24), entry(16, "RGB", 24)]))
+    # 32-bit BMP entries with the alpha pattern (ImageMagick), and PNG entries (Pillow).
+    sources = []
+    for size in (16, 32):
+        img = Image.new("RGBA", (size, size))
+        img.putdata([ico_entry_colour(x, y, size) + (alpha(x, y),) for y in range(size) for x in range(size)])
+        sources.append(save_source(img, f"_ico{size}.png"))
+    subprocess.run([CONVERT, *sources, path("ico_bmp32_alpha.ico")], check=True)
+    with open(sources[0], "rb") as png16, open(sources[1], "rb") as png32:
+        pngs = [(16, 16, 0, 32, png16.read()), (32, 32, 0, 32, png32.read())]
+    with open(path("ico_png.ico"), "wb") as f:
+        f.write(ico_file(pngs))
+    for source in sources:
+        os.remove(source)
+    # Each read back by Pillow: its first entry, every pixel (the mask's holes transparent).
+    for name, size, has_alpha in (("ico_bmp_sizes.ico", 16, False), ("ico_bmp_largest_first.ico", 48, False),
+                                  ("ico_bmp32_alpha.ico", 16, True), ("ico_png.ico", 16, True)):
+        with Image.open(path(name)) as img:
+            img.size = (size, size)
+            img.load()
+            got = list(img.convert("RGBA").getdata())
+        want = [ico_entry_colour(x, y, size) + ((alpha(x, y),) if has_alpha else (0 if ico_mask_bit(x, y) else 255,))
+                for y in range(size) for x in range(size)]
+        same = all(g[3] == w[3] and (w[3] == 0 or g[:3] == w[:3]) for g, w in zip(got, want))
+        assert same, (name, got[:8], want[:8])
+
 # ---------------------------------------------------------------------------------------------- GIF
 
 TRANSPARENT = 16
@@ -759,6 +842,7 @@ if __name__ == "__main__":
     make_tiff()
     make_tiff_layouts()
     make_gif()
+    make_ico()
     make_pages()
     make_hostile_pages()
     make_huge_claims()

@@ -29,6 +29,8 @@ FrameDecoder decoder_for(const BYTE* head, std::size_t length) {
         starts_with(head, length, "II+\0", 4) || starts_with(head, length, "MM\0+", 4))
         return decode_tiff_page;
     if (starts_with(head, length, "BM", 2)) return only_frame<decode_bmp>;
+    // An icon directory: reserved 0, type 1, at least one entry.
+    if (starts_with(head, length, "\0\0\1\0", 4) && length >= 6 && (head[4] | head[5]) != 0) return decode_ico_frame;
     return nullptr;
 }
 

@@ -39,6 +39,10 @@ Gdiplus::Status open_tiff_first_page(ImageFile& file, Picture& bitmap);
 // after the first lies wholly off the logical screen.
 Gdiplus::Status decode_gif_frame(ImageFile& file, Picture& bitmap, UINT frame);
 
+// Entry `frame` (from 0) of an icon: the directory's entries are its pages. InvalidParameter when the icon has
+// no such entry.
+Gdiplus::Status decode_ico_frame(ImageFile& file, Picture& bitmap, UINT frame);
+
 // Counts the pages (IFDs on the main chain) of a TIFF or BigTIFF file in constant memory. A chain that loops
 // counts each of its IFDs once; a link to an IFD not wholly in the file ends it. Answers GenericError when the
 // first IFD is not in the file.

@@ -99,6 +99,11 @@ std::size_t ImageFile::read_at(std::uint64_t offset, BYTE* out, std::size_t coun
 std::size_t ImageFile::read_concurrently(std::uint64_t offset, void* out_bytes, std::size_t count, bool& failed) const {
     BYTE* out = static_cast<BYTE*>(out_bytes);
     std::size_t done = 0;
+    if (narrowed_) {
+        if (offset >= size_) return 0;
+        count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+        offset += base_;
+    }
     while (done < count && !failed && fd_ >= 0) {
         std::size_t chunk = std::min<std::size_t>(count - done, std::size_t(1) << 30);
         ssize_t got = ::pread(fd_, out + done, chunk, static_cast<off_t>(offset + done));
@@ -122,6 +127,16 @@ bool ImageFile::fill() {
 }
 
 void ImageFile::seek(std::uint64_t offset) { position_ = offset; }
+
+void ImageFile::narrow(std::uint64_t offset, std::uint64_t length) {
+    const std::uint64_t start = std::min(offset, size_);
+    size_ = std::min(length, size_ - start);
+    base_ += start;
+    narrowed_ = true;
+    position_ = 0;
+    buffer_offset_ = 0;
+    buffer_length_ = 0;
+}
 
 bool ImageFile::read_exact_at(std::uint64_t offset, void* out, std::size_t count) {
     if (offset >= buffer_offset_ && offset - buffer_offset_ <= buffer_length_ &&

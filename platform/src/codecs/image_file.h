@@ -79,6 +79,11 @@ public:
     // Moves the position; reads beyond the end answer nothing.
     void seek(std::uint64_t offset);
 
+    // From now on the file is the `length` bytes at `offset` (as far as the file has them): its size, its
+    // positions and every read, concurrent ones too, are those of that part alone. For a container's entry
+    // read by another format's decoder. The identity stays the whole file's.
+    void narrow(std::uint64_t offset, std::uint64_t length);
+
     // Whether a read failed for another reason than the end of the file.
     bool io_failed() const { return io_failed_; }
 
@@ -94,6 +99,8 @@ private:
 
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::uint64_t base_ = 0;  // file offset of position 0, once narrowed
+    bool narrowed_ = false;   // reads stop at size_
     FileIdentity identity_;
     std::uint64_t position_ = 0;
     std::unique_ptr<BYTE[]> buffer_;
