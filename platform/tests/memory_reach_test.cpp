@@ -59,8 +59,10 @@ struct Claim {
     Status status;
     explicit Claim(std::uint64_t mib)
         : block(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, SIZE_T(mib * MiB))), status(block ? Ok : OutOfMemory) {}
+    // Freed for good: a kept block would be cleared when reused, touching what the test keeps untouched.
     ~Claim() {
         if (block) GlobalFree(block);
+        vcplatform::seam::release_kept_blocks();
     }
     Claim(const Claim&) = delete;
     Claim& operator=(const Claim&) = delete;
@@ -81,17 +83,17 @@ TEST_F(MemoryReach, AHugeCanvasIsRefusedWhereverTheLimitLies) {
         std::string cgroup_line;
         std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> cgroups;
     } cases[] = {
-        {"4 GiB of memory left", 4096 * MiB, "0::/", {}},
-        {"a version 2 cgroup of 4 GiB", 64 * 1024 * MiB, "0::/box", {{"box", {{"memory.max", "4294967296\n"}}}}},
-        {"a version 2 parent of 4 GiB",
+        {"512 MiB of memory left", 512 * MiB, "0::/", {}},
+        {"a version 2 cgroup of 512 MiB", 64 * 1024 * MiB, "0::/box", {{"box", {{"memory.max", "536870912\n"}}}}},
+        {"a version 2 parent of 512 MiB",
          64 * 1024 * MiB,
          "0::/outer/inner",
-         {{"outer", {{"memory.max", "4294967296\n"}, {"memory.current", "0\n"}}},
+         {{"outer", {{"memory.max", "536870912\n"}, {"memory.current", "0\n"}}},
           {"outer/inner", {{"memory.max", "max\n"}}}}},
-        {"a version 1 cgroup of 4 GiB",
+        {"a version 1 cgroup of 512 MiB",
          64 * 1024 * MiB,
          "4:memory:/box",
-         {{"memory/box", {{"memory.limit_in_bytes", "4294967296\n"}, {"memory.usage_in_bytes", "0\n"}}}}},
+         {{"memory/box", {{"memory.limit_in_bytes", "536870912\n"}, {"memory.usage_in_bytes", "0\n"}}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,31 +101,31 @@ TEST_F(MemoryReach, AHugeCanvasIsRefusedWhereverTheLimitLies) {
         for (const auto& [folder, files] : c.cgroups) machine.cgroup(folder, files);
         write_file(machine.path("huge.gif"), huge_screen_gif);
         EXPECT_EQ(load(machine.path("huge.gif")), OutOfMemory);
-        // What fits is granted. (Blocks above 512 MiB are never kept for reuse, which would clear them.)
-        Claim fits(1200);
+        // What fits is granted.
+        Claim fits(300);
         EXPECT_EQ(fits.status, Ok);
     }
 }
 
 TEST_F(MemoryReach, BlocksGrantedButNeverTouchedStillCount) {
     MadeUpMachine machine(64 * 1024 * MiB, "0::/box");
-    machine.cgroup("box", {{"memory.max", std::to_string(4096 * MiB) + "\n"},
+    machine.cgroup("box", {{"memory.max", std::to_string(512 * MiB) + "\n"},
                            {"memory.current", std::to_string(100 * MiB) + "\n"},
                            {"memory.stat", "anon 0\nfile " + std::to_string(100 * MiB) + "\n"}});
     {
-        auto first = std::make_unique<Claim>(1500);
-        Claim second(1500);
+        auto first = std::make_unique<Claim>(200);
+        Claim second(200);
         ASSERT_EQ(first->status, Ok);
         ASSERT_EQ(second.status, Ok);
-        // 3000 MiB held, untouched: 1500 more would pass the limit, though nothing is resident.
-        EXPECT_NE(Claim(1500).status, Ok);
+        // 400 MiB held, untouched: 200 more would pass the limit, though nothing is resident.
+        EXPECT_NE(Claim(200).status, Ok);
         first.reset();
-        EXPECT_EQ(Claim(1500).status, Ok);
+        EXPECT_EQ(Claim(200).status, Ok);
     }
     // Page cache in the cgroup is reclaimed before it runs out; memory in use is not.
     machine.cgroup("box", {{"memory.stat", "anon 0\nfile 0\n"}});
-    EXPECT_NE(Claim(4000).status, Ok);
-    EXPECT_EQ(Claim(3900).status, Ok);
+    EXPECT_NE(Claim(420).status, Ok);
+    EXPECT_EQ(Claim(400).status, Ok);
 }
 
 }  // namespace
