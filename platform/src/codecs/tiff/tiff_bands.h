@@ -49,9 +49,10 @@ Gdiplus::Status read_bands_on_pool(const ImageFile& file, toff_t directory, cons
     std::atomic<bool> failed{false}, io_failed{false};
     const bool done = for_each_band(pieces, min_band, [&](std::size_t first, std::size_t end) {
         SharedFileReader reader{file};
-        const TiffHandle tiff = open_tiff_shared(reader);
+        // The handle opens on the page straight: libtiff would walk the whole chain to number a directory
+        // reached by TIFFSetSubDirectory.
+        const TiffHandle tiff = open_tiff_shared(reader, directory);
         const bool band_done = !failed.load(std::memory_order_relaxed) && tiff.get() &&
-                               (directory == 0 || TIFFSetSubDirectory(tiff.get(), directory)) &&
                                read_facts(tiff.get()) == page && read(tiff.get(), first, end, failed);
         if (!band_done) failed.store(true);
         if (reader.io_failed) io_failed.store(true);
