@@ -121,6 +121,8 @@ void hold_block(std::size_t bytes) {
     if (bytes >= weighed_block_bytes) claimed.fetch_add(bytes);
 }
 
+std::size_t held_block_bytes() { return static_cast<std::size_t>(claimed.load()); }
+
 void unclaim_block(std::size_t bytes) {
     if (bytes >= weighed_block_bytes) claimed.fetch_sub(bytes);
 }

@@ -20,5 +20,7 @@ bool claim_block(std::size_t bytes);
 void hold_block(std::size_t bytes);
 // A block of `bytes` counted by claim_block or hold_block goes back.
 void unclaim_block(std::size_t bytes);
+// The bytes of the big blocks held now.
+std::size_t held_block_bytes();
 
 }  // namespace vcplatform

@@ -6,6 +6,7 @@
 
 #include "../src/kernel/global_blocks.h"
 #include "../src/large_buffers.h"
+#include "../src/memory_reach.h"
 #include "../src/test_build.h"
 #include "vcplatform_seam.h"
 
@@ -114,6 +115,8 @@ int times_freed(HGLOBAL block) {
 void release_kept_blocks() { vcplatform::release_kept_blocks(); }
 
 void limit_picture_bytes(std::size_t bytes) { picture_byte_limit.store(bytes); }
+
+std::size_t held_big_block_bytes() { return vcplatform::held_block_bytes(); }
 
 void read_memory_facts_under(const char* root) {
     std::lock_guard<std::mutex> guard(memory_root_mutex);

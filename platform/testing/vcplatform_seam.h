@@ -59,6 +59,9 @@ VCPLATFORM_SEAM_API void limit_picture_bytes(std::size_t bytes);
 // From now on the stand-in reads what memory the process can have (/proc/meminfo, /proc/self/cgroup,
 // /proc/self/statm, /sys/fs/cgroup/...) under this folder instead of the root; null or "" goes back to the root.
 VCPLATFORM_SEAM_API void read_memory_facts_under(const char* root);
+// The bytes of the big picture blocks (64 MiB and more) the stand-in counts as held: every one given back
+// must leave the count, or the process would in time be refused every picture.
+VCPLATFORM_SEAM_API std::size_t held_big_block_bytes();
 // The largest picture buffer the stand-in tried to allocate since the last reset, in bytes, whether or not
 // the allocation succeeded: what an input made it try to hold. Sizes refused outright by its own limits are
 // not tried.

@@ -128,4 +128,24 @@ TEST_F(MemoryReach, BlocksGrantedButNeverTouchedStillCount) {
     EXPECT_EQ(Claim(400).status, Ok);
 }
 
+// Every big block given back leaves the count of those held: a page of 4096 x 4096 loaded, turned, handed to a
+// DIB section and copied into a global block, then let go of.
+TEST_F(MemoryReach, EveryBigBlockGivenBackLeavesTheCount) {
+    vcplatform::seam::release_kept_blocks();
+    const std::size_t before = vcplatform::seam::held_big_block_bytes();
+    {
+        vcptest::Picture24 picture(4096, 4096, [](UINT x, UINT y) { return (x ^ y) * 0x010101u; });
+        ASSERT_EQ(picture.status(), Ok);
+        ASSERT_EQ(DllExports::GdipImageRotateFlip(picture.bitmap(), Rotate90FlipNone), Ok);
+        HBITMAP section = nullptr;
+        ASSERT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(picture.bitmap(), &section, 0xff000000), Ok);
+        EXPECT_GT(vcplatform::seam::held_big_block_bytes(), before);
+        Claim block(100);
+        ASSERT_EQ(block.status, Ok);
+        DeleteObject(section);
+    }
+    vcplatform::seam::release_kept_blocks();
+    EXPECT_EQ(vcplatform::seam::held_big_block_bytes(), before);
+}
+
 }  // namespace
