@@ -90,7 +90,10 @@ FilterParameters separable_triangle(double scale_x, double scale_y) {
 
 // Draws the image scaled onto the rectangle (x, y, width, height) in device pixels; a negative width or
 // height mirrors it. The source's pixel grid is spread over the rectangle and sampled bilinearly at each
-// destination pixel's centre; the edges are clamped, so the border shows the edge pixels, not a fringe.
+// destination pixel's centre (at the source's own size on whole pixels, each pixel as it is); the edges are
+// clamped, so the border shows the edge pixels, not a fringe. A surface set to
+// InterpolationModeHighQualityBilinear prefilters a shrink along either axis instead; every other mode
+// draws bilinearly.
 Gdiplus::Status draw(GraphicsObject& surface, const BitmapObject& bitmap, double x, double y, double width,
                      double height) {
     DrawTarget target;
