@@ -284,7 +284,9 @@ measure "$host" convert scans/*.jpg --to out_host --format png --jobs "$cores"
 host_cores_time=$median
 batch_rows+=("| \`convert scans/*.jpg --to DIR --format png --jobs $cores\` | $cell | 1.00× |")
 measure "$host" convert scans/*.jpg --to out_host1 --format png --jobs 1
-batch_rows+=("| \`convert ... --jobs 1\` | $cell | $(ratio "$median" "$host_cores_time") |")
+batch_rows+=("| \`convert ... --jobs 1\` (each page's work still spread over the cores) | $cell | $(ratio "$median" "$host_cores_time") |")
+measure env VCPLATFORM_THREADS=1 "$host" convert scans/*.jpg --to out_host_alone --format png --jobs "$cores"
+batch_rows+=("| \`VCPLATFORM_THREADS=1 convert ... --jobs $cores\` (each page on its worker's thread alone) | $cell | $(ratio "$median" "$host_cores_time") |")
 if have mogrify; then
   measure ./mogrify_batch.sh
   batch_rows+=("| ImageMagick \`mogrify -format png\` ($(mogrify -version | awk 'NR == 1 { print $3 }')) | $cell | $(ratio "$median" "$host_cores_time") |")
