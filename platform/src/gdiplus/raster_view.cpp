@@ -145,8 +145,8 @@ Gdiplus::Status DrawTarget::open(const GraphicsObject& surface) {
     if (!bitmap) return settled;
     pixman_format_code_t code{};
     if (pixman_format_of(bitmap->format, bitmap->channel_masks, code) &&
-        fits_pixman(bitmap->width, bitmap->height, bitmap->stride, bitmap->row(0))) {
-        image_ = wrap(code, bitmap->width, bitmap->height, bitmap->row(0), bitmap->stride);
+        fits_pixman(bitmap->width, bitmap->height, bitmap->row_stride(), bitmap->row(0))) {
+        image_ = wrap(code, bitmap->width, bitmap->height, bitmap->row(0), bitmap->row_stride());
     } else if (bitmap->format == PixelFormat32bppARGB && !wants_copy_limits(*bitmap)) {
         copy_ = premultiplied_copy(*bitmap);
         if (!copy_) return Gdiplus::OutOfMemory;
@@ -194,8 +194,8 @@ DrawTarget::~DrawTarget() {
 Gdiplus::Status DrawSource::open(const BitmapObject& bitmap) {
     pixman_format_code_t code{};
     if (pixman_format_of(bitmap.format, bitmap.channel_masks, code) &&
-        fits_pixman(bitmap.width, bitmap.height, bitmap.stride, bitmap.row(0))) {
-        image_ = wrap(code, bitmap.width, bitmap.height, bitmap.row(0), bitmap.stride);
+        fits_pixman(bitmap.width, bitmap.height, bitmap.row_stride(), bitmap.row(0))) {
+        image_ = wrap(code, bitmap.width, bitmap.height, bitmap.row(0), bitmap.row_stride());
     } else {
         if (wants_copy_limits(bitmap)) return Gdiplus::OutOfMemory;
         copy_ = premultiplied_copy(bitmap);

@@ -35,15 +35,15 @@ Gdiplus::Status Picture::allocate_storage(UINT new_width, UINT new_height, Gdipl
     width = new_width;
     height = new_height;
     format = new_format;
-    scan0 = storage_.get();
-    stride = static_cast<std::ptrdiff_t>(size.stride);
+    scan0_ = storage_.get();
+    stride_ = static_cast<std::ptrdiff_t>(size.stride);
     return Gdiplus::Ok;
 }
 
 void Picture::own_rows_are_bottom_up() {
-    if (place_ != PixelPlace::own || stride <= 0) return;
-    scan0 = storage_.get() + static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(stride);
-    stride = -stride;
+    if (place_ != PixelPlace::own || stride_ <= 0) return;
+    scan0_ = storage_.get() + static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(stride_);
+    stride_ = -stride_;
 }
 
 void Picture::wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT new_height,
@@ -54,8 +54,8 @@ void Picture::wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT n
     width = new_width;
     height = new_height;
     format = new_format;
-    scan0 = rows;
-    stride = row_stride;
+    scan0_ = rows;
+    stride_ = row_stride;
 }
 
 Gdiplus::Status Picture::allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed) {
@@ -73,8 +73,8 @@ Gdiplus::Status Picture::allocate_section_pixels(UINT new_width, UINT new_height
     height = new_height;
     format = PixelFormat24bppRGB;
     // Bottom-up: the top row is the last in memory.
-    scan0 = section_pixels_.get() + (total - row_bytes);
-    stride = -static_cast<std::ptrdiff_t>(row_bytes);
+    scan0_ = section_pixels_.get() + (total - row_bytes);
+    stride_ = -static_cast<std::ptrdiff_t>(row_bytes);
     return Gdiplus::Ok;
 }
 
@@ -89,8 +89,8 @@ Gdiplus::Status Picture::promise_section_pixels(UINT new_width, UINT new_height)
     width = new_width;
     height = new_height;
     format = PixelFormat24bppRGB;
-    scan0 = nullptr;
-    stride = 0;
+    scan0_ = nullptr;
+    stride_ = 0;
     return Gdiplus::Ok;
 }
 
@@ -103,8 +103,8 @@ void Picture::take_frame(Picture& decoded, UINT new_frame) {
     width = decoded.width;
     height = decoded.height;
     format = decoded.format;
-    scan0 = decoded.scan0;
-    stride = decoded.stride;
+    scan0_ = decoded.scan0_;
+    stride_ = decoded.stride_;
     palette.swap(decoded.palette);
     std::memcpy(channel_masks, decoded.channel_masks, sizeof channel_masks);
     storage_ = std::move(decoded.storage_);
@@ -115,7 +115,7 @@ void Picture::take_frame(Picture& decoded, UINT new_frame) {
     pending_turn_ = Gdiplus::RotateNoneFlipNone;
     frame_ = new_frame;
     decoded.place_ = PixelPlace::none;
-    decoded.scan0 = nullptr;
+    decoded.scan0_ = nullptr;
 }
 
 }  // namespace vcplatform

@@ -1,8 +1,10 @@
 // A decoded picture: its pixels, the one owner of where they are, and what its file said of it. Decoders
 // write into one, encoders read one, and a GDI+ bitmap is one. Rows are addressed from the top: row y starts
-// at scan0 + y * stride, and stride is negative for bottom-up memory such as a wrapped DIB.
+// `row_stride()` bytes apart, which is negative for bottom-up memory such as a wrapped DIB. Rows are there to
+// read or write only where the pixels are held: a reader settles them first.
 #pragma once
 
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -55,9 +57,6 @@ public:
     UINT width = 0;
     UINT height = 0;
     Gdiplus::PixelFormat format = PixelFormat32bppARGB;
-    // Where the rows are; null while the pixels are with the source. A reader settles the pixels first.
-    BYTE* scan0 = nullptr;
-    std::ptrdiff_t stride = 0;
 
     // Colour table of indexed formats, as ARGB.
     std::vector<Gdiplus::ARGB> palette;
@@ -73,7 +72,12 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    BYTE* row(UINT y) const { return scan0 + static_cast<std::ptrdiff_t>(y) * stride; }
+    // Row y of held pixels, counted from the top.
+    BYTE* row(UINT y) const {
+        assert(place_ != PixelPlace::none && place_ != PixelPlace::with_source);
+        return scan0_ + static_cast<std::ptrdiff_t>(y) * stride_;
+    }
+    std::ptrdiff_t row_stride() const { return stride_; }
     UINT bits_per_pixel() const { return Gdiplus::GetPixelFormatSize(format); }
 
     PixelPlace place() const { return place_; }
@@ -159,6 +163,9 @@ private:
     Gdiplus::Status pack_section_pixels();
 
     PixelPlace place_ = PixelPlace::none;
+    // Where the top row is, and the distance to the next; null while no pixels are held.
+    BYTE* scan0_ = nullptr;
+    std::ptrdiff_t stride_ = 0;
     // Owned rows (own), or the section block (section_layout); neither is held in the other places.
     PixelStorage storage_;
     LargeBlock section_pixels_;

@@ -21,14 +21,14 @@ void pack_row(const BYTE* __restrict source, BYTE* __restrict target, UINT width
 
 // The turn writes every pixel byte; only the bytes that pad rows to 4 bytes, or every byte where
 // pixels share bytes, need clearing first.
-void clear_unwritten(BYTE* pixels, std::size_t stride, UINT width, UINT height, UINT bits_per_pixel) {
+void clear_unwritten(BYTE* pixels, std::size_t stride_, UINT width, UINT height, UINT bits_per_pixel) {
     if (bits_per_pixel < 8) {
-        std::memset(pixels, 0, stride * height);
+        std::memset(pixels, 0, stride_ * height);
         return;
     }
     const std::size_t used = static_cast<std::size_t>(width) * (bits_per_pixel / 8);
-    if (used == stride) return;
-    for (UINT y = 0; y < height; ++y) std::memset(pixels + y * stride + used, 0, stride - used);
+    if (used == stride_) return;
+    for (UINT y = 0; y < height; ++y) std::memset(pixels + y * stride_ + used, 0, stride_ - used);
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ Gdiplus::Status Picture::pack_section_pixels() {
     storage_ = std::move(rows);
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::own;
-    scan0 = storage_.get();
-    stride = static_cast<std::ptrdiff_t>(row_bytes);
+    scan0_ = storage_.get();
+    stride_ = static_cast<std::ptrdiff_t>(row_bytes);
     return Gdiplus::Ok;
 }
 
@@ -63,8 +63,8 @@ Gdiplus::Status Picture::restore() {
             return Gdiplus::Win32Error;
         section_pixels_ = std::move(fresh->section_pixels_);
         place_ = PixelPlace::section_layout;
-        scan0 = fresh->scan0;
-        stride = fresh->stride;
+        scan0_ = fresh->scan0_;
+        stride_ = fresh->stride_;
         return Gdiplus::Ok;
     } catch (const std::bad_alloc&) {
         return Gdiplus::OutOfMemory;
@@ -75,8 +75,8 @@ void Picture::let_go_of_section_pixels() {
     if (!source_ || place_ != PixelPlace::section_layout) return;
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::with_source;
-    scan0 = nullptr;
-    stride = 0;
+    scan0_ = nullptr;
+    stride_ = 0;
 }
 
 Gdiplus::Status Picture::settle_turn() {
@@ -96,8 +96,8 @@ Gdiplus::Status Picture::settle_turn() {
     storage_ = std::move(turned);
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::own;
-    scan0 = storage_.get();
-    stride = static_cast<std::ptrdiff_t>(row_bytes);
+    scan0_ = storage_.get();
+    stride_ = static_cast<std::ptrdiff_t>(row_bytes);
     width = turned_width;
     height = turned_height;
     pending_turn_ = Gdiplus::RotateNoneFlipNone;

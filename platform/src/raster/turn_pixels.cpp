@@ -113,7 +113,7 @@ void turn_keeping_axes(const Picture& source, BYTE* origin, std::ptrdiff_t step_
 template <std::size_t S, std::size_t T, bool Stream>
 void turn_exchanging_axes(const Picture& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
                           std::ptrdiff_t x_begin, std::ptrdiff_t x_end) {
-    const std::ptrdiff_t w = source.width, h = source.height, source_stride = source.stride;
+    const std::ptrdiff_t w = source.width, h = source.height, source_stride = source.row_stride();
     constexpr auto from_pixel = static_cast<std::ptrdiff_t>(S);
     constexpr bool in_squares = S == 3 || S == 4;
     const std::ptrdiff_t wide_end = in_squares ? last_wide_column<S>(w) + 1 : 0;

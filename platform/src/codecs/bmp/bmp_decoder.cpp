@@ -167,10 +167,10 @@ Status decode_uncompressed(ImageFile& file, const BmpHeader& h, Picture& bitmap)
 
     Status allocated = bitmap.allocate(dib.width, dib.height, dib.format);
     if (allocated != Gdiplus::Ok) return allocated;
-    if (static_cast<std::size_t>(bitmap.stride) != dib.stride) return Gdiplus::GenericError;
+    if (static_cast<std::size_t>(bitmap.row_stride()) != dib.stride) return Gdiplus::GenericError;
     std::memcpy(bitmap.channel_masks, dib.channel_masks, sizeof bitmap.channel_masks);
     file.seek(h.pixel_offset);
-    if (!file.read_exact(bitmap.scan0, static_cast<std::size_t>(dib.image_bytes))) return file.short_data_status();
+    if (!file.read_exact(bitmap.row(0), static_cast<std::size_t>(dib.image_bytes))) return file.short_data_status();
     if (!dib.top_down) bitmap.own_rows_are_bottom_up();
     return Gdiplus::Ok;
 }

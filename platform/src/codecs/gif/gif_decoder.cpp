@@ -117,18 +117,18 @@ private:
         if (allocated != Gdiplus::Ok) return allocated;
         if (known.screen.size() != canvas_bytes() || known.disposed + 1 >= known.starts.size())
             return Gdiplus::GenericError;
-        std::memcpy(bitmap_.scan0, known.screen.data(), known.screen.size());
+        std::memcpy(bitmap_.row(0), known.screen.data(), known.screen.size());
         file_.seek(known.starts[known.disposed + 1]);
         return Gdiplus::Ok;
     }
 
-    std::size_t canvas_bytes() const { return static_cast<std::size_t>(bitmap_.stride) * bitmap_.height; }
+    std::size_t canvas_bytes() const { return static_cast<std::size_t>(bitmap_.row_stride()) * bitmap_.height; }
 
     // The screen the shown frame leaves for the next one: the canvas as shown, then disposed of. Under a
     // frame to be restored lies what `saved_` holds.
     void keep_screen(const ScreenBox& box, int disposal) {
         try {
-            screen_.assign(bitmap_.scan0, bitmap_.scan0 + canvas_bytes());
+            screen_.assign(bitmap_.row(0), bitmap_.row(0) + canvas_bytes());
         } catch (const std::bad_alloc&) {
             screen_.clear();  // the next decode starts from the first frame instead
             return;
@@ -190,7 +190,7 @@ private:
     // canvas is what the next frame is drawn over. A frame shown after the first must lie on the screen.
     Status compose_frame(bool shown) {
         // The canvas is made with the first frame, so that a file with none asks for no memory.
-        if (!bitmap_.scan0) {
+        if (!bitmap_.has_pixels()) {
             Status allocated = bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight),
                                                 PixelFormat32bppARGB);
             if (allocated != Gdiplus::Ok) return allocated;
@@ -218,8 +218,8 @@ private:
             if (keep_screen_) keep_screen(box, disposal);
             return Gdiplus::Ok;
         }
-        if (disposal == DISPOSE_BACKGROUND) clear_area(bitmap_.scan0, box);
-        if (disposal == DISPOSE_PREVIOUS) restore_area(bitmap_.scan0, box);
+        if (disposal == DISPOSE_BACKGROUND) clear_area(bitmap_.row(0), box);
+        if (disposal == DISPOSE_PREVIOUS) restore_area(bitmap_.row(0), box);
         return Gdiplus::Ok;
     }
 
@@ -233,7 +233,7 @@ private:
         const std::size_t row_bytes = area_row_bytes(box);
         saved_.resize(row_bytes * static_cast<std::size_t>(box.bottom - box.top));
         for (int y = box.top; y < box.bottom; ++y)
-            std::memcpy(&saved_[row_bytes * static_cast<std::size_t>(y - box.top)], area_row(bitmap_.scan0, box, y),
+            std::memcpy(&saved_[row_bytes * static_cast<std::size_t>(y - box.top)], area_row(bitmap_.row(0), box, y),
                         row_bytes);
     }
 
@@ -252,7 +252,7 @@ private:
     }
 
     BYTE* area_row(BYTE* screen, const ScreenBox& box, int y) const {
-        return screen + static_cast<std::ptrdiff_t>(y) * bitmap_.stride +
+        return screen + static_cast<std::ptrdiff_t>(y) * bitmap_.row_stride() +
                static_cast<std::size_t>(box.left) * sizeof(Gdiplus::ARGB);
     }
 

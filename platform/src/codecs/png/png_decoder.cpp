@@ -134,7 +134,7 @@ Status read_png(PngReader& reader, PngContext& context, Picture& bitmap) {
     Status allocated = format == PixelFormat24bppRGB ? bitmap.allocate_section_pixels(width, height, passes > 1)
                                                      : bitmap.allocate(width, height, format);
     if (allocated != Gdiplus::Ok) return allocated;
-    const std::ptrdiff_t row_bytes = bitmap.stride < 0 ? -bitmap.stride : bitmap.stride;
+    const std::ptrdiff_t row_bytes = bitmap.row_stride() < 0 ? -bitmap.row_stride() : bitmap.row_stride();
     if (png_get_rowbytes(png, info) > static_cast<std::size_t>(row_bytes)) return Gdiplus::GenericError;
 
     if (context.own_rows && eight_bit_rgb && format == PixelFormat24bppRGB && passes == 1) {

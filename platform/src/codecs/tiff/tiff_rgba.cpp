@@ -119,7 +119,7 @@ Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const Page
     }
     UncompressedTileBuffer tile_buffer;
     if (!tile_buffer.give(tiff, f)) return Gdiplus::OutOfMemory;
-    auto* raster = reinterpret_cast<uint32_t*>(bitmap.scan0);
+    auto* raster = reinterpret_cast<uint32_t*>(bitmap.row(0));
     if (!TIFFReadRGBAImageOriented(tiff, f.width, f.height, raster, ORIENTATION_TOPLEFT, 1))
         return Gdiplus::GenericError;
     // libtiff packs red in the low byte; GDI+ keeps blue there.
