@@ -28,6 +28,8 @@
 #include <vcplatform/windows.h>
 #endif
 
+#include <stdint.h>
+
 #include "VellumcraftVersion.h"
 
 #if defined(_WIN32)
@@ -88,7 +90,8 @@
 
 /// @}
 /// @name Save modes
-/// The values of Vellumcrafting::CVellumcraft::save_mode, passed as an `INT32`.
+/// The values of Vellumcrafting::CVellumcraft::save_mode, passed as an `int32_t` (a fixed width, where the
+/// name `INT32` may be another header's: jpeglib.h makes it a `long`).
 /// @{
 
 /// No format: Vellumcrafting::CVellumcraft::save_mode_none.
@@ -239,7 +242,7 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_DIB_area_get(const vellumcraf
 /// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when no memory could be had for the
 ///         extension's UTF-16 copy (`mode` is then not written)
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_get_save_mode(const vellumcraft_image* image, const char* extension,
-                                                                 INT32* mode);
+                                                                 int32_t* mode);
 /// Vellumcrafting::CVellumcraft::save_file(). Needs GDI+.
 /// @param image the object
 /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
@@ -247,7 +250,7 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_get_save_mode(const vellumcra
 /// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_file(const vellumcraft_image* image, const char* path,
-                                                             UINT length, INT32 mode);
+                                                             UINT length, int32_t mode);
 
 /// @}
 /// @name Editing

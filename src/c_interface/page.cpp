@@ -65,7 +65,7 @@ int VELLUMCRAFT_CALL vellumcraft_DIB_area_get(const vellumcraft_image* image, vo
     return status_call(image, [&](const CVellumcraft& object) { return object.DIB_area_get(buffer); });
 }
 
-int VELLUMCRAFT_CALL vellumcraft_get_save_mode(const vellumcraft_image* image, const char* extension, INT32* mode) {
+int VELLUMCRAFT_CALL vellumcraft_get_save_mode(const vellumcraft_image* image, const char* extension, int32_t* mode) {
     return status_call(
         image,
         [&](const CVellumcraft& object) {
@@ -81,7 +81,8 @@ int VELLUMCRAFT_CALL vellumcraft_get_save_mode(const vellumcraft_image* image, c
         mode);
 }
 
-int VELLUMCRAFT_CALL vellumcraft_save_file(const vellumcraft_image* image, const char* path, UINT length, INT32 mode) {
+int VELLUMCRAFT_CALL vellumcraft_save_file(const vellumcraft_image* image, const char* path, UINT length,
+                                           int32_t mode) {
     return status_call(image, [&](const CVellumcraft& object) {
         return object.save_file(path, length, static_cast<CVellumcraft::save_mode>(mode));
     });

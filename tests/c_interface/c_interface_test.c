@@ -88,7 +88,7 @@ static void check_version(void) {
 static void check_null_handles(void) {
     vellumcraft_image* image = vellumcraft_create();
     UINT count = 99;
-    INT32 mode = 99;
+    int32_t mode = 99;
     INT position = 99;
     CHECK(image != NULL);
     CHECK(vellumcraft_copy(NULL) == NULL);
@@ -205,7 +205,7 @@ static void check_saving(void) {
     static const struct {
         const char* extension;
         int status;
-        INT32 mode;
+        int32_t mode;
     } extensions[] = {{"BMP", VELLUMCRAFT_STATUS_OK, VELLUMCRAFT_SAVE_MODE_BMP},
                       {"TIFF", VELLUMCRAFT_STATUS_OK, VELLUMCRAFT_SAVE_MODE_TIFF},
                       {"JFIF", VELLUMCRAFT_STATUS_OK, VELLUMCRAFT_SAVE_MODE_JPEG},
@@ -224,7 +224,7 @@ static void check_saving(void) {
     DWORD size;
     LONG dpi_x = 0, dpi_y = 0;
     for (i = 0; i < sizeof extensions / sizeof extensions[0]; ++i) {
-        INT32 mode = 99;
+        int32_t mode = 99;
         CHECK_STATUS(extensions[i].status, vellumcraft_get_save_mode(image, extensions[i].extension, &mode));
         CHECK(mode == extensions[i].mode);
     }
