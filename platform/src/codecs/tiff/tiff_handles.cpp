@@ -1,6 +1,7 @@
 #include "tiff_handles.h"
 
 #include <cstdarg>
+#include <new>
 
 namespace vcplatform::codecs {
 namespace {
@@ -96,7 +97,9 @@ private:
 
 TiffHandle open_tiff(ImageFile& file, std::uint64_t first_ifd) {
     const Options options;
-    auto source = std::make_unique<TiffSource>();
+    // Worker threads open handles too: nothing here may throw.
+    std::unique_ptr<TiffSource> source(new (std::nothrow) TiffSource());
+    if (!source) return TiffHandle();
     source->file = &file;
     if (!options.get() || !link_to(file, first_ifd, source->link)) return TiffHandle();
     TIFF* tiff = TIFFClientOpenExt("image", "rm", source.get(), buffered_read, write_proc, buffered_seek, close_proc,
@@ -106,7 +109,9 @@ TiffHandle open_tiff(ImageFile& file, std::uint64_t first_ifd) {
 
 TiffHandle open_tiff_shared(SharedFileReader& reader, std::uint64_t first_ifd) {
     const Options options;
-    auto source = std::make_unique<TiffSource>();
+    // Worker threads open handles too: nothing here may throw.
+    std::unique_ptr<TiffSource> source(new (std::nothrow) TiffSource());
+    if (!source) return TiffHandle();
     source->shared = &reader;
     if (!options.get() || !link_to(reader.file, first_ifd, source->link)) return TiffHandle();
     TIFF* tiff = TIFFClientOpenExt("image", "rm", source.get(), shared_read, write_proc, shared_seek, close_proc,

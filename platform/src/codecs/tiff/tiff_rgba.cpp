@@ -103,19 +103,25 @@ Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const Page
     const Pieces pieces = pieces_of(tiff, f);
     const std::size_t min_band = min_band_pieces(pieces.raster_bytes());
     if (pool_threads() > 1 && pieces.count() / min_band >= 2 && pieces.raster_bytes() <= max_piece_bytes) {
-        return read_bands_on_pool(
+        // A band's raster or tile buffer that can't be had is the page's memory failing, as on one thread.
+        std::atomic<bool> short_of_memory{false};
+        const Status read = read_bands_on_pool(
             file, directory, f, static_cast<std::size_t>(pieces.count()), min_band,
             [&](TIFF* own, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
+                if (!same_pieces(own, f, pieces)) return false;
                 UncompressedTileBuffer tile_buffer;
-                if (!same_pieces(own, f, pieces) || !tile_buffer.give(own, f)) return false;
                 std::unique_ptr<uint32_t[]> raster(new (std::nothrow)
                                                        uint32_t[std::size_t(pieces.width) * pieces.height]);
-                if (!raster) return false;
+                if (!raster || !tile_buffer.give(own, f)) {
+                    short_of_memory.store(true);
+                    return false;
+                }
                 for (std::size_t i = first; i < end; ++i)
                     if (stop.load(std::memory_order_relaxed) || !read_piece(own, pieces, f, i, raster.get(), bitmap))
                         return false;
                 return true;
             });
+        return read == Gdiplus::GenericError && short_of_memory.load() ? Gdiplus::OutOfMemory : read;
     }
     UncompressedTileBuffer tile_buffer;
     if (!tile_buffer.give(tiff, f)) return Gdiplus::OutOfMemory;
