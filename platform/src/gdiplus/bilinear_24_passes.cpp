@@ -1,6 +1,8 @@
 // The bilinear passes in scalar form, and the one choice among the forms.
 #include "bilinear_24_passes.h"
 
+#include "../instruction_set.h"
+
 namespace vcplatform::bilinear {
 
 // At most 255 * 128; written as upper * 128 + (lower - upper) * weight_y, which stays in 16
@@ -24,22 +26,15 @@ void horizontal_scalar(const std::uint16_t* columns, const std::uint32_t* offset
     }
 }
 
-namespace {
-
-Passes choose() {
-#if defined(__SSE2__)
-    if (__builtin_cpu_supports("avx2")) return {vertical_avx2, horizontal_sse2};
-    return {vertical_sse2, horizontal_sse2};
-#else
-    return {vertical_scalar, horizontal_scalar};
-#endif
-}
-
-}  // namespace
-
 const Passes& passes() {
-    static const Passes chosen = choose();
-    return chosen;
+#if defined(__SSE2__)
+    static const Passes scalar{vertical_scalar, horizontal_scalar}, sse2{vertical_sse2, horizontal_sse2},
+        avx2{vertical_avx2, horizontal_sse2};
+    return chosen_form(scalar, sse2, avx2);
+#else
+    static const Passes scalar{vertical_scalar, horizontal_scalar};
+    return scalar;
+#endif
 }
 
 }  // namespace vcplatform::bilinear

@@ -1,6 +1,8 @@
 // The scalar passes of prefiltered scaling, and the choice of the passes this machine runs.
 #include "prefiltered_passes.h"
 
+#include "../instruction_set.h"
+
 namespace vcplatform::prefiltered {
 
 void vertical_scalar(const std::uint8_t* const* rows, const std::int16_t* weights, int count, std::size_t begin,
@@ -31,22 +33,15 @@ void horizontal_scalar(const std::int16_t* columns, int channels, const int* fir
     }
 }
 
-namespace {
-
-Passes choose() {
-#if defined(__SSE2__)
-    if (__builtin_cpu_supports("avx2")) return {vertical_avx2, horizontal_avx2};
-    return {vertical_sse2, horizontal_sse2};
-#else
-    return {vertical_scalar, horizontal_scalar};
-#endif
-}
-
-}  // namespace
-
 const Passes& passes() {
-    static const Passes chosen = choose();
-    return chosen;
+#if defined(__SSE2__)
+    static const Passes scalar{vertical_scalar, horizontal_scalar}, sse2{vertical_sse2, horizontal_sse2},
+        avx2{vertical_avx2, horizontal_avx2};
+    return chosen_form(scalar, sse2, avx2);
+#else
+    static const Passes scalar{vertical_scalar, horizontal_scalar};
+    return scalar;
+#endif
 }
 
 }  // namespace vcplatform::prefiltered
