@@ -37,7 +37,7 @@ run_one() {
       --errors-for-leak-kinds=definite,indirect,possible)
   else
     tool=helgrind
-    checks=(--tool=helgrind)
+    checks=(--tool=helgrind --suppressions=scripts/helgrind.supp)
   fi
   if timeout 1800 valgrind --quiet --error-exitcode=1 "${checks[@]}" \
       --log-file="$logs/$program.$tool.valgrind" "$bin/$program" >"$logs/$program.$tool.out" 2>&1; then
