@@ -54,9 +54,15 @@ private:
     // The mutex is held.
     void show_progress() {
         if (!progress_) return;
-        shown_ = static_cast<std::size_t>(std::fprintf(stderr, "\r[%lu/%lu] %s", static_cast<unsigned long>(done_),
-                                                       static_cast<unsigned long>(total_), current_.c_str()));
+        char counts[48];
+        std::snprintf(counts, sizeof counts, "[%lu/%lu] ", static_cast<unsigned long>(done_),
+                      static_cast<unsigned long>(total_));
+        const std::string line = counts + current_;
+        // Padded over whatever of a longer line before it is still shown.
+        const int pad = shown_ > line.size() ? static_cast<int>(shown_ - line.size()) : 0;
+        std::fprintf(stderr, "\r%s%*s", line.c_str(), pad, "");
         std::fflush(stderr);
+        shown_ = line.size() + static_cast<std::size_t>(pad);
     }
     // Spaces over the line, which works on every terminal and console.
     void wipe_progress() {
