@@ -37,7 +37,7 @@ seed_corpus() {
   if [ "$target" = load_file ]; then
     find tests/data -maxdepth 2 -type f -size -64k \
       \( -iname '*.bmp' -o -iname '*.dib' -o -iname '*.png' -o -iname '*.jpg' -o -iname '*.jpeg' \
-         -o -iname '*.tif' -o -iname '*.tiff' -o -iname '*.gif' \) \
+         -o -iname '*.tif' -o -iname '*.tiff' -o -iname '*.gif' -o -iname '*.ico' \) \
       -exec sh -c 'for f; do cp "$f" "$0/$(echo "$f" | tr / _)"; done' "$into" {} +
   fi
   return 0

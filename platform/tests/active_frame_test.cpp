@@ -2,6 +2,10 @@
 // leaves the bitmap showing the one it had.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -149,6 +153,39 @@ TEST_F(ActiveFrame, AFileWrittenAgainIsReadAfresh) {
             EXPECT_EQ(fresh.pixels(), reference.pixels()) << frame;
         }
     }
+}
+
+// A GIF of a 2 x 1 screen: frame 0 fills it with colour 1 of the global table, frame 1 puts colour 0 at (1, 0).
+std::string two_frame_gif(const char* colour_one) {
+    return std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00\x00\x00\x00", 16) + std::string(colour_one, 3) +
+           std::string("\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x4c\x0a\x00", 15) +
+           std::string("\x2c\x01\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15) + ";";
+}
+
+// A file rewritten in place within one tick of the clock keeps its inode, length and time of writing: what
+// was learnt of the old one (the screen its frame 0 left) is still not used for it. The time is set back here
+// to make the tick certain.
+TEST_F(ActiveFrame, AFileRewrittenWithTheSameLengthAndTimeIsReadAfresh) {
+    vcptest::Scratch scratch;
+    const std::string path = scratch.path("frames.gif");
+    vcptest::write_file(path, two_frame_gif("\xff\x80\x00"));
+    struct stat first {};
+    ASSERT_EQ(::stat(path.c_str(), &first), 0);
+    {
+        Opened old(path, false);
+        EXPECT_EQ(old.pixel(0, 0), 0xffff8000u);
+    }
+    const std::string other = two_frame_gif("\x00\x80\xff");
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(other.data(), 1, other.size(), f), other.size());
+    std::fclose(f);
+    const struct timespec times[2] = {first.st_atim, first.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    Opened fresh(path, false);
+    ASSERT_EQ(fresh.select(FrameDimensionTime, 1), Ok);
+    EXPECT_EQ(fresh.pixel(0, 0), 0xff0080ffu);
+    EXPECT_EQ(fresh.pixel(1, 0), 0xff000000u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What decoding a file of many pages learnt of it, kept for the next decode of the same unchanged file (same
-// device, inode, length and last change): where each TIFF page's IFD lies, and for a GIF where each frame's
+// device, inode, length and last write, and the same first and last 1 KiB: a file rewritten within one tick
+// of the clock keeps its time): where each TIFF page's IFD lies, and for a GIF where each frame's
 // records begin and the screen as the last frame decoded left it. Listing or paging through a long document
 // then costs each page its own reading, not a walk or a composition from the start. One file of each kind is
 // kept; its index is dropped for the next one.
@@ -17,8 +18,8 @@ namespace vcplatform::codecs {
 // The IFD offsets of a TIFF's main chain, one a page.
 using TiffPages = std::vector<std::uint64_t>;
 
-std::shared_ptr<const TiffPages> known_tiff_pages(const FileIdentity& file);
-void remember_tiff_pages(const FileIdentity& file, std::shared_ptr<const TiffPages> pages);
+std::shared_ptr<const TiffPages> known_tiff_pages(const ImageFile& file);
+void remember_tiff_pages(const ImageFile& file, std::shared_ptr<const TiffPages> pages);
 
 // A GIF's frames and the screen after one of them.
 struct GifFrames {
@@ -31,9 +32,7 @@ struct GifFrames {
 
 // The frames known for the file, with the screen if it was left after `before` or an earlier frame: copies,
 // the caller's own.
-bool known_gif_frames(const FileIdentity& file, UINT before, GifFrames& frames);
-void remember_gif_frames(const FileIdentity& file, GifFrames frames);
-// The file's frame starts, as known_gif_frames gives them, without the screen; false when none are known.
-bool known_gif_starts(const FileIdentity& file, std::vector<std::uint64_t>& starts);
+bool known_gif_frames(const ImageFile& file, UINT before, GifFrames& frames);
+void remember_gif_frames(const ImageFile& file, GifFrames frames);
 
 }  // namespace vcplatform::codecs

@@ -52,7 +52,7 @@ public:
         if (gif_->SWidth <= 0 || gif_->SHeight <= 0) return Gdiplus::GenericError;
         UINT frames = 0;
         GifFrames known;
-        const bool indexed = known_gif_frames(file_.identity(), wanted_, known);
+        const bool indexed = known_gif_frames(file_, wanted_, known);
         if (indexed && wanted_ >= known.starts.size()) return Gdiplus::InvalidParameter;
         keep_screen_ = std::uint64_t(gif_->SWidth) * gif_->SHeight * 4 <= largest_kept_screen;
         if (indexed && !known.screen.empty()) {
@@ -98,7 +98,7 @@ public:
             learnt.starts = indexed ? std::move(known.starts) : std::move(starts);
             learnt.disposed = wanted_;
             learnt.screen = std::move(screen_);
-            remember_gif_frames(file_.identity(), std::move(learnt));
+            remember_gif_frames(file_, std::move(learnt));
         }
         return Gdiplus::Ok;
     }

@@ -62,7 +62,7 @@ void remember(ImageFile& file, const ChainReader& chain, std::uint64_t first, st
         return;  // the next decode walks the chain again
     }
     if (file.io_failed() || index->size() != pages) return;
-    remember_tiff_pages(file.identity(), index);
+    remember_tiff_pages(file, index);
     if (ifds) *ifds = std::move(index);
 }
 
@@ -71,7 +71,7 @@ Gdiplus::Status walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_pt
 }  // namespace
 
 Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds) {
-    if (auto known = known_tiff_pages(file.identity())) {
+    if (auto known = known_tiff_pages(file)) {
         pages = static_cast<std::uint32_t>(known->size());
         if (ifds) *ifds = std::move(known);
         return Gdiplus::Ok;
