@@ -1,13 +1,21 @@
-// Large JPEG pages decode in bands on the worker pool. The page, and the status of a broken one, are the
-// same byte for byte whatever the number of threads.
+// Large JPEG pages decode and save in bands on the worker pool. The page, the file, and the status of a
+// broken one, are the same byte for byte whatever the number of threads; a saved file is the one a single
+// libjpeg-turbo compressor writes with a restart interval of one band, and decodes, with libjpeg-turbo and
+// with Pillow, to the pixels of the file it writes without one.
 #include <gtest/gtest.h>
+#include <independent_decoder.h>
 #include <vcplatform_seam.h>
 
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "picture_support.h"
+
+// The Windows types above already define INT32, as Windows' basetsd.h does.
+#define _BASETSD_H_
+#include <jpeglib.h>
 
 namespace {
 
@@ -32,9 +40,10 @@ unsigned wave(UINT x, UINT y) {
 
 constexpr UINT page_width = 1100, page_height = 1000;
 
-std::string saved_page(const vcptest::Scratch& scratch) {
-    const std::string path = scratch.path("page.jpg");
-    vcptest::Picture24 picture(page_width, page_height, wave);
+std::string saved_page(const vcptest::Scratch& scratch, UINT width = page_width, UINT height = page_height,
+                       const char* name = "page.jpg") {
+    const std::string path = scratch.path(name);
+    vcptest::Picture24 picture(width, height, wave);
     EXPECT_EQ(picture.status(), Ok);
     EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), reinterpret_cast<const WCHAR*>(wide(path).c_str()),
                                               &jpeg_encoder, nullptr),
@@ -107,6 +116,110 @@ TEST_F(JpegBands, ABrokenPageFailsOrDecodesAlikeForOneThreadAndMany) {
         EXPECT_EQ(many.status, one.status);
         EXPECT_TRUE(many.section == one.section);
     }
+}
+
+// The page as one libjpeg-turbo compressor writes it with the encoder's settings (quality 75, 4:2:0, JFIF
+// at 96 dots per inch), with a restart interval of `restart_interval` MCUs (0 for none).
+std::string libjpeg_file(UINT width, UINT height, unsigned restart_interval) {
+    jpeg_compress_struct codec;
+    jpeg_error_mgr errors;
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&codec);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&codec, &data, &size);
+    codec.image_width = width;
+    codec.image_height = height;
+    codec.input_components = 3;
+    codec.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&codec);
+    jpeg_set_quality(&codec, 75, TRUE);
+    codec.write_JFIF_header = TRUE;
+    codec.density_unit = 1;
+    codec.X_density = codec.Y_density = 96;
+    codec.restart_interval = restart_interval;
+    jpeg_start_compress(&codec, TRUE);
+    std::vector<BYTE> row(std::size_t(width) * 3);
+    while (codec.next_scanline < height) {
+        for (UINT x = 0; x < width; ++x) {
+            const unsigned rgb = wave(x, codec.next_scanline);
+            row[3 * x] = BYTE(rgb), row[3 * x + 1] = BYTE(rgb >> 8), row[3 * x + 2] = BYTE(rgb >> 16);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&codec, rows, 1);
+    }
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    std::string file(reinterpret_cast<const char*>(data), size);
+    std::free(data);
+    return file;
+}
+
+// A file's pixels as libjpeg-turbo decodes it, BGR top-down.
+std::vector<BYTE> libjpeg_pixels(const std::string& file) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    std::vector<BYTE> pixels(std::size_t(info.output_width) * info.output_height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {pixels.data() + std::size_t(info.output_scanline) * info.output_width * 3};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+// The restart interval a file's DRI segment gives, or 0 for none.
+unsigned restart_interval_of(const std::string& file) {
+    for (std::size_t at = 2; at + 4 <= file.size() && BYTE(file[at]) == 0xFF;) {
+        const BYTE code = BYTE(file[at + 1]);
+        const std::size_t length = std::size_t(BYTE(file[at + 2])) << 8 | BYTE(file[at + 3]);
+        if (code == 0xDD) return unsigned(BYTE(file[at + 4])) << 8 | BYTE(file[at + 5]);
+        if (code == 0xDA) break;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+std::string saved_with(std::size_t threads, const vcptest::Scratch& scratch, UINT width, UINT height) {
+    vcplatform::seam::set_pool_threads(threads);
+    return vcptest::file_bytes(saved_page(scratch, width, height));
+}
+
+TEST_F(JpegBands, ALargePageSavesInBandsAsOneCompressorWithRestartsWould) {
+    vcptest::Scratch scratch;
+    // Wide and narrow pages, with a last band of whole MCU rows and of a part of one.
+    const struct { UINT width, height; } pages[] = {{1100, 1000}, {1100, 1024}, {300, 3500}, {4000, 300}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(std::to_string(page.width) + "x" + std::to_string(page.height));
+        const std::string one = saved_with(1, scratch, page.width, page.height);
+        for (std::size_t threads : {2, 3, 8}) EXPECT_TRUE(saved_with(threads, scratch, page.width, page.height) == one);
+        const unsigned interval = restart_interval_of(one);
+        ASSERT_GT(interval, 0u);
+        // Each band is whole MCU rows of 16 x 16 pixels.
+        EXPECT_EQ(interval % ((page.width + 15) / 16), 0u);
+        EXPECT_TRUE(one == libjpeg_file(page.width, page.height, interval));
+        const std::string plain = libjpeg_file(page.width, page.height, 0);
+        EXPECT_LE(double(one.size()), double(plain.size()) * 1.005);
+        EXPECT_TRUE(libjpeg_pixels(one) == libjpeg_pixels(plain));
+        const std::string plain_path = scratch.path("plain.jpg");
+        vcptest::write_file(plain_path, plain);
+        vctest::IndependentPicture banded_pixels, plain_pixels;
+        ASSERT_TRUE(vctest::decode_independently(scratch.path("page.jpg"), banded_pixels));
+        ASSERT_TRUE(vctest::decode_independently(plain_path, plain_pixels));
+        EXPECT_TRUE(banded_pixels.rgba == plain_pixels.rgba);
+    }
+}
+
+TEST_F(JpegBands, ASmallPageSavesInOnePieceWithoutRestarts) {
+    vcptest::Scratch scratch;
+    for (std::size_t threads : {1, 4}) EXPECT_TRUE(saved_with(threads, scratch, 400, 300) == libjpeg_file(400, 300, 0));
 }
 
 }  // namespace
