@@ -116,7 +116,7 @@ constexpr UINT mcu_height = 16;
 constexpr UINT mcu_width = 16;
 // Pages from this many pixels on are compressed in bands; the least pixels a band holds.
 constexpr std::size_t banded_page_pixels = band_size(std::size_t(1) << 20);
-constexpr std::size_t band_pixels = band_size(std::size_t(64) << 10);
+constexpr std::size_t band_pixels = band_size(std::size_t(256) << 10);
 // A restart interval is a 16-bit count of MCUs.
 constexpr std::size_t most_restart_mcus = 65535;
 
