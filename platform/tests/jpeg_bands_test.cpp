@@ -222,4 +222,82 @@ TEST_F(JpegBands, ASmallPageSavesInOnePieceWithoutRestarts) {
     for (std::size_t threads : {1, 4}) EXPECT_TRUE(saved_with(threads, scratch, 400, 300) == libjpeg_file(400, 300, 0));
 }
 
+// Files with restart markers, as this encoder writes them and as cameras do (intervals of a part of an MCU
+// row, of several rows, of a row and a bit), decode on many threads to the pixels one thread gives the file
+// without markers.
+TEST_F(JpegBands, ARestartMarkedPageDecodesInBandsAsTheOneStreamFile) {
+    vcptest::Scratch scratch;
+    const std::string plain = scratch.path("plain.jpg"), marked = scratch.path("marked.jpg");
+    const struct {
+        UINT width, height;
+        unsigned interval;  // MCUs; 0 takes the one the encoder writes
+    } pages[] = {{1100, 1000, 0}, {1100, 1000, 23}, {1100, 1000, 5}, {1100, 1000, 69 * 2 + 7}, {640, 2000, 1}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(std::to_string(page.width) + "x" + std::to_string(page.height) + " every " +
+                     std::to_string(page.interval));
+        vcptest::write_file(plain, libjpeg_file(page.width, page.height, 0));
+        vcplatform::seam::set_pool_threads(1);
+        const std::string ours = vcptest::file_bytes(saved_page(scratch, page.width, page.height));
+        vcptest::write_file(marked, page.interval ? libjpeg_file(page.width, page.height, page.interval) : ours);
+        const Decoded one = decode(plain, 1);
+        ASSERT_EQ(one.status, Ok);
+        for (std::size_t threads : {1, 2, 5, 15}) {
+            SCOPED_TRACE(threads);
+            const Decoded many = decode(marked, threads);
+            ASSERT_EQ(many.status, Ok);
+            EXPECT_TRUE(many.section == one.section);
+        }
+    }
+}
+
+// The offset of the n-th RSTn marker of a file's entropy-coded data.
+std::size_t restart_marker(const std::string& file, int n) {
+    for (std::size_t at = file.find("\xff\xda"); at + 1 < file.size(); ++at)
+        if (BYTE(file[at]) == 0xFF && BYTE(file[at + 1]) >= 0xD0 && BYTE(file[at + 1]) <= 0xD7 && n-- == 0) return at;
+    return std::string::npos;
+}
+
+TEST_F(JpegBands, ABrokenRestartMarkedPageFailsOrDecodesAlikeForOneThreadAndMany) {
+    vcptest::Scratch scratch;
+    const std::string bytes = libjpeg_file(1100, 1000, 23);
+    const std::size_t fifth = restart_marker(bytes, 5), late = restart_marker(bytes, 150);
+    ASSERT_NE(late, std::string::npos);
+    auto changed = [&](std::size_t at, const std::string& with) {
+        std::string file = bytes;
+        file.replace(at, with.size(), with);
+        return file;
+    };
+    // Bits changed inside the intervals, where no marker can appear or vanish.
+    std::string flipped = bytes;
+    for (std::size_t i = fifth + 2; i < late; i += 61)
+        if (BYTE(flipped[i]) != 0xFF && BYTE(flipped[i - 1]) != 0xFF && BYTE(flipped[i] ^ 0x24) != 0xFF)
+            flipped[i] = char(flipped[i] ^ 0x24);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut in an interval", bytes.substr(0, (fifth + late) / 2)},
+        {"cut just after a marker", bytes.substr(0, late + 2)},
+        {"cut before its end marker", bytes.substr(0, bytes.size() - 2)},
+        {"with a marker out of turn", changed(late + 1, "\xd3")},
+        {"with a marker lost", changed(fifth, "\x12\x34")},
+        {"with a marker too many", changed((fifth + late) / 2, "\xff\xd1")},
+        {"with another marker in its data", changed(late - 10, "\xff\xc4")},
+        {"with fill bytes before a marker", bytes.substr(0, late) + "\xff" + bytes.substr(late)},
+        {"with changed bits in its intervals", flipped},
+        {"with data after its end", bytes + std::string(1000, 'x')},
+    };
+    const std::string path = scratch.path("broken.jpg");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vcptest::write_file(path, c.bytes);
+        const Decoded one = decode(path, 1);
+        for (std::size_t threads : {2, 7}) {
+            const Decoded many = decode(path, threads);
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_TRUE(many.section == one.section);
+        }
+    }
+}
+
 }  // namespace

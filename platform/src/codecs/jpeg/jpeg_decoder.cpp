@@ -14,6 +14,7 @@
 
 #include "../../worker_pool.h"
 #include "../decoders.h"
+#include "jpeg_restarts.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.
 #define _BASETSD_H_
@@ -40,8 +41,19 @@ struct JpegErrors {
     Status failure;
 };
 
+// A band's own stream over a file with restart markers: the file's header with the band's height, the
+// file's data from the start of one interval to the end of another, its markers numbered again from RST0 as
+// a stream starting there has them, and EOI.
+struct RestartStream {
+    const RestartLayout* layout;
+    const BYTE* header;  // the band's copy of the layout's header
+    std::uint64_t data_begin, data_end;
+    std::size_t first_interval;
+};
+
 // The compressed data: streamed from the file's buffer, or, for a band, from the same file at a position and
-// through a buffer of the band's own, so that bands read at once and none reads beyond where it stops.
+// through a buffer of the band's own, so that bands read at once and none reads beyond where it stops. A
+// band over restart intervals reads its RestartStream, shared_position counting through that stream.
 struct JpegSource {
     jpeg_source_mgr manager;
     ImageFile* file;
@@ -49,6 +61,7 @@ struct JpegSource {
     std::uint64_t shared_position;
     BYTE* shared_buffer;
     std::size_t shared_buffer_size;
+    const RestartStream* stream;
     JpegErrors* errors;
 };
 
@@ -71,12 +84,49 @@ void on_output(j_common_ptr) {}
 void init_source(j_decompress_ptr) {}
 void term_source(j_decompress_ptr) {}
 
+// The next bytes of a band's RestartStream, its markers renumbered in the band's buffer.
+std::size_t fill_from_stream(JpegSource& source, const BYTE*& data, bool& failed) {
+    static constexpr BYTE end_of_image[2] = {0xFF, 0xD9};
+    const RestartStream& stream = *source.stream;
+    const std::vector<std::uint64_t>& markers = stream.layout->markers;
+    const std::uint64_t header_size = stream.layout->header.size();
+    const std::uint64_t data_size = stream.data_end - stream.data_begin;
+    std::uint64_t& at = source.shared_position;
+    std::size_t length = 0;
+    if (at < header_size) {
+        data = stream.header + at;
+        length = static_cast<std::size_t>(header_size - at);
+    } else if (at < header_size + data_size) {
+        const std::uint64_t offset = stream.data_begin + (at - header_size);
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(source.shared_buffer_size, stream.data_end - offset));
+        length = source.shared->read_concurrently(offset, source.shared_buffer, wanted, failed);
+        auto m =
+            static_cast<std::size_t>(std::lower_bound(markers.begin(), markers.end(), offset - 1) - markers.begin());
+        for (; m < markers.size() && markers[m] + 1 < offset + length; ++m)
+            if (markers[m] + 1 >= offset)
+                source.shared_buffer[markers[m] + 1 - offset] =
+                    static_cast<BYTE>(0xD0 + (m - stream.first_interval) % 8);
+        data = source.shared_buffer;
+    } else if (at < header_size + data_size + 2) {
+        const auto past = static_cast<std::size_t>(at - header_size - data_size);
+        data = end_of_image + past;
+        length = 2 - past;
+    }
+    at += length;
+    return length;
+}
+
 boolean fill_input_buffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegSource*>(info->src);
     const BYTE* data = nullptr;
     std::size_t length = 0;
     Status short_data = Gdiplus::GenericError;
-    if (source->file) {
+    if (source->stream) {
+        bool failed = false;
+        length = fill_from_stream(*source, data, failed);
+        if (failed) short_data = Gdiplus::Win32Error;
+    } else if (source->file) {
         length = source->file->next_chunk(data);
         short_data = source->file->short_data_status();
     } else {
@@ -242,27 +292,30 @@ Status set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile
     source.shared_position = 0;
     source.shared_buffer = nullptr;
     source.shared_buffer_size = 0;
+    source.stream = nullptr;
     source.errors = &errors;
     d.info.src = &source.manager;
     if (file) file->seek(0);
     return Gdiplus::Ok;
 }
 
-// Rows [first, end) of the page into the bitmap's section pixels, by a decompressor of its own reading the
-// file from its start. The last band reads on to EOI. Holds nothing with a destructor.
-Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, Picture& bitmap, JDIMENSION first, JDIMENSION end,
-                 bool last) {
+// Rows [first, end) of the page into the bitmap's section pixels, by a decompressor of its own reading a
+// stream whose first row is the page's row `top` and which holds `height` rows. The last band reads on to
+// EOI. Holds nothing with a destructor.
+Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, Picture& bitmap, JDIMENSION top, JDIMENSION height,
+                 JDIMENSION first, JDIMENSION end, bool last) {
     if (setjmp(errors.jump)) return errors.failure;
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
-    if (info.output_width != bitmap.width || info.output_height != bitmap.height) return Gdiplus::GenericError;
-    if (first > 0 && jpeg_skip_scanlines(&info, first) != first) return Gdiplus::GenericError;
-    while (info.output_scanline < end) {
+    if (info.output_width != bitmap.width || info.output_height != height) return Gdiplus::GenericError;
+    const JDIMENSION skipped = first - top;
+    if (skipped > 0 && jpeg_skip_scanlines(&info, skipped) != skipped) return Gdiplus::GenericError;
+    while (top + info.output_scanline < end) {
         JSAMPROW rows[4];
         JDIMENSION count = 0;
-        while (count < 4 && info.output_scanline + count < end)
-            rows[count] = bitmap.row(info.output_scanline + count), ++count;
+        while (count < 4 && top + info.output_scanline + count < end)
+            rows[count] = bitmap.row(top + info.output_scanline + count), ++count;
         if (jpeg_read_scanlines(&info, rows, count) == 0) return Gdiplus::GenericError;
     }
     if (last) jpeg_finish_decompress(&info);
@@ -272,7 +325,9 @@ Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, Picture& bitm
 // The bytes a band reads from the file at a time.
 constexpr std::size_t band_buffer_size = 64 * 1024;
 
-Status decode_band(const ImageFile& file, Picture& bitmap, JDIMENSION first, JDIMENSION end) {
+// A band of rows [first, end) read from `stream`, or from the whole file when it is null.
+Status decode_band(const ImageFile& file, Picture& bitmap, JDIMENSION first, JDIMENSION end,
+                   const RestartStream* stream = nullptr, JDIMENSION top = 0, JDIMENSION height = 0) {
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[band_buffer_size]);
     if (!buffer) return Gdiplus::OutOfMemory;
     Decompressor d;
@@ -282,8 +337,10 @@ Status decode_band(const ImageFile& file, Picture& bitmap, JDIMENSION first, JDI
     source.shared = &file;
     source.shared_buffer = buffer.get();
     source.shared_buffer_size = band_buffer_size;
-    if (status == Gdiplus::Ok) status = read_band(d.info, errors, bitmap, first, end, end == bitmap.height);
-    return status;
+    source.stream = stream;
+    if (status != Gdiplus::Ok) return status;
+    if (stream) return read_band(d.info, errors, bitmap, top, height, first, end, false);
+    return read_band(d.info, errors, bitmap, 0, bitmap.height, first, end, end == bitmap.height);
 }
 
 // Where band k of `bands` starts. The bands grow shorter down the page as their skipping grows longer, so
@@ -316,6 +373,95 @@ Status decode_in_bands(const ImageFile& file, Picture& bitmap, unsigned bands, U
     return Gdiplus::Ok;
 }
 
+// How a page with restart markers parts into bands: by MCU rows, a band starting only on a row that starts
+// an interval, since decoding can start only there.
+struct RestartGrid {
+    std::size_t row_mcus, mcu_rows, interval, intervals;
+    UINT mcu_height;
+    bool starts_interval(std::size_t row) const { return row == mcu_rows || row * row_mcus % interval == 0; }
+    std::size_t interval_at(std::size_t row) const { return row == mcu_rows ? intervals : row * row_mcus / interval; }
+    std::size_t next_start(std::size_t row) const {
+        while (row < mcu_rows && !starts_interval(row)) ++row;
+        return row;
+    }
+    std::size_t previous_start(std::size_t row) const {
+        while (row > 0 && !starts_interval(row)) --row;
+        return row;
+    }
+};
+
+// The least MCU rows worth a band of their own.
+constexpr std::size_t restart_band_rows = band_size(16);
+
+// Band [a, b) of MCU rows decodes a stream from the interval start at or above row a - 1 to the one at or
+// below row b + 1, so that the rows next to its edges have the chroma rows around them that upsampling takes;
+// it skips the rows above a and stops at b. So every row comes out as the one-stream decoding makes it.
+Status decode_restart_band(const ImageFile& file, Picture& bitmap, const RestartLayout& layout, const RestartGrid& grid,
+                           std::size_t a, std::size_t b) {
+    const std::size_t s = a == 0 ? 0 : grid.previous_start(a - 1);
+    const std::size_t e = b == grid.mcu_rows ? b : grid.next_start(b + 1);
+    const std::size_t first_interval = grid.interval_at(s), end_interval = grid.interval_at(e);
+    const auto top = static_cast<JDIMENSION>(s * grid.mcu_height);
+    const auto bottom = static_cast<JDIMENSION>(std::min<std::size_t>(e * grid.mcu_height, bitmap.height));
+    std::vector<BYTE> header;
+    try {
+        header = layout.header;
+    } catch (const std::bad_alloc&) {
+        return Gdiplus::OutOfMemory;
+    }
+    const JDIMENSION height = bottom - top;
+    header[layout.height_at] = static_cast<BYTE>(height >> 8);
+    header[layout.height_at + 1] = static_cast<BYTE>(height & 0xFF);
+    const RestartStream stream{&layout, header.data(), layout.interval_start(first_interval),
+                               layout.interval_end(end_interval - 1), first_interval};
+    const auto first = static_cast<JDIMENSION>(a * grid.mcu_height);
+    const auto end = static_cast<JDIMENSION>(std::min<std::size_t>(b * grid.mcu_height, bitmap.height));
+    return decode_band(file, bitmap, first, end, &stream, top, height);
+}
+
+// A baseline page with restart markers in bands of whole intervals, one a thread, each decoding from an
+// interval's start. Answers false, having decoded nothing, when the file's layout is not plain enough to be
+// sure that the bands decode what one decompressor would (see find_restarts); the page then goes the usual
+// way, which gives a broken file its usual status.
+bool decode_at_restarts(const ImageFile& file, const jpeg_decompress_struct& info, std::uint64_t scan_start,
+                        Picture& bitmap, Status& status) {
+    if (info.restart_interval == 0 || info.comps_in_scan != info.num_components || info.data_precision != 8 ||
+        info.max_h_samp_factor <= 0 || info.max_v_samp_factor <= 0)
+        return false;
+    RestartGrid grid{};
+    const std::size_t mcu_width = std::size_t(info.max_h_samp_factor) * DCTSIZE;
+    grid.mcu_height = static_cast<UINT>(info.max_v_samp_factor) * DCTSIZE;
+    grid.row_mcus = (info.image_width + mcu_width - 1) / mcu_width;
+    grid.mcu_rows = (info.image_height + grid.mcu_height - 1) / grid.mcu_height;
+    grid.interval = info.restart_interval;
+    grid.intervals = (grid.row_mcus * grid.mcu_rows + grid.interval - 1) / grid.interval;
+    const std::size_t wanted = std::min(pool_threads(), grid.mcu_rows / restart_band_rows);
+    if (wanted < 2) return false;
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < wanted; ++k) {
+        const std::size_t row = grid.next_start(grid.mcu_rows * k / wanted);
+        if (row > starts.back() && row < grid.mcu_rows) starts.push_back(row);
+    }
+    if (starts.size() < 2) return false;
+    starts.push_back(grid.mcu_rows);
+    RestartLayout layout;
+    if (!find_restarts(file, scan_start, grid.intervals, layout)) return false;
+
+    const std::size_t bands = starts.size() - 1;
+    std::vector<Status> results(bands, Gdiplus::GenericError);
+    run_tasks(bands, [&](std::size_t k) {
+        results[k] = decode_restart_band(file, bitmap, layout, grid, starts[k], starts[k + 1]);
+        return results[k] == Gdiplus::Ok;
+    });
+    status = Gdiplus::Ok;
+    for (Status result : results)
+        if (result != Gdiplus::Ok) {
+            status = result;
+            break;
+        }
+    return true;
+}
+
 }  // namespace
 
 Status decode_jpeg(ImageFile& file, Picture& bitmap) {
@@ -325,7 +471,8 @@ Status decode_jpeg(ImageFile& file, Picture& bitmap) {
     Status status = set_up(d, errors, source, &file);
     unsigned bands = 1;
     if (status == Gdiplus::Ok) status = read_jpeg(d.info, errors, file, bitmap, bands);
-    if (status == Gdiplus::Ok && bands > 1)
+    if (status == Gdiplus::Ok && bands > 1 &&
+        !decode_at_restarts(file, d.info, file.position() - source.manager.bytes_in_buffer, bitmap, status))
         status = decode_in_bands(file, bitmap, bands, static_cast<UINT>(d.info.max_v_samp_factor) * DCTSIZE);
     if (status != Gdiplus::Ok) return status;
     bitmap.raw_format = Gdiplus::ImageFormatJPEG;
