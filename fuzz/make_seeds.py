@@ -5,8 +5,9 @@ The seeds of import_dib and op_sequence are short programs in the byte format th
 import_dib_fuzz.cpp and op_sequence_fuzz.cpp); those of load_file are files. The fuzzer starts from these and
 mutates them. The fuzz build splits work over the worker pool at 1/256 of the usual sizes, and the banded_*
 seeds are pictures just large enough for every banded path there: each banded decoder (JPEG, TIFF strips,
-tiles and the RGBA interface, clean PNG rows), encoder (PNG pieces, TIFF strips), turn, fill and draw. Their
-files are written by Pillow and ImageMagick (/usr/bin/convert). Run from anywhere:
+tiles and the RGBA interface, clean PNG rows, JPEG at restart markers), encoder (PNG pieces, TIFF strips, JPEG
+bands), turn, fill and draw. Their files are written by Pillow, ImageMagick (/usr/bin/convert) and
+libjpeg-turbo's jpegtran (/usr/bin/jpegtran, package libjpeg-turbo-progs). Run from anywhere:
     /usr/bin/python3 fuzz/make_seeds.py
 """
 import io
@@ -220,6 +221,10 @@ def op_sequence_seeds():
                              .device_rect(2, 0, 0, 600, 600).zoom(2, 125).draw(2, 0x00204080, 0x80000000)
                              .import_copy(3, 48, 48, seed).rotate(3, 1).device_rect(3, 0, 0, 600, 600)
                              .zoom(3, 700).template(3, 2, 2, 40, 40).draw(3, 0x00FFFFFF, 0x40102030).out)
+    # The same page saved as JPEG in bands with restart markers, read back in bands at the markers, turned and
+    # saved and read so again.
+    seeds["banded_jpeg"] = (Program().write_raw(0, 0, banded_png(24, 480)).load(0, 0).save(0, 1, JPEG).load(1, 1)
+                            .rotate(1, 1).save(1, 2, JPEG).load(2, 2).out)
     pages = fixture("tiff_pages_mixed.tif")
     frames = fixture("gif_disposal.gif")
     seeds["pages"] = (Program().write_raw(0, 0, pages).load_page(0, 0, 2).copy(1, 0).load_page(1, 0, 3)
@@ -258,11 +263,21 @@ def converted(picture, *arguments):
             return f.read()
 
 
+def with_restarts(jpeg, interval):
+    """The JPEG with restart markers every `interval` (jpegtran's -restart: MCU rows, or MCUs with a B)."""
+    done = subprocess.run(["/usr/bin/jpegtran", "-restart", interval], input=jpeg, stdout=subprocess.PIPE,
+                          check=True)
+    return done.stdout
+
+
 def load_file_seeds():
     """Pictures of 64 x 64 to 96 x 64 pixels, each split into bands by the fuzz build's decoder."""
     picture = smooth(64, 64)
+    baseline = encoded(smooth(96, 64), format="JPEG", quality=75, subsampling=2)
     return {
-        "banded_baseline.jpg": encoded(smooth(96, 64), format="JPEG", quality=75, subsampling=2),
+        "banded_baseline.jpg": baseline,
+        "banded_restart_rows.jpg": with_restarts(baseline, "1"),
+        "banded_restart_mcus.jpg": with_restarts(baseline, "3B"),
         "banded_rgb.png": encoded(picture, format="PNG"),
         "banded_strips_lzw.tif": converted(picture, "-compress", "lzw", "-define", "tiff:rows-per-strip=2"),
         "banded_grey_strips.tif": converted(picture, "-colorspace", "gray", "-compress", "zip",
