@@ -1,5 +1,6 @@
-// load_file of a 24-megapixel JPEG, PNG and TIFF (LZW, as GDI+ saves TIFF), each beside its codec library
-// alone decoding the same file into a buffer, in the same run. The files are made at start-up with the codec
+// load_file of a 24-megapixel JPEG (without restart markers, and with one every MCU row as many cameras
+// write), PNG and TIFF (LZW, as GDI+ saves TIFF), each beside its codec library alone decoding the same file
+// into a buffer, in the same run. The files are made at start-up with the codec
 // libraries into a temporary folder and removed at exit.
 //
 // References: "Fresh" decodes into a buffer newly allocated for each decode, as any loader's result is;
@@ -68,7 +69,7 @@ void picture_row(unsigned y, unsigned char* row) {
     }
 }
 
-void write_jpeg(const std::string& path) {
+void write_jpeg(const std::string& path, int restart_rows = 0) {
     FILE* out = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -81,6 +82,7 @@ void write_jpeg(const std::string& path) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    info.restart_in_rows = restart_rows;
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(width * 3);
     while (info.next_scanline < height) {
@@ -132,8 +134,10 @@ void write_tiff(const std::string& path) {
 struct Inputs {
     vcbench::ScratchFolder folder{"vellumcraft-load-bench"};
     std::string jpeg = folder.path("page.jpg"), png = folder.path("page.png"), tiff = folder.path("page.tif");
+    std::string jpeg_restarts = folder.path("restarts.jpg");
     Inputs() {
         write_jpeg(jpeg);
+        write_jpeg(jpeg_restarts, 1);
         write_png(png);
         write_tiff(tiff);
     }
@@ -299,6 +303,7 @@ void BM_CodecReused(benchmark::State& state, const std::string Inputs::*file, De
     BENCHMARK_CAPTURE(BM_CodecReused, name, &Inputs::file, decode)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 LOAD_BENCH(jpeg, jpeg, libjpeg_decode);
+LOAD_BENCH(jpeg_restarts, jpeg_restarts, libjpeg_decode);
 LOAD_BENCH(png, png, libpng_decode);
 BENCHMARK_CAPTURE(BM_CodecReused, png_libspng, &Inputs::png, libspng_decode)
     ->Unit(benchmark::kMillisecond)
