@@ -10,6 +10,8 @@ namespace {
 constexpr BYTE marker_prefix = 0xFF;
 constexpr BYTE soi = 0xD8, eoi = 0xD9, sos = 0xDA, sof0 = 0xC0, sof1 = 0xC1, rst0 = 0xD0;
 constexpr std::size_t read_size = 256 * 1024;
+// More intervals than this (32 MiB of their offsets) go the usual way: no camera or encoder writes so many.
+constexpr std::size_t most_intervals = std::size_t(1) << 22;
 
 // The header's segments, each FF, code, 16-bit length, ending with SOS exactly where the data starts.
 bool read_header(const std::vector<BYTE>& header, std::size_t& height_at) {
@@ -37,7 +39,7 @@ bool read_header(const std::vector<BYTE>& header, std::size_t& height_at) {
 bool find_restarts(const ImageFile& file, std::uint64_t scan_start, std::size_t intervals, RestartLayout& layout) {
     const std::uint64_t size = file.size();
     // Every interval but the last ends with a marker of two bytes.
-    if (intervals == 0 || scan_start > size || scan_start > (std::uint64_t(1) << 24) ||
+    if (intervals == 0 || intervals > most_intervals || scan_start > size || scan_start > (std::uint64_t(1) << 24) ||
         (intervals - 1) > (size - scan_start) / 2)
         return false;
     bool failed = false;
