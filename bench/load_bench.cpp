@@ -5,7 +5,9 @@
 //
 // References: "Fresh" decodes into a buffer newly allocated for each decode, as any loader's result is;
 // "Reused" decodes into one buffer kept across iterations, the codec's bare speed. For PNG, libspng is
-// measured beside libpng as well.
+// measured beside libpng as well. The same PNG is also saved again by Pillow and by ImageMagick with their
+// defaults (other chunk sizes, filter choices and levels than libpng's), where python3 with Pillow and
+// ImageMagick's convert are installed; without them their rows are skipped.
 // StandInDecode is the first step of load_file alone: GdipCreateBitmapFromFile and GdipDisposeImage.
 // Counters: peak_B_per_px is the growth of the process's peak resident memory during one load_file (or one
 // reference decode) divided by the pixel count, measured once before timing by resetting the peak through
@@ -131,14 +133,29 @@ void write_tiff(const std::string& path) {
     TIFFClose(tiff);
 }
 
+// Runs a writer of another project over the files: answers whether it made its file.
+bool run_writer(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Pillow's own save, by the system's Python first (another python3 on the path may have no Pillow).
+void save_by_pillow(const std::string& from, const std::string& to) {
+    for (const char* python : {"/usr/bin/python3", "python3"})
+        if (run_writer(std::string(python) +
+                       " -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' '" + from +
+                       "' '" + to + "'"))
+            return;
+}
+
 struct Inputs {
     vcbench::ScratchFolder folder{"vellumcraft-load-bench"};
     std::string jpeg = folder.path("page.jpg"), png = folder.path("page.png"), tiff = folder.path("page.tif");
     std::string jpeg_restarts = folder.path("restarts.jpg");
+    std::string png_pillow = folder.path("pillow.png"), png_magick = folder.path("magick.png");
     Inputs() {
         write_jpeg(jpeg);
         write_jpeg(jpeg_restarts, 1);
         write_png(png);
+        save_by_pillow(png, png_pillow);
+        run_writer("convert '" + png + "' '" + png_magick + "'");
         write_tiff(tiff);
     }
 };
@@ -237,6 +254,7 @@ int load(Vellumcrafting::CVellumcraft& image, const std::string& path) {
 
 void BM_LoadFile(benchmark::State& state, const std::string Inputs::*file) {
     const std::string& path = inputs().*file;
+    if (!std::filesystem::exists(path)) return state.SkipWithError("input not made");
     Vellumcrafting::CGdiPlusInit gdiplus;
     {
         Vellumcrafting::CVellumcraft fresh;
@@ -254,6 +272,7 @@ void BM_LoadFile(benchmark::State& state, const std::string Inputs::*file) {
 // The stand-in's decoding alone (GdipCreateBitmapFromFile), the first of load_file's steps.
 void BM_StandInDecode(benchmark::State& state, const std::string Inputs::*file) {
     const std::string& path = inputs().*file;
+    if (!std::filesystem::exists(path)) return state.SkipWithError("input not made");
     const std::u16string name(path.begin(), path.end());
     Vellumcrafting::CGdiPlusInit gdiplus;
     for (auto _ : state) {
@@ -270,6 +289,7 @@ void BM_StandInDecode(benchmark::State& state, const std::string Inputs::*file) 
 
 void BM_CodecFresh(benchmark::State& state, const std::string Inputs::*file, Decode decode) {
     const std::string& path = inputs().*file;
+    if (!std::filesystem::exists(path)) return state.SkipWithError("input not made");
     state.counters["peak_B_per_px"] = peak_bytes_per_pixel([&] {
         std::unique_ptr<unsigned char[]> buffer(new unsigned char[rgb_bytes]);
         decode(path, buffer.get());
@@ -286,6 +306,7 @@ void BM_CodecFresh(benchmark::State& state, const std::string Inputs::*file, Dec
 
 void BM_CodecReused(benchmark::State& state, const std::string Inputs::*file, Decode decode) {
     const std::string& path = inputs().*file;
+    if (!std::filesystem::exists(path)) return state.SkipWithError("input not made");
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[rgb_bytes]);
     std::memset(buffer.get(), 0, rgb_bytes);
     for (auto _ : state) {
@@ -305,6 +326,8 @@ void BM_CodecReused(benchmark::State& state, const std::string Inputs::*file, De
 LOAD_BENCH(jpeg, jpeg, libjpeg_decode);
 LOAD_BENCH(jpeg_restarts, jpeg_restarts, libjpeg_decode);
 LOAD_BENCH(png, png, libpng_decode);
+LOAD_BENCH(png_pillow, png_pillow, libpng_decode);
+LOAD_BENCH(png_magick, png_magick, libpng_decode);
 BENCHMARK_CAPTURE(BM_CodecReused, png_libspng, &Inputs::png, libspng_decode)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
