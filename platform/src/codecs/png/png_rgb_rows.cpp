@@ -99,6 +99,34 @@ bool gather_data(ImageFile& file, Gathered& data) {
 
 // ----------------------------------------------------------------------------------------- unfiltering
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool little_endian = true;
+#else
+constexpr bool little_endian = false;
+#endif
+
+// The bytes of two words added one by one, modulo 256 each, with no carry from one into the next.
+inline std::uint32_t add_bytes(std::uint32_t a, std::uint32_t b) {
+    return ((a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
+// Sub: each byte plus the byte a pixel before it. A pixel at a time in a word rather than a byte at a time,
+// since each pixel waits on the one before; the fourth byte of each load and store belongs to the next pixel
+// and is written again by it, and the last pixels, whose fourth byte lies past the row, go a byte at a time.
+void unfilter_sub(const BYTE* __restrict in, BYTE* __restrict out, std::size_t bytes) {
+    std::size_t i = 0;
+    if (little_endian) {
+        std::uint32_t left = 0;
+        for (; i + 4 <= bytes; i += pixel_bytes) {
+            std::uint32_t filtered;
+            std::memcpy(&filtered, in + i, 4);
+            left = add_bytes(filtered, left) & 0x00ffffffu;
+            std::memcpy(out + i, &left, 4);
+        }
+    }
+    for (; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + (i >= pixel_bytes ? out[i - pixel_bytes] : 0));
+}
+
 // One row's bytes, filtered by `filter` against the row above (all zero above the first). False for a
 // filter type PNG does not have.
 bool unfilter(unsigned filter, const BYTE* __restrict in, const BYTE* __restrict prev, BYTE* __restrict out,
@@ -108,8 +136,7 @@ bool unfilter(unsigned filter, const BYTE* __restrict in, const BYTE* __restrict
             std::memcpy(out, in, bytes);
             return true;
         case 1:
-            for (std::size_t i = 0; i < bytes; ++i)
-                out[i] = static_cast<BYTE>(in[i] + (i >= pixel_bytes ? out[i - pixel_bytes] : 0));
+            unfilter_sub(in, out, bytes);
             return true;
         case 2:
             for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + prev[i]);
@@ -125,9 +152,20 @@ bool unfilter(unsigned filter, const BYTE* __restrict in, const BYTE* __restrict
     }
 }
 
-// Red, green, blue to blue, green, red, 255.
+// Red, green, blue to blue, green, red, 255: a pixel at a time through a word where the load may take the
+// next pixel's first byte along, the last pixel a byte at a time.
 void widen_row(const BYTE* __restrict rgb, BYTE* __restrict bgrx, std::size_t width) {
-    for (std::size_t x = 0; x < width; ++x) {
+    std::size_t x = 0;
+    if (little_endian) {
+        for (; x + 1 < width; ++x) {
+            std::uint32_t red_green_blue;
+            std::memcpy(&red_green_blue, rgb + 3 * x, 4);
+            const std::uint32_t blue_green_red = ((red_green_blue & 0xffu) << 16) | (red_green_blue & 0xff00u) |
+                                                 ((red_green_blue >> 16) & 0xffu) | 0xff000000u;
+            std::memcpy(bgrx + 4 * x, &blue_green_red, 4);
+        }
+    }
+    for (; x < width; ++x) {
         bgrx[4 * x] = rgb[3 * x + 2];
         bgrx[4 * x + 1] = rgb[3 * x + 1];
         bgrx[4 * x + 2] = rgb[3 * x];
