@@ -70,10 +70,13 @@ bool read_piece(TIFF* tiff, const Pieces& p, const PageFacts& f, std::uint64_t i
 // reads of the handle it is given to.
 class UncompressedTileBuffer {
 public:
-    // False when the page needs the buffer and it can't be had.
-    bool give(TIFF* tiff, const PageFacts& f) {
+    // False when the page needs the buffer and it can't be had. A tile larger than the whole file can't be
+    // read whatever the buffer: it is left to libtiff's own, which grows only as far as the file holds, rather
+    // than given a buffer of a size the file's tags made up.
+    bool give(TIFF* tiff, const PageFacts& f, std::uint64_t file_size) {
         if (!f.tiled || f.compression != COMPRESSION_NONE) return true;
         const std::uint64_t size = TIFFTileSize64(tiff);
+        if (size > file_size) return true;
         if (size == 0 || size > std::uint64_t(PTRDIFF_MAX)) return false;
         bytes_.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
         return bytes_ && TIFFReadBufferSetup(tiff, bytes_.get(), static_cast<tmsize_t>(size));
@@ -112,7 +115,7 @@ Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const Page
                 UncompressedTileBuffer tile_buffer;
                 std::unique_ptr<uint32_t[]> raster(new (std::nothrow)
                                                        uint32_t[std::size_t(pieces.width) * pieces.height]);
-                if (!raster || !tile_buffer.give(own, f)) {
+                if (!raster || !tile_buffer.give(own, f, file.size())) {
                     short_of_memory.store(true);
                     return false;
                 }
@@ -124,7 +127,7 @@ Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const Page
         return read == Gdiplus::GenericError && short_of_memory.load() ? Gdiplus::OutOfMemory : read;
     }
     UncompressedTileBuffer tile_buffer;
-    if (!tile_buffer.give(tiff, f)) return Gdiplus::OutOfMemory;
+    if (!tile_buffer.give(tiff, f, file.size())) return Gdiplus::OutOfMemory;
     auto* raster = reinterpret_cast<uint32_t*>(bitmap.row(0));
     if (!TIFFReadRGBAImageOriented(tiff, f.width, f.height, raster, ORIENTATION_TOPLEFT, 1))
         return Gdiplus::GenericError;
