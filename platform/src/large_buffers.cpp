@@ -11,6 +11,7 @@
 
 #include "memory_reach.h"
 #include "test_build.h"
+#include "worker_pool.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VCPLATFORM_KEEP_FREED_BLOCKS 0
@@ -23,6 +24,11 @@
 #define VCPLATFORM_KEEP_FREED_BLOCKS 1
 #endif
 
+// Linux 5.14's; older headers lack it, and older kernels refuse it, which leaves the pages to fault in.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
 namespace vcplatform {
 namespace {
 
@@ -32,13 +38,45 @@ constexpr std::size_t cache_line = 64;
 // Larger blocks go straight back: an idle page of that size is too much memory to sit on.
 constexpr std::size_t largest_kept = std::size_t(512) << 20;
 
-void advise_huge_pages(void* block, std::size_t bytes) {
+// Pages a pool band makes resident at least: 2 MiB, one huge page.
+constexpr std::size_t pages_per_band = 512;
+
+std::uintptr_t page_size() {
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+void advise_huge_pages(void* block, std::size_t bytes) {
+    const std::uintptr_t page = page_size();
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
     const std::uintptr_t end = (start + bytes) & ~(page - 1);
     // Advice only: where the kernel does not take it, the block works as before.
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// The kernel clears a fresh page when it is first touched, on the thread that touches it, and for a huge
+// page it may first have to gather the 2 MiB (a stall of up to a few hundred milliseconds here). One thread
+// filling a page of 100 MB spends most of its time there, so the block's pages are made resident first, a
+// band on each of the pool's threads. Their contents stay as they are: zero for a block from calloc,
+// unspecified otherwise. Where the kernel can't make them resident ahead, they fault in when used, as before.
+void make_resident_on_pool(void* block, std::size_t bytes) {
+    const std::uintptr_t page = page_size();
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + bytes) & ~(page - 1);
+    if (last <= first) return;
+    const std::size_t pages = (last - first) / page;
+    for_each_band(pages, band_size(pages_per_band), [&](std::size_t begin, std::size_t end) {
+        madvise(reinterpret_cast<void*>(first + begin * page), (end - begin) * page, MADV_POPULATE_WRITE);
+    });
+}
+
+// A kept block asked for zeroed, cleared a band on each of the pool's threads.
+void clear_on_pool(void* block, std::size_t bytes) {
+    auto* bytes_of = static_cast<unsigned char*>(block);
+    for_each_band(bytes, band_size(pages_per_band * page_size()),
+                  [&](std::size_t begin, std::size_t end) { std::memset(bytes_of + begin, 0, end - begin); });
 }
 
 // Freed blocks kept for reuse, oldest first. Under AddressSanitizer nothing is kept, so that a use after
@@ -115,6 +153,17 @@ KeptBlocks& kept_blocks() {
     return *instance;
 }
 
+void* allocate_aligned(std::size_t bytes) {
+    void* block = nullptr;
+    return posix_memalign(&block, cache_line, bytes) == 0 ? block : nullptr;
+}
+
+void make_big_block_resident(void* block, std::size_t bytes) {
+    if (bytes < large_threshold) return;
+    advise_huge_pages(block, bytes);
+    make_resident_on_pool(block, bytes);
+}
+
 bool worth_keeping(std::size_t bytes) {
     return VCPLATFORM_KEEP_FREED_BLOCKS && bytes >= large_threshold && bytes <= largest_kept;
 }
@@ -126,7 +175,7 @@ void* allocate_large(std::size_t bytes, bool zeroed) {
     if (worth_keeping(bytes)) {
         if (void* block = kept_blocks().take(bytes)) {
             hold_block(bytes);  // resident already: it only moves from kept to held
-            if (zeroed) std::memset(block, 0, bytes);
+            if (zeroed) clear_on_pool(block, bytes);
             return block;
         }
     }
@@ -134,13 +183,15 @@ void* allocate_large(std::size_t bytes, bool zeroed) {
     // A zeroed block comes from calloc, which knows when fresh pages are zero already and skips the
     // clearing. Any other block starts on a cache line, so that rows whose length is a multiple of one
     // are aligned too, as the streamed stores of a turn want them.
-    void* block = nullptr;
-    if (zeroed)
-        block = std::calloc(bytes, 1);
-    else if (posix_memalign(&block, cache_line, bytes) != 0)
-        block = nullptr;
+    void* block = zeroed ? std::calloc(bytes, 1) : allocate_aligned(bytes);
     if (!block) unclaim_block(bytes);
-    if (block && bytes >= large_threshold) advise_huge_pages(block, bytes);
+    if (block) make_big_block_resident(block, bytes);
+    return block;
+}
+
+void* allocate_resident(std::size_t bytes) {
+    void* block = allocate_aligned(bytes);
+    if (block) make_big_block_resident(block, bytes);
     return block;
 }
 

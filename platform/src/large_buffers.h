@@ -1,5 +1,6 @@
 // Big pixel buffers (DIB sections, global blocks holding pages). A fresh one is asked to be backed by
-// transparent huge pages, so that first touch faults once per 2 MiB rather than once per 4 KiB. A few
+// transparent huge pages, so that first touch faults once per 2 MiB rather than once per 4 KiB, and its pages
+// are touched first on the worker pool, so that the kernel's clearing of them is spread over the cores. A few
 // freed ones are kept for the next request of exactly their size: a host that turns or reloads a page
 // asks again and again for blocks of the same size, and a kept block costs no faults and no clearing by
 // the kernel at all.
@@ -10,8 +11,13 @@
 
 namespace vcplatform {
 
-// Like calloc(bytes, 1) (zeroed) or malloc(bytes); a block that is not zeroed starts on a cache line.
+// Like calloc(bytes, 1) (zeroed) or malloc(bytes); a block that is not zeroed starts on a cache line. A big
+// block comes resident: its pages are made so, or a kept block cleared, on the worker pool.
 void* allocate_large(std::size_t bytes, bool zeroed);
+
+// Like malloc(bytes), made resident on the pool when it is big, for a buffer one thread is about to fill;
+// given back with std::free, to the system rather than kept.
+void* allocate_resident(std::size_t bytes);
 
 // Gives back a block from allocate_large of that many bytes. A null block is ignored.
 void release_large(void* block, std::size_t bytes);

@@ -139,7 +139,7 @@ Result decode(const vcptest::Scratch& scratch, const std::string& bytes, UINT wi
 
 TEST_F(PngRows, EveryFilterAtEveryRowEndDecodesExactly) {
     vcptest::Scratch scratch;
-    for (UINT width : {1u, 2u, 3u, 5u, 16u, 33u, 300u}) {
+    for (UINT width : {1u, 2u, 3u, 5u, 6u, 16u, 33u, 300u}) {
         SCOPED_TRACE(width);
         const Parts parts = clean(width, 23);
         const Result result = decode(scratch, png_file(parts), width, 23);

@@ -72,7 +72,7 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride,
             return InvalidParameter;
         bitmap->wrap(scan0, stride, static_cast<UINT>(width), static_cast<UINT>(height), format);
     } else {
-        Status allocated = bitmap->allocate_blank(static_cast<UINT>(width), static_cast<UINT>(height), format);
+        Status allocated = bitmap->allocate(static_cast<UINT>(width), static_cast<UINT>(height), format);
         if (allocated != Ok) return allocated;
     }
     if (IsIndexedPixelFormat(format)) vcplatform::set_default_palette(*bitmap);

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "../gdi/gdi_objects.h"
-#include "../live_handles.h"
 #include "../handle_counts.h"
+#include "../live_handles.h"
 #include "runtime.h"
 
 namespace vcplatform {
@@ -99,8 +99,7 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphi
     if (width <= 0 || height <= 0) return InvalidParameter;
     auto bitmap = std::unique_ptr<BitmapObject>(new (std::nothrow) BitmapObject());
     if (!bitmap) return OutOfMemory;
-    Status allocated =
-        bitmap->allocate_blank(static_cast<UINT>(width), static_cast<UINT>(height), PixelFormat32bppPARGB);
+    Status allocated = bitmap->allocate(static_cast<UINT>(width), static_cast<UINT>(height), PixelFormat32bppPARGB);
     if (allocated != Ok) return allocated;
     bitmap->dpi_x = surface->dpi_x;
     bitmap->dpi_y = surface->dpi_y;

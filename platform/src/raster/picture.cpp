@@ -7,28 +7,15 @@
 
 #include "../picture_size.h"
 #include "../test_build.h"
-#include "../worker_pool.h"
 
 namespace vcplatform {
 
 Gdiplus::Status Picture::allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
-    return allocate_storage(new_width, new_height, new_format, false);
-}
-
-Gdiplus::Status Picture::allocate_blank(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
-    return allocate_storage(new_width, new_height, new_format, true);
-}
-
-Gdiplus::Status Picture::allocate_storage(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format,
-                                          bool clear_in_bands) {
     PictureSize size;
     if (!picture_size(new_width, new_height, Gdiplus::GetPixelFormatSize(new_format), size))
         return Gdiplus::OutOfMemory;
-    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, !clear_in_bands)), FreeDeleter{size.bytes});
+    PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, true)), FreeDeleter{size.bytes});
     if (!fresh) return Gdiplus::OutOfMemory;
-    if (clear_in_bands)
-        for_each_band(size.bytes, band_size(std::size_t(1) << 20),
-                      [&](std::size_t begin, std::size_t end) { std::memset(fresh.get() + begin, 0, end - begin); });
     storage_ = std::move(fresh);
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::own;

@@ -89,11 +89,10 @@ public:
     // --- Making the pixels (decoders, and bitmaps made in memory).
 
     // Storage of its own for width x height pixels of the format, top-down with rows padded to 4 bytes,
-    // zero-filled. OutOfMemory (and nothing changed) when it can't be had or the size does not fit.
+    // zero-filled (a big one on the worker pool: a frame-sized bitmap made for every repaint would otherwise
+    // spend a good part of the repaint clearing on one thread). OutOfMemory (and nothing changed) when it
+    // can't be had or the size does not fit.
     Gdiplus::Status allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
-    // The same for a picture made blank to be drawn on, cleared in bands over the worker pool: a frame-sized
-    // bitmap made for every repaint would otherwise spend a good part of the repaint clearing on one thread.
-    Gdiplus::Status allocate_blank(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
     // The rows just written into storage of its own lie bottom-up, as a DIB's do: the last row in memory
     // is the top one.
     void own_rows_are_bottom_up();
@@ -158,8 +157,6 @@ public:
     }
 
 private:
-    Gdiplus::Status allocate_storage(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format,
-                                     bool clear_in_bands);
     Gdiplus::Status pack_section_pixels();
 
     PixelPlace place_ = PixelPlace::none;

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "../../large_buffers.h"
 #include "../../worker_pool.h"
 #include "png_unfilter.h"
 
@@ -19,6 +20,8 @@ namespace {
 using png_unfilter::pixel_bytes;
 using png_unfilter::unfilter_average;
 using png_unfilter::unfilter_paeth;
+using png_unfilter::unfilter_sub;
+using png_unfilter::unfilter_up;
 
 struct DecompressorRelease {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -65,16 +68,23 @@ bool ancillary(const ChunkHeader& header) {
     return (header.type[0] & 0x20) != 0;
 }
 
-// The IDAT data from the first chunk on, gathered into one block no larger than the rest of the file, and
-// the chunks after it up to a clean IEND.
+// The IDAT data from the first chunk on, gathered into one block, and the chunks after it up to a clean IEND.
 // Plain memory, given back to the system when freed: a kept block of this size would stay in the process
 // beside the page and its DIB block.
 struct Gathered {
-    std::unique_ptr<BYTE[]> block;
+    struct Release {
+        void operator()(BYTE* block) const { std::free(block); }
+    };
+    std::unique_ptr<BYTE[], Release> block;
     std::size_t size = 0;
 };
 
-bool gather_data(ImageFile& file, Gathered& data) {
+// The most a clean file's image data may take: its inflated size stored in blocks of 65535 bytes, with
+// room to spare. Longer data is possible, but no writer makes it; such a file is left to libpng. Bounding
+// the block keeps a file with a long tail after its image from having its tail's size made resident.
+std::size_t most_compressed_bytes(std::size_t inflated) { return inflated + inflated / 1024 + 4096; }
+
+bool gather_data(ImageFile& file, std::size_t inflated, Gathered& data) {
     if (file.position() < 8 || file.position() > file.size()) return false;
     BYTE first[8];
     if (!file.read_exact_at(file.position() - 8, first, sizeof first)) return false;
@@ -83,8 +93,9 @@ bool gather_data(ImageFile& file, Gathered& data) {
     std::memcpy(header.type, first + 4, 4);
     if (!header.is("IDAT") || header.length > 0x7fffffffu) return false;
     // Every chunk's data is in the rest of the file, so the rest of the file holds it all.
-    const auto rest = static_cast<std::size_t>(file.size() - file.position());
-    data.block.reset(new (std::nothrow) BYTE[rest ? rest : 1]);
+    const auto rest =
+        std::min(static_cast<std::size_t>(file.size() - file.position()), most_compressed_bytes(inflated));
+    data.block.reset(static_cast<BYTE*>(allocate_resident(rest ? rest : 1)));
     if (!data.block) return false;
     while (header.is("IDAT")) {
         if (header.length > rest - data.size || !read_checked(file, header, data.block.get() + data.size)) return false;
@@ -105,28 +116,6 @@ constexpr bool little_endian = true;
 constexpr bool little_endian = false;
 #endif
 
-// The bytes of two words added one by one, modulo 256 each, with no carry from one into the next.
-inline std::uint32_t add_bytes(std::uint32_t a, std::uint32_t b) {
-    return ((a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu)) ^ ((a ^ b) & 0x80808080u);
-}
-
-// Sub: each byte plus the byte a pixel before it. A pixel at a time in a word rather than a byte at a time,
-// since each pixel waits on the one before; the fourth byte of each load and store belongs to the next pixel
-// and is written again by it, and the last pixels, whose fourth byte lies past the row, go a byte at a time.
-void unfilter_sub(const BYTE* __restrict in, BYTE* __restrict out, std::size_t bytes) {
-    std::size_t i = 0;
-    if (little_endian) {
-        std::uint32_t left = 0;
-        for (; i + 4 <= bytes; i += pixel_bytes) {
-            std::uint32_t filtered;
-            std::memcpy(&filtered, in + i, 4);
-            left = add_bytes(filtered, left) & 0x00ffffffu;
-            std::memcpy(out + i, &left, 4);
-        }
-    }
-    for (; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + (i >= pixel_bytes ? out[i - pixel_bytes] : 0));
-}
-
 // One row's bytes, filtered by `filter` against the row above (all zero above the first). False for a
 // filter type PNG does not have.
 bool unfilter(unsigned filter, const BYTE* __restrict in, const BYTE* __restrict prev, BYTE* __restrict out,
@@ -139,7 +128,7 @@ bool unfilter(unsigned filter, const BYTE* __restrict in, const BYTE* __restrict
             unfilter_sub(in, out, bytes);
             return true;
         case 2:
-            for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + prev[i]);
+            unfilter_up(in, prev, out, bytes);
             return true;
         case 3:
             unfilter_average(in, prev, out, bytes);
@@ -202,7 +191,7 @@ bool read_clean_rgb_rows(ImageFile& file, Picture& bitmap) {
     if (line > block_bytes / height) return false;
 
     Gathered compressed;
-    if (!gather_data(file, compressed)) return false;
+    if (!gather_data(file, line * height, compressed)) return false;
     // A smaller window lets zlib refuse distances that libdeflate would take.
     if (compressed.size < 2 || compressed.block.get()[0] != 0x78) return false;
 

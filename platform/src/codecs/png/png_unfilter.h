@@ -1,8 +1,7 @@
-// The two PNG filters whose bytes depend on the pixel before them (average and Paeth), for 8-bit RGB rows of
-// three bytes a pixel: in a portable form and in the forms of the instruction sets that have them, each in a
-// file of its own. The choice of form is made here, once, when the stand-in is compiled; every form writes the
-// same bytes. unfilter_average and unfilter_paeth undo the filter of `bytes` bytes of `in` against the row
-// above, `prev`, into `out`.
+// PNG's filters for 8-bit RGB rows of three bytes a pixel: in a portable form and in the forms of the
+// instruction sets that have them, each in a file of its own. The choice of form is made here, once, when the
+// stand-in is compiled; every form writes the same bytes. unfilter_sub, unfilter_up, unfilter_average and
+// unfilter_paeth undo the filter of `bytes` bytes of `in` (against the row above, `prev`) into `out`.
 #pragma once
 
 #include <cstddef>

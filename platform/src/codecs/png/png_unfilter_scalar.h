@@ -1,8 +1,34 @@
-// PNG's average and Paeth filters undone a byte at a time, where no SIMD form is chosen. Included by
-// png_unfilter.h alone.
+// PNG's filters undone where no SIMD form is chosen: sub a pixel at a time in a word on little-endian
+// machines, the others a byte at a time. Included by png_unfilter.h alone.
 #pragma once
 
 namespace vcplatform::codecs::png_unfilter {
+
+inline void unfilter_up(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + prev[i]);
+}
+
+// The bytes of two words added one by one, modulo 256 each, with no carry from one into the next.
+inline std::uint32_t add_bytes(std::uint32_t a, std::uint32_t b) {
+    return ((a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
+// Each pixel waits on the one before, so a pixel goes at a time; the fourth byte of each load and store
+// belongs to the next pixel and is written again by it, and the last pixels, whose fourth byte lies past the
+// row, go a byte at a time.
+inline void unfilter_sub(const BYTE* in, BYTE* out, std::size_t bytes) {
+    std::size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint32_t left = 0;
+    for (; i + 4 <= bytes; i += pixel_bytes) {
+        std::uint32_t filtered;
+        std::memcpy(&filtered, in + i, 4);
+        left = add_bytes(filtered, left) & 0x00ffffffu;
+        std::memcpy(out + i, &left, 4);
+    }
+#endif
+    for (; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + (i >= pixel_bytes ? out[i - pixel_bytes] : 0));
+}
 
 inline unsigned paeth(unsigned a, unsigned b, unsigned c) {
     const int p = static_cast<int>(a + b) - static_cast<int>(c);

@@ -1,5 +1,6 @@
-// PNG's average and Paeth filters undone a pixel at a time in SSE2 registers, its three bytes together.
-// Included by png_unfilter.h alone, which chooses it where the compiler targets SSE2.
+// PNG's filters undone in SSE2 registers: up sixteen bytes at a time, sub four pixels at a time, average and
+// Paeth a pixel at a time, its three bytes together. Included by png_unfilter.h alone, which chooses it where
+// the compiler targets SSE2.
 #pragma once
 
 #include <emmintrin.h>
@@ -22,6 +23,36 @@ inline void store_pixel(BYTE* p, __m128i v) {
     const auto low = static_cast<std::uint16_t>(word);
     std::memcpy(p, &low, 2);
     p[2] = static_cast<BYTE>(word >> 16);
+}
+
+inline __m128i load16(const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store16(BYTE* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+inline void unfilter_up(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t bytes) {
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) store16(out + i, _mm_add_epi8(load16(in + i), load16(prev + i)));
+    for (; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + prev[i]);
+}
+
+// Each pixel is the sum of the row's pixels up to it. Four pixels (12 bytes) at a time: their sums within
+// the four by two shifted adds, plus the sum of every pixel before them. That sum grows by the four's own
+// total, which does not wait on the pixels before, so one add a group is all that waits on the group before.
+// Each store writes four bytes past the group, which the next group's store or the last loop writes again.
+inline void unfilter_sub(const BYTE* in, BYTE* out, std::size_t bytes) {
+    const __m128i one_pixel = _mm_set_epi32(0, 0, 0, 0x00ffffff);
+    __m128i before = _mm_setzero_si128();  // the sum so far, in each of the four pixels' places
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += 4 * pixel_bytes) {
+        __m128i sums = load16(in + i);
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 3));
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 6));
+        __m128i total = _mm_and_si128(_mm_srli_si128(sums, 9), one_pixel);
+        total = _mm_or_si128(total, _mm_slli_si128(total, 3));
+        total = _mm_or_si128(total, _mm_slli_si128(total, 6));
+        store16(out + i, _mm_add_epi8(sums, before));
+        before = _mm_add_epi8(before, total);
+    }
+    for (; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + (i >= pixel_bytes ? out[i - pixel_bytes] : 0));
 }
 
 inline __m128i absolute(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
