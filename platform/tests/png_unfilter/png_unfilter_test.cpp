@@ -1,5 +1,5 @@
-// The PNG unfilters of the chosen instruction set against the portable ones, on rows of random bytes of every
-// length up to a few registers' worth, and against the filters' definitions byte by byte. The portable forms
+// The PNG unfilters and row widening of the chosen instruction set against the portable ones, on rows of random
+// bytes of every length up to a few registers' worth, and against their definitions byte by byte. The portable forms
 // are compiled here under a namespace of their own, beside the chosen ones.
 #include <gtest/gtest.h>
 
@@ -108,6 +108,27 @@ TEST(PngUnfilter, EveryFormWritesTheFiltersBytesAtEveryRowLength) {
                 EXPECT_EQ(unfiltered<Portable>(filter, in, prev), expected);
             }
         }
+    }
+}
+
+TEST(PngUnfilter, EveryFormWidensRowsOfEveryLength) {
+    std::mt19937 random(11);
+    for (std::size_t width = 1; width <= 40; ++width) {
+        SCOPED_TRACE(width);
+        Bytes rgb(3 * width);
+        for (BYTE& b : rgb) b = static_cast<BYTE>(random());
+        Bytes expected(4 * width);
+        for (std::size_t x = 0; x < width; ++x) {
+            expected[4 * x] = rgb[3 * x + 2];
+            expected[4 * x + 1] = rgb[3 * x + 1];
+            expected[4 * x + 2] = rgb[3 * x];
+            expected[4 * x + 3] = 255;
+        }
+        Bytes chosen_bgrx(4 * width, 0xAB), portable_bgrx(4 * width, 0xAB);
+        chosen::widen_row(rgb.data(), chosen_bgrx.data(), width);
+        portable::widen_row(rgb.data(), portable_bgrx.data(), width);
+        EXPECT_EQ(chosen_bgrx, expected);
+        EXPECT_EQ(portable_bgrx, expected);
     }
 }
 

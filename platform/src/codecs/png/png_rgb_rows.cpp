@@ -22,6 +22,7 @@ using png_unfilter::unfilter_average;
 using png_unfilter::unfilter_paeth;
 using png_unfilter::unfilter_sub;
 using png_unfilter::unfilter_up;
+using png_unfilter::widen_row;
 
 struct DecompressorRelease {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -110,12 +111,6 @@ bool gather_data(ImageFile& file, std::size_t inflated, Gathered& data) {
 
 // ----------------------------------------------------------------------------------------- unfiltering
 
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool little_endian = true;
-#else
-constexpr bool little_endian = false;
-#endif
-
 // One row's bytes, filtered by `filter` against the row above (all zero above the first). False for a
 // filter type PNG does not have.
 bool unfilter(unsigned filter, const BYTE* __restrict in, const BYTE* __restrict prev, BYTE* __restrict out,
@@ -138,27 +133,6 @@ bool unfilter(unsigned filter, const BYTE* __restrict in, const BYTE* __restrict
             return true;
         default:
             return false;
-    }
-}
-
-// Red, green, blue to blue, green, red, 255: a pixel at a time through a word where the load may take the
-// next pixel's first byte along, the last pixel a byte at a time.
-void widen_row(const BYTE* __restrict rgb, BYTE* __restrict bgrx, std::size_t width) {
-    std::size_t x = 0;
-    if (little_endian) {
-        for (; x + 1 < width; ++x) {
-            std::uint32_t red_green_blue;
-            std::memcpy(&red_green_blue, rgb + 3 * x, 4);
-            const std::uint32_t blue_green_red = ((red_green_blue & 0xffu) << 16) | (red_green_blue & 0xff00u) |
-                                                 ((red_green_blue >> 16) & 0xffu) | 0xff000000u;
-            std::memcpy(bgrx + 4 * x, &blue_green_red, 4);
-        }
-    }
-    for (; x < width; ++x) {
-        bgrx[4 * x] = rgb[3 * x + 2];
-        bgrx[4 * x + 1] = rgb[3 * x + 1];
-        bgrx[4 * x + 2] = rgb[3 * x];
-        bgrx[4 * x + 3] = 255;
     }
 }
 

@@ -1,5 +1,5 @@
-// PNG's filters undone where no SIMD form is chosen: sub a pixel at a time in a word on little-endian
-// machines, the others a byte at a time. Included by png_unfilter.h alone.
+// PNG's filters undone, and rows widened, where no SIMD form is chosen: sub and widening a pixel at a time in
+// a word on little-endian machines, the rest a byte at a time. Included by png_unfilter.h alone.
 #pragma once
 
 namespace vcplatform::codecs::png_unfilter {
@@ -51,6 +51,26 @@ inline void unfilter_paeth(const BYTE* in, const BYTE* prev, BYTE* out, std::siz
         const unsigned a = i >= pixel_bytes ? out[i - pixel_bytes] : 0,
                        c = i >= pixel_bytes ? prev[i - pixel_bytes] : 0;
         out[i] = static_cast<BYTE>(in[i] + paeth(a, prev[i], c));
+    }
+}
+
+// The load may take the next pixel's first byte along, so the last pixel goes a byte at a time.
+inline void widen_row(const BYTE* rgb, BYTE* bgrx, std::size_t width) {
+    std::size_t x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; x + 1 < width; ++x) {
+        std::uint32_t red_green_blue;
+        std::memcpy(&red_green_blue, rgb + 3 * x, 4);
+        const std::uint32_t blue_green_red = ((red_green_blue & 0xffu) << 16) | (red_green_blue & 0xff00u) |
+                                             ((red_green_blue >> 16) & 0xffu) | 0xff000000u;
+        std::memcpy(bgrx + 4 * x, &blue_green_red, 4);
+    }
+#endif
+    for (; x < width; ++x) {
+        bgrx[4 * x] = rgb[3 * x + 2];
+        bgrx[4 * x + 1] = rgb[3 * x + 1];
+        bgrx[4 * x + 2] = rgb[3 * x];
+        bgrx[4 * x + 3] = 255;
     }
 }
 }  // namespace vcplatform::codecs::png_unfilter

@@ -1,6 +1,6 @@
 // PNG's filters undone in SSE2 registers: up sixteen bytes at a time, sub four pixels at a time, average and
-// Paeth a pixel at a time, its three bytes together. Included by png_unfilter.h alone, which chooses it where
-// the compiler targets SSE2.
+// Paeth a pixel at a time, its three bytes together; and rows widened four pixels at a time. Included by png_unfilter.h
+// alone, which chooses it where the compiler targets SSE2.
 #pragma once
 
 #include <emmintrin.h>
@@ -89,6 +89,32 @@ inline void unfilter_paeth(const BYTE* in, const BYTE* prev, BYTE* out, std::siz
         a = _mm_and_si128(_mm_add_epi16(load_pixel(in + i, more), predicted), low);
         store_pixel(out + i, a);
         c = b;
+    }
+}
+
+// Four pixels a register: pixel i moves up by i bytes into a lane of its own, then red and blue trade places in
+// every lane. Each load reads four bytes past its four pixels, so the loop stops while six pixels remain.
+inline void widen_row(const BYTE* rgb, BYTE* bgrx, std::size_t width) {
+    const __m128i lane0 = _mm_set_epi32(0, 0, 0, 0x00ffffff), lane1 = _mm_set_epi32(0, 0, 0x00ffffff, 0),
+                  lane2 = _mm_set_epi32(0, 0x00ffffff, 0, 0), lane3 = _mm_set_epi32(0x00ffffff, 0, 0, 0);
+    const __m128i green = _mm_set1_epi32(0x0000ff00), red = _mm_set1_epi32(0x00ff0000),
+                  opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    std::size_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i v = load16(rgb + 3 * x);
+        const __m128i rgb_lanes = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
+            _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), lane2), _mm_and_si128(_mm_slli_si128(v, 3), lane3)));
+        const __m128i bgr_lanes = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(rgb_lanes, green), _mm_and_si128(_mm_slli_epi32(rgb_lanes, 16), red)),
+            _mm_or_si128(_mm_srli_epi32(rgb_lanes, 16), opaque));
+        store16(bgrx + 4 * x, bgr_lanes);
+    }
+    for (; x < width; ++x) {
+        bgrx[4 * x] = rgb[3 * x + 2];
+        bgrx[4 * x + 1] = rgb[3 * x + 1];
+        bgrx[4 * x + 2] = rgb[3 * x];
+        bgrx[4 * x + 3] = 255;
     }
 }
 }  // namespace vcplatform::codecs::png_unfilter
