@@ -144,6 +144,12 @@ if [ $batch_only = 0 ]; then
     exit 1
   fi
 
+# The same photograph as Pillow writes PNG by default (level 6, its own filter choice, 64 KiB IDAT chunks), a
+# PNG from another writer than the one that made the others.
+if [ -n "$pillow" ]; then
+  "$pillow" -c 'from PIL import Image; Image.open("photo.png").save("photo_pillow.png")'
+fi
+
 # Pillow's jobs, one small script each.
 cat >load.py <<'EOF'
 import sys
@@ -173,9 +179,11 @@ fi
 
 if [ $batch_only = 0 ]; then
   jobs=(info_jpg info_png info_tif rotate to_jpeg to_tiff render)
+  if [ -f photo_pillow.png ]; then jobs=(info_jpg info_png info_pillow_png info_tif rotate to_jpeg to_tiff render); fi
   declare -A title host_job vips_job pillow_job
   title[info_jpg]="\`info photo.jpg\`"
   title[info_png]="\`info photo.png\`"
+  title[info_pillow_png]="\`info photo_pillow.png\` (written by Pillow)"
   title[info_tif]="\`info photo.tif\` (LZW)"
   title[rotate]="\`convert photo.jpg out.png --rotate 1\`"
   title[to_jpeg]="\`convert photo.png out.jpg\`"
@@ -183,6 +191,7 @@ if [ $batch_only = 0 ]; then
   title[render]="\`render photo.jpg out.png --device 1920x1080\`"
   host_job[info_jpg]="info photo.jpg"
   host_job[info_png]="info photo.png"
+  host_job[info_pillow_png]="info photo_pillow.png"
   host_job[info_tif]="info photo.tif"
   host_job[rotate]="convert photo.jpg out.png --rotate 1"
   host_job[to_jpeg]="convert photo.png out.jpg"
@@ -191,6 +200,7 @@ if [ $batch_only = 0 ]; then
   # The peers' arguments, one per line so that none is split or globbed.
   vips_job[info_jpg]=$'vips\navg\nphoto.jpg'
   vips_job[info_png]=$'vips\navg\nphoto.png'
+  vips_job[info_pillow_png]=$'vips\navg\nphoto_pillow.png'
   vips_job[info_tif]=$'vips\navg\nphoto.tif'
   vips_job[rotate]=$'vips\nrot\nphoto.jpg\nvips.png[compression=3,filter=all]\nd90'
   vips_job[to_jpeg]=$'vips\ncopy\nphoto.png\nvips.jpg[Q=75]'
@@ -198,6 +208,7 @@ if [ $batch_only = 0 ]; then
   vips_job[render]=$'vipsthumbnail\nphoto.jpg\n-s\n1920x1080\n-o\n'"$work"$'/vips_render.png[compression=3,filter=all]'
   pillow_job[info_jpg]="load.py photo.jpg"
   pillow_job[info_png]="load.py photo.png"
+  pillow_job[info_pillow_png]="load.py photo_pillow.png"
   pillow_job[info_tif]="load.py photo.tif"
   pillow_job[rotate]="rotate.py"
   pillow_job[to_jpeg]="to_jpeg.py"
