@@ -29,23 +29,29 @@ TEST(GlobalMemory, FixedHandleIsTheAddressAndMoveableIsNot) {
     EXPECT_EQ(GlobalFree(moveable), nullptr);
 }
 
-// A small block and one large enough for page-sized memory to be reused, each asked for right after a
-// block of the same size was filled and freed.
+// A small block and big ones, whose freed memory is kept and cleared again on the worker pool, each asked for
+// right after a block of the same size was filled and freed; a big one by one thread and by several, and one
+// whose end is no page's.
 TEST(GlobalMemory, ZeroInitFillsWithZerosEvenWhereFreedMemoryIsReused) {
-    for (SIZE_T size : {SIZE_T(4096), SIZE_T(8) << 20})
-        for (UINT flags : {UINT(GMEM_FIXED | GMEM_ZEROINIT), UINT(GMEM_MOVEABLE | GMEM_ZEROINIT)}) {
-            HGLOBAL dirty = GlobalAlloc(GMEM_FIXED, size);
-            ASSERT_NE(dirty, nullptr);
-            std::memset(dirty, 0xab, size);
-            GlobalFree(dirty);
-            HGLOBAL block = GlobalAlloc(flags, size);
-            const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
-            ASSERT_NE(bytes, nullptr);
-            ASSERT_EQ(GlobalSize(block), size);
-            for (SIZE_T i = 0; i < size; ++i) ASSERT_EQ(bytes[i], 0) << "flags " << flags << " byte " << i;
-            GlobalUnlock(block);
-            GlobalFree(block);
-        }
+    for (std::size_t threads : {1, 8})
+        for (SIZE_T size : {SIZE_T(4096), SIZE_T(8) << 20, (SIZE_T(8) << 20) + 13})
+            for (UINT flags : {UINT(GMEM_FIXED | GMEM_ZEROINIT), UINT(GMEM_MOVEABLE | GMEM_ZEROINIT)}) {
+                vcplatform::seam::set_pool_threads(threads);
+                HGLOBAL dirty = GlobalAlloc(GMEM_FIXED, size);
+                ASSERT_NE(dirty, nullptr);
+                std::memset(dirty, 0xab, size);
+                GlobalFree(dirty);
+                HGLOBAL block = GlobalAlloc(flags, size);
+                const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
+                ASSERT_NE(bytes, nullptr);
+                ASSERT_EQ(GlobalSize(block), size);
+                for (SIZE_T i = 0; i < size; ++i)
+                    ASSERT_EQ(bytes[i], 0)
+                        << threads << " threads, flags " << flags << ", byte " << i << " of " << size;
+                GlobalUnlock(block);
+                GlobalFree(block);
+            }
+    vcplatform::seam::set_pool_threads(0);
 }
 
 TEST(GlobalMemory, BadHandlesAreAnsweredNotDereferenced) {
