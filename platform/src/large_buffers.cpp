@@ -46,30 +46,37 @@ std::uintptr_t page_size() {
     return page;
 }
 
+// The whole pages inside a block, [first, last).
+struct WholePages {
+    std::uintptr_t first = 0, last = 0;
+    WholePages(void* block, std::size_t bytes) {
+        const std::uintptr_t page = page_size();
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        first = (start + page - 1) & ~(page - 1);
+        last = (start + bytes) & ~(page - 1);
+    }
+    bool empty() const { return last <= first; }
+};
+
 void advise_huge_pages(void* block, std::size_t bytes) {
-    const std::uintptr_t page = page_size();
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    const WholePages pages(block, bytes);
     // Advice only: where the kernel does not take it, the block works as before.
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (!pages.empty()) madvise(reinterpret_cast<void*>(pages.first), pages.last - pages.first, MADV_HUGEPAGE);
 }
 
 // The kernel clears a fresh page when it is first touched, on the thread that touches it, and for a huge
-// page it may first have to gather the 2 MiB (a stall of up to a few hundred milliseconds here). One thread
+// page it may first have to gather the 2 MiB, a stall that can last hundreds of milliseconds. One thread
 // filling a page of 100 MB spends most of its time there, so the block's pages are made resident first, a
 // band on each of the pool's threads. Their contents stay as they are: zero for a block from calloc,
 // unspecified otherwise. Where the kernel can't make them resident ahead, they fault in when used, as before.
 void make_resident_on_pool(void* block, std::size_t bytes) {
+    const WholePages pages(block, bytes);
+    if (pages.empty()) return;
     const std::uintptr_t page = page_size();
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t last = (start + bytes) & ~(page - 1);
-    if (last <= first) return;
-    const std::size_t pages = (last - first) / page;
-    for_each_band(pages, band_size(pages_per_band), [&](std::size_t begin, std::size_t end) {
-        madvise(reinterpret_cast<void*>(first + begin * page), (end - begin) * page, MADV_POPULATE_WRITE);
-    });
+    for_each_band(
+        (pages.last - pages.first) / page, band_size(pages_per_band), [&](std::size_t begin, std::size_t end) {
+            madvise(reinterpret_cast<void*>(pages.first + begin * page), (end - begin) * page, MADV_POPULATE_WRITE);
+        });
 }
 
 // A kept block asked for zeroed, cleared a band on each of the pool's threads.
