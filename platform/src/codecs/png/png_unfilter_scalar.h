@@ -2,10 +2,12 @@
 // a word on little-endian machines, the rest a byte at a time. Included by png_unfilter.h alone.
 #pragma once
 
+#include "png_row_ends.h"
+
 namespace vcplatform::codecs::png_unfilter {
 
 inline void unfilter_up(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + prev[i]);
+    png_row_ends::up_from(0, in, prev, out, bytes);
 }
 
 // The bytes of two words added one by one, modulo 256 each, with no carry from one into the next.
@@ -27,7 +29,7 @@ inline void unfilter_sub(const BYTE* in, BYTE* out, std::size_t bytes) {
         std::memcpy(out + i, &left, 4);
     }
 #endif
-    for (; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + (i >= pixel_bytes ? out[i - pixel_bytes] : 0));
+    png_row_ends::sub_from(i, in, out, bytes);
 }
 
 inline unsigned paeth(unsigned a, unsigned b, unsigned c) {
@@ -66,11 +68,6 @@ inline void widen_row(const BYTE* rgb, BYTE* bgrx, std::size_t width) {
         std::memcpy(bgrx + 4 * x, &blue_green_red, 4);
     }
 #endif
-    for (; x < width; ++x) {
-        bgrx[4 * x] = rgb[3 * x + 2];
-        bgrx[4 * x + 1] = rgb[3 * x + 1];
-        bgrx[4 * x + 2] = rgb[3 * x];
-        bgrx[4 * x + 3] = 255;
-    }
+    png_row_ends::widen_from(x, rgb, bgrx, width);
 }
 }  // namespace vcplatform::codecs::png_unfilter

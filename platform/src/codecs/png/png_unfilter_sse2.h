@@ -5,6 +5,8 @@
 
 #include <emmintrin.h>
 
+#include "png_row_ends.h"
+
 namespace vcplatform::codecs::png_unfilter {
 
 // One pixel's three bytes in the low lanes of a register, as 16-bit numbers; the fourth lane holds the
@@ -31,7 +33,7 @@ inline void store16(BYTE* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m1
 inline void unfilter_up(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t bytes) {
     std::size_t i = 0;
     for (; i + 16 <= bytes; i += 16) store16(out + i, _mm_add_epi8(load16(in + i), load16(prev + i)));
-    for (; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + prev[i]);
+    png_row_ends::up_from(i, in, prev, out, bytes);
 }
 
 // Each pixel is the sum of the row's pixels up to it. Four pixels (12 bytes) at a time: their sums within
@@ -52,7 +54,7 @@ inline void unfilter_sub(const BYTE* in, BYTE* out, std::size_t bytes) {
         store16(out + i, _mm_add_epi8(sums, before));
         before = _mm_add_epi8(before, total);
     }
-    for (; i < bytes; ++i) out[i] = static_cast<BYTE>(in[i] + (i >= pixel_bytes ? out[i - pixel_bytes] : 0));
+    png_row_ends::sub_from(i, in, out, bytes);
 }
 
 inline __m128i absolute(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
@@ -110,11 +112,6 @@ inline void widen_row(const BYTE* rgb, BYTE* bgrx, std::size_t width) {
             _mm_or_si128(_mm_srli_epi32(rgb_lanes, 16), opaque));
         store16(bgrx + 4 * x, bgr_lanes);
     }
-    for (; x < width; ++x) {
-        bgrx[4 * x] = rgb[3 * x + 2];
-        bgrx[4 * x + 1] = rgb[3 * x + 1];
-        bgrx[4 * x + 2] = rgb[3 * x];
-        bgrx[4 * x + 3] = 255;
-    }
+    png_row_ends::widen_from(x, rgb, bgrx, width);
 }
 }  // namespace vcplatform::codecs::png_unfilter
