@@ -111,8 +111,40 @@ inline constexpr int status_no_image = 12;
 inline constexpr int status_zoom_undefined = 13;
 /// load_file_page(): the file has no page of that number; the object keeps the page it had.
 inline constexpr int status_no_such_page = 14;
+/// A save whose options the format cannot take (CCITT compression at 24 bits, a quality for PNG, depth 1 for
+/// JPEG), refused before any file is opened; the target is not touched.
+inline constexpr int status_unsupported_save_options = 15;
+/// A page with more pixels than the process's pixel limit allows, refused before any pixel memory is taken.
+inline constexpr int status_too_many_pixels = 16;
 
 /// @}
+
+/// @brief How a save writes its page, beyond the format: each field's default writes what
+/// CVellumcraft::save_file(path, length, mode) writes.
+struct save_options {
+    /// TIFF compression.
+    enum compression_kind : std::int32_t {
+        compression_default = 0,  ///< the encoder's own choice, as the plain save_file() makes it
+        compression_none = 1,
+        compression_lzw = 2,
+        compression_ccitt3 = 3,
+        compression_ccitt4 = 4,
+        compression_rle = 5,
+        compression_auto = 6,  ///< CCITT4 for a 1-bit page, LZW otherwise
+    };
+    /// Bits a pixel of the written page.
+    enum depth_kind : std::int32_t {
+        depth_default = 0,  ///< 24 bits, as the plain save_file() writes
+        depth_1 = 1,
+        depth_8 = 8,
+        depth_24 = 24,
+        depth_auto = -1,  ///< the smallest depth that keeps every pixel exactly
+    };
+    /// JPEG quality from 1 to 100; 0 keeps the encoder's default.
+    std::int32_t quality = 0;
+    compression_kind compression = compression_default;
+    depth_kind depth = depth_default;
+};
 
 /// @brief Brackets the host's use of GDI+: the first live object starts it, the last one shuts it down.
 ///

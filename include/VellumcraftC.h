@@ -87,6 +87,10 @@
 #define VELLUMCRAFT_STATUS_ZOOM_UNDEFINED 13
 /// Vellumcrafting::status_no_such_page.
 #define VELLUMCRAFT_STATUS_NO_SUCH_PAGE 14
+/// Vellumcrafting::status_unsupported_save_options.
+#define VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS 15
+/// Vellumcrafting::status_too_many_pixels.
+#define VELLUMCRAFT_STATUS_TOO_MANY_PIXELS 16
 
 /// @}
 /// @name Save modes
@@ -110,6 +114,14 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/// The options of a save, field for field Vellumcrafting::save_options (quality 0 for the default, compression
+/// and depth as its enumerations' values).
+typedef struct vellumcraft_save_options {
+    int32_t quality;
+    int32_t compression;
+    int32_t depth;
+} vellumcraft_save_options;
 
 /// An image object (a Vellumcrafting::CVellumcraft), known to the host only by its address.
 typedef struct vellumcraft_image vellumcraft_image;

@@ -22,6 +22,8 @@ static_assert(VELLUMCRAFT_STATUS_IMAGING_FAILED == Vellumcrafting::status_imagin
 static_assert(VELLUMCRAFT_STATUS_NO_IMAGE == Vellumcrafting::status_no_image);
 static_assert(VELLUMCRAFT_STATUS_ZOOM_UNDEFINED == Vellumcrafting::status_zoom_undefined);
 static_assert(VELLUMCRAFT_STATUS_NO_SUCH_PAGE == Vellumcrafting::status_no_such_page);
+static_assert(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS == Vellumcrafting::status_unsupported_save_options);
+static_assert(VELLUMCRAFT_STATUS_TOO_MANY_PIXELS == Vellumcrafting::status_too_many_pixels);
 static_assert(VELLUMCRAFT_SAVE_MODE_NONE == CVellumcraft::save_mode_none);
 static_assert(VELLUMCRAFT_SAVE_MODE_BMP == CVellumcraft::save_mode_bmp);
 static_assert(VELLUMCRAFT_SAVE_MODE_TIFF == CVellumcraft::save_mode_tiff);

@@ -30,6 +30,10 @@ constexpr StatusText status_texts[] = {
     {Vellumcrafting::status_no_image, "status_no_image", "There is no page."},
     {Vellumcrafting::status_zoom_undefined, "status_zoom_undefined", "No zoom fits a zero width."},
     {Vellumcrafting::status_no_such_page, "status_no_such_page", "The file has no page of that number."},
+    {Vellumcrafting::status_unsupported_save_options, "status_unsupported_save_options",
+     "The format cannot be saved with those options."},
+    {Vellumcrafting::status_too_many_pixels, "status_too_many_pixels",
+     "The page has more pixels than the limit allows."},
 };
 
 const StatusText* find(int status) {
