@@ -172,6 +172,39 @@ private:
     ULONG_PTR token;
 };
 
+/// @brief An encoded file held in memory: what CVellumcraft::save_memory() writes. The host owns it and lets
+/// it go with its destructor (or clear()); the library grows and fills it. Movable, not copyable.
+class VELLUMCRAFT_API CMemoryFile {
+public:
+    /// An empty file: no bytes, nothing allocated.
+    CMemoryFile();
+    /// Frees the bytes.
+    ~CMemoryFile();
+    /// Takes the other's bytes and leaves it empty.
+    /// @param other the file to take from
+    CMemoryFile(CMemoryFile&& other) noexcept;
+    /// Frees this file's bytes, takes the other's and leaves it empty.
+    /// @param other the file to take from
+    /// @return this file
+    CMemoryFile& operator=(CMemoryFile&& other) noexcept;
+    CMemoryFile(const CMemoryFile&) = delete;
+    CMemoryFile& operator=(const CMemoryFile&) = delete;
+
+    /// @return the first byte, or null for an empty file
+    const BYTE* data() const { return bytes_; }
+    /// @return the number of bytes
+    SIZE_T size() const { return size_; }
+    /// Frees the bytes: the file is empty afterwards.
+    void clear();
+
+private:
+    friend class MemoryStream;
+    int assign(const void* bytes, SIZE_T size);
+
+    BYTE* bytes_;
+    SIZE_T size_;
+};
+
 /// @brief An image document: one page in a DIB block shared by reference count, and the state of its view.
 ///
 /// **The page.** The DIB block is one fixed, zero-filled global memory block whose handle is its address: a
@@ -313,6 +346,7 @@ public:
     ///         its page), or GDI+ could not read the DIB (no page)
     /// @return otherwise as load_file(): on a failure of the decoding the object has no page
     int image_import_DIB(const HGLOBAL dib);
+
     /// The handle of the object's DIB block, or null with no page. Adds no reference: the block stays the
     /// holders', valid while one holds it. Read it in place (header at offset 0, rows at offset 40), pass it
     /// to image_import_DIB() of any object to share it, but never free it. Writing into it changes the page
@@ -329,6 +363,34 @@ public:
     /// @retval status_no_image the object holds no page
     int DIB_area_get(void* buffer) const;
 
+    /// @}
+    /// @name Pages in memory
+    /// A file's bytes in memory give exactly what load_file() and load_file_page() give for a file of the same
+    /// bytes, statuses and the object's state included; a save into memory writes the bytes save_file()
+    /// writes. Through GDI+ streams over memory. Need GDI+.
+    /// @{
+
+    /// load_file() for a file's bytes in memory. The bytes are copied: the host may free them when the call
+    /// returns.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @retval status_null_pointer bytes is null and length is not 0; object unchanged
+    /// @retval status_out_of_memory the copy could not be had; object unchanged
+    /// @return otherwise as load_file()
+    int load_memory(const void* bytes, SIZE_T length);
+    /// load_file_page() for a file's bytes in memory.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @param page the page, counted from 0
+    /// @return as load_memory() and load_file_page()
+    int load_memory_page(const void* bytes, SIZE_T length, UINT page);
+    /// save_file() into memory: the file's bytes replace what `file` held.
+    /// @param[out] file receives the bytes; on failure it keeps what it held
+    /// @param mode the format
+    /// @retval status_ok the bytes are written
+    /// @retval status_out_of_memory the stream or the file's memory could not be had
+    /// @return otherwise as save_file(), from status_unsupported_save_mode on
+    int save_memory(CMemoryFile& file, save_mode mode) const;
     /// @}
     /// @name Saving
     /// @{
@@ -493,7 +555,8 @@ private:
     int count_pages(Gdiplus::Bitmap& decoded);
     void pack_DIB_rows(UINT stride, const BYTE* source);
     void release_page();
-    int save_DIB(const WCHAR* path, const WCHAR* description) const;
+    int import_page(Gdiplus::Bitmap& decoded, UINT page);
+    int save_DIB(const WCHAR* path, const WCHAR* description, IStream* stream = nullptr) const;
     static void find_encoder(const WCHAR* description, CLSID& identifier);
     static bool wide_equal(const WCHAR* a, const WCHAR* b);
     static int rotate_bitmap(Gdiplus::Bitmap& bitmap, UINT quarter_turns);

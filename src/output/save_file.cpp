@@ -6,12 +6,11 @@
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
+#include "format_description.h"
 #include "output_text.h"
 
 namespace Vellumcrafting {
-namespace {
 
-// The GDI+ format description of each output format; null for anything that is not one.
 const WCHAR* format_description(CVellumcraft::save_mode mode) {
     switch (mode) {
         case CVellumcraft::save_mode_bmp:
@@ -27,8 +26,6 @@ const WCHAR* format_description(CVellumcraft::save_mode mode) {
     }
 }
 
-}  // namespace
-
 int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const {
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
@@ -37,7 +34,7 @@ int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const
     return save_DIB(wide.name(), description);
 }
 
-int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
+int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description, IStream* stream) const {
     const PageBitmapInfo info(DIB_header);
     if (!image_DIB) return status_null_pointer;
     Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
@@ -47,7 +44,9 @@ int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
                          static_cast<Gdiplus::REAL>(image_resolution.y));
     CLSID identifier{};
     find_encoder(description, identifier);
-    if (bitmap.Save(path, &identifier, nullptr) != Gdiplus::Ok) return status_save_failed;
+    const Gdiplus::Status saved =
+        stream ? bitmap.Save(stream, &identifier, nullptr) : bitmap.Save(path, &identifier, nullptr);
+    if (saved != Gdiplus::Ok) return status_save_failed;
     return status_ok;
 }
 

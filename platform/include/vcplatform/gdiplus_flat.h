@@ -6,6 +6,7 @@
 #pragma push_macro("Status")
 #undef Status
 
+#include "com.h"
 #include "gdiplus_types.h"
 
 namespace Gdiplus {
@@ -22,6 +23,9 @@ extern "C" {
 // Bitmaps.
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromFile(GDIPCONST WCHAR* filename, GpBitmap** bitmap);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromFileICM(GDIPCONST WCHAR* filename, GpBitmap** bitmap);
+// The stream is read whole from its start within the call; the bitmap holds no reference to it.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromGdiDib(GDIPCONST BITMAPINFO* info, VOID* bits,
                                                               GpBitmap** bitmap);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
@@ -52,6 +56,9 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageEncoders(UINT count, UINT size, I
 VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filename,
                                                        GDIPCONST CLSID* encoder,
                                                        GDIPCONST EncoderParameters* parameters);
+// Writes at the stream's current position, and nothing at all when the encoding fails.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveImageToStream(GpImage* image, IStream* stream, GDIPCONST CLSID* encoder,
+                                                         GDIPCONST EncoderParameters* parameters);
 
 // Drawing.
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateFromHDC(HDC dc, GpGraphics** graphics);

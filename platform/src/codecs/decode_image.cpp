@@ -60,15 +60,19 @@ Gdiplus::Status decode_open_file(ImageFile& file, UINT frame, Picture& bitmap, b
     return decoder(file, bitmap, frame);
 }
 
-// The file a picture was decoded from, kept open, as the source of its pixels.
-class FileSource final : public PixelSource {
+Gdiplus::Status reopen(ImageFile& file, const std::shared_ptr<const KeptFile>& kept) { return file.open(*kept); }
+Gdiplus::Status reopen(ImageFile& file, const std::shared_ptr<const MemoryFile>& memory) { return file.open(memory); }
+
+// What a picture was decoded from, as the source of its pixels: the file kept open, or the bytes in memory.
+template <typename Kept>
+class KeptSource final : public PixelSource {
 public:
-    explicit FileSource(std::shared_ptr<const KeptFile> file) : file_(std::move(file)) {}
+    explicit KeptSource(std::shared_ptr<const Kept> kept) : kept_(std::move(kept)) {}
 
     Gdiplus::Status decode(UINT frame, Picture& into) const override {
         try {
             ImageFile file;
-            const Gdiplus::Status opened = file.open(*file_);
+            const Gdiplus::Status opened = reopen(file, kept_);
             if (opened != Gdiplus::Ok) return opened;
             return decode_open_file(file, frame, into, false);
         } catch (const std::bad_alloc&) {
@@ -77,8 +81,19 @@ public:
     }
 
 private:
-    const std::shared_ptr<const KeptFile> file_;
+    const std::shared_ptr<const Kept> kept_;
 };
+
+// Decodes the first frame of a file just opened, and makes its kept form the picture's source.
+template <typename Kept>
+Gdiplus::Status decode_first_frame(ImageFile& file, std::shared_ptr<const Kept> kept, Picture& bitmap) {
+    // Made before the decoding, which may leave pixels to be decoded from it.
+    auto source = std::make_shared<const KeptSource<Kept>>(std::move(kept));
+    const Gdiplus::Status decoded = decode_open_file(file, 0, bitmap, true);
+    if (decoded != Gdiplus::Ok) return decoded;
+    bitmap.set_source(std::move(source), 0);
+    return Gdiplus::Ok;
+}
 
 }  // namespace
 
@@ -87,14 +102,20 @@ Gdiplus::Status decode_image_file(const char* path, Picture& bitmap) {
         ImageFile file;
         const Gdiplus::Status opened = file.open(path);
         if (opened != Gdiplus::Ok) return opened;
-        // Kept before the decoding, which may leave pixels to be decoded from it.
         std::shared_ptr<const KeptFile> kept = file.keep();
         if (!kept) return Gdiplus::Win32Error;
-        auto source = std::make_shared<const FileSource>(std::move(kept));
-        const Gdiplus::Status decoded = decode_open_file(file, 0, bitmap, true);
-        if (decoded != Gdiplus::Ok) return decoded;
-        bitmap.set_source(std::move(source), 0);
-        return Gdiplus::Ok;
+        return decode_first_frame(file, std::move(kept), bitmap);
+    } catch (const std::bad_alloc&) {
+        return Gdiplus::OutOfMemory;
+    }
+}
+
+Gdiplus::Status decode_image_memory(std::shared_ptr<const MemoryFile> memory, Picture& bitmap) {
+    try {
+        ImageFile file;
+        const Gdiplus::Status opened = file.open(memory);
+        if (opened != Gdiplus::Ok) return opened;
+        return decode_first_frame(file, std::move(memory), bitmap);
     } catch (const std::bad_alloc&) {
         return Gdiplus::OutOfMemory;
     }

@@ -21,6 +21,8 @@ namespace vcplatform::codecs {
 // of it again (InvalidParameter when the file has no such frame, Win32Error when it was written to in place
 // since).
 Gdiplus::Status decode_image_file(const char* path, Picture& bitmap);
+// decode_image_file for a file's bytes held in memory, which stay the picture's source.
+Gdiplus::Status decode_image_memory(std::shared_ptr<const MemoryFile> memory, Picture& bitmap);
 
 // Each decoder reads the file from its start.
 Gdiplus::Status decode_bmp(ImageFile& file, Picture& bitmap);

@@ -2,9 +2,8 @@
 // replaces the target only when complete.
 #include <new>
 
-#include "bitmap_object.h"
-#include "encoder_list.h"
 #include "file_name.h"
+#include "image_encoding.h"
 #include "replacing_file.h"
 #include "runtime.h"
 
@@ -14,20 +13,15 @@ GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filenam
                                         GDIPCONST EncoderParameters* parameters) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     if (!filename || !encoder) return InvalidParameter;
-    Status settled = Ok;
-    vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
-    if (!bitmap) return settled;
-    const vcplatform::EncodeFunction encode = vcplatform::encoder_for(*encoder);
-    if (!encode) return UnknownImageFormat;
-    // The encoders write their defaults only; settings asked for would be silently dropped.
-    if (parameters && parameters->Count > 0) return NotImplemented;
+    const vcplatform::ImageEncoding encoding(image, encoder, parameters);
+    if (encoding.status() != Ok) return encoding.status();
     try {
         std::string path;
         if (!vcplatform::file_system_name(filename, path)) return InvalidParameter;
         vcplatform::ReplacingFile file(std::move(path));
         const Status opened = file.open();
         if (opened != Ok) return opened;
-        const Status encoded = encode(*bitmap, file.descriptor());
+        const Status encoded = encoding.encode(file.descriptor());
         if (encoded != Ok) return encoded;
         return file.commit();
     } catch (const std::bad_alloc&) {
