@@ -50,7 +50,7 @@
 
 /// The revision of the C interface a host was compiled against: 1 is the first set of functions, and each
 /// later revision only adds functions.
-#define VELLUMCRAFT_C_INTERFACE_VERSION 1
+#define VELLUMCRAFT_C_INTERFACE_VERSION 2
 
 /// @name Status codes
 /// The values of Vellumcrafting::status_ok and the other status codes of Vellumcraft.h, which every function
@@ -358,6 +358,38 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_get_scroll_pos(const vellumcr
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcraft_image* image, HDC device_context,
                                                                  DWORD background, DWORD shade);
+
+/// @}
+/// @name Pages in memory (revision 2)
+/// @{
+
+/// Vellumcrafting::CVellumcraft::load_memory(). Needs GDI+.
+/// @param image the object
+/// @param bytes the file's first byte (may be null when length is 0); copied, the host keeps them
+/// @param length the number of bytes
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory(vellumcraft_image* image, const void* bytes,
+                                                               size_t length);
+/// Vellumcrafting::CVellumcraft::load_memory_page(). Needs GDI+.
+/// @param image the object
+/// @param bytes the file's first byte (may be null when length is 0)
+/// @param length the number of bytes
+/// @param page the page, counted from 0
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory_page(vellumcraft_image* image, const void* bytes,
+                                                                    size_t length, UINT page);
+/// Vellumcrafting::CVellumcraft::save_memory(): the file's bytes in memory the library allocates, which the
+/// host frees with vellumcraft_memory_free(). Needs GDI+.
+/// @param image the object
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param[out] bytes receives the first byte; null (and `length` 0) on failure
+/// @param[out] length receives the number of bytes
+/// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when the host's copy can't be had
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory(const vellumcraft_image* image, int32_t mode,
+                                                               void** bytes, size_t* length);
+/// Frees bytes that vellumcraft_save_memory() handed out; null is ignored.
+/// @param bytes what the save handed out
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);
 
 /// @}
 

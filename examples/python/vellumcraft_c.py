@@ -56,6 +56,11 @@ _get_save_mode = _declare("get_save_mode", ctypes.c_int, _image, ctypes.c_char_p
 _save_file = _declare("save_file", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32)
 _rotate_multiple_90 = _declare("rotate_multiple_90", ctypes.c_int, _image, _UINT)
 _IP_contrast_invert = _declare("IP_contrast_invert", ctypes.c_int, _image)
+# Revision 2: pages in memory.
+_load_memory_page = _declare("load_memory_page", ctypes.c_int, _image, ctypes.c_char_p, ctypes.c_size_t, _UINT)
+_save_memory = _declare("save_memory", ctypes.c_int, _image, _INT32, ctypes.POINTER(ctypes.c_void_p),
+                        ctypes.POINTER(ctypes.c_size_t))
+_memory_free = _declare("memory_free", None, ctypes.c_void_p)
 
 
 class VellumcraftError(Exception):
@@ -120,6 +125,20 @@ class Image:
     def save(self, path, mode):
         encoded = _path_bytes(path)
         _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
+
+    def load_bytes(self, data, page=0):
+        """Loads a page from a file's bytes (bytes, bytearray or anything with the buffer protocol)."""
+        data = bytes(data)
+        _check("bytes", _load_memory_page(self._handle, data, len(data), page))
+
+    def save_bytes(self, mode):
+        """The page as a file's bytes in one of the output formats."""
+        pointer, length = ctypes.c_void_p(), ctypes.c_size_t()
+        _check("bytes", _save_memory(self._handle, mode, ctypes.byref(pointer), ctypes.byref(length)))
+        try:
+            return ctypes.string_at(pointer, length.value)
+        finally:
+            _memory_free(pointer)
 
     def rotate(self, quarter_turns):
         _check("rotate", _rotate_multiple_90(self._handle, quarter_turns))

@@ -356,6 +356,38 @@ static void check_drawing(void) {
     vellumcraft_destroy(image);
 }
 
+/* A page saved into memory loads back from it as from its file; the bytes are the library's to free. */
+static void check_memory(void) {
+    static BYTE before[4096], after[4096];
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* reloaded = vellumcraft_create();
+    void* bytes = (void*)1;
+    size_t length = 7;
+    DWORD size;
+    UINT pages = 0;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER,
+                 vellumcraft_save_memory(image, VELLUMCRAFT_SAVE_MODE_TIFF, &bytes, &length));
+    CHECK(bytes == NULL && length == 0);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER,
+                 vellumcraft_save_memory(image, VELLUMCRAFT_SAVE_MODE_TIFF, NULL, &length));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_load_memory(NULL, "BM", 2));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_load_memory(image, NULL, 2));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 1));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_save_memory(image, VELLUMCRAFT_SAVE_MODE_TIFF, &bytes, &length));
+    CHECK(bytes != NULL && length > 8);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_memory(reloaded, bytes, length));
+    size = copy_rows(image, before, sizeof before);
+    CHECK(copy_rows(reloaded, after, sizeof after) == size && memcmp(before, after, size) == 0);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_memory_page(reloaded, bytes, length, 0));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NO_SUCH_PAGE, vellumcraft_load_memory_page(reloaded, bytes, length, 1));
+    vellumcraft_page_count_get(reloaded, &pages);
+    CHECK(pages == 1);
+    vellumcraft_memory_free(bytes);
+    vellumcraft_memory_free(NULL);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(reloaded);
+}
+
 int main(int argc, char** argv) {
     vellumcraft_gdiplus* gdiplus;
     if (argc == 3 && strlen(argv[1]) < sizeof data_folder && strlen(argv[2]) < sizeof output_folder) {
@@ -374,6 +406,7 @@ int main(int argc, char** argv) {
     check_turns();
     check_inversion_is_shared();
     check_saving();
+    check_memory();
     check_DIB_exchange();
     check_drawing();
     vellumcraft_gdiplus_stop(gdiplus);
