@@ -118,9 +118,9 @@ extern "C" {
 /// The options of a save, field for field Vellumcrafting::save_options (quality 0 for the default, compression
 /// and depth as its enumerations' values).
 typedef struct vellumcraft_save_options {
-    int32_t quality;
-    int32_t compression;
-    int32_t depth;
+    int32_t quality;      ///< JPEG quality from 1 to 100; 0 keeps the encoder's default
+    int32_t compression;  ///< a Vellumcrafting::save_options::compression_kind value
+    int32_t depth;        ///< a Vellumcrafting::save_options::depth_kind value
 } vellumcraft_save_options;
 
 /// An image object (a Vellumcrafting::CVellumcraft), known to the host only by its address.
@@ -387,7 +387,18 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory_page(vellumcraft_
 /// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when the host's copy can't be had
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory(const vellumcraft_image* image, int32_t mode,
                                                                void** bytes, size_t* length);
-/// Frees bytes that vellumcraft_save_memory() handed out; null is ignored.
+/// Vellumcrafting::CVellumcraft::save_memory() with options, as vellumcraft_save_memory() hands the bytes out.
+/// Needs GDI+.
+/// @param image the object
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param options the options; null for the defaults
+/// @param[out] bytes receives the first byte; null (and `length` 0) on failure
+/// @param[out] length receives the number of bytes
+/// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when the host's copy can't be had
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory_options(const vellumcraft_image* image, int32_t mode,
+                                                                       const vellumcraft_save_options* options,
+                                                                       void** bytes, size_t* length);
+/// Frees bytes that vellumcraft_save_memory() or vellumcraft_save_memory_options() handed out; null is ignored.
 /// @param bytes what the save handed out
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);
 

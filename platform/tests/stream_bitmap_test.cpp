@@ -162,9 +162,13 @@ TEST_F(StreamBitmap, EachEncoderWritesIntoAStreamWhatItWritesIntoAFile) {
 
 TEST_F(StreamBitmap, ARefusedSaveWritesNothingIntoTheStream) {
     Picture24 picture(4, 4, [](UINT x, UINT y) { return x * 0x10101u + y; });
-    const CLSID png = encoder_clsid(0x557cf406u), unknown = encoder_clsid(0x12345678u);
-    EncoderParameters parameters{};
-    parameters.Count = 1;
+    const CLSID png = encoder_clsid(0x557cf406u), jpeg = encoder_clsid(0x557cf401u),
+                unknown = encoder_clsid(0x12345678u);
+    EncoderParameters no_values{};
+    no_values.Count = 1;
+    no_values.Parameter[0].Guid = EncoderQuality;
+    no_values.Parameter[0].Type = EncoderParameterValueTypeLong;
+    no_values.Parameter[0].NumberOfValues = 0;
     struct Case {
         GpImage* image;
         const CLSID* encoder;
@@ -174,7 +178,7 @@ TEST_F(StreamBitmap, ARefusedSaveWritesNothingIntoTheStream) {
         {picture.bitmap(), &unknown, nullptr, UnknownImageFormat},
         {picture.bitmap(), nullptr, nullptr, InvalidParameter},
         {nullptr, &png, nullptr, InvalidParameter},
-        {picture.bitmap(), &png, &parameters, NotImplemented},
+        {picture.bitmap(), &jpeg, &no_values, InvalidParameter},
     };
     for (const Case& c : cases) {
         StreamRef s;
@@ -186,6 +190,34 @@ TEST_F(StreamBitmap, ARefusedSaveWritesNothingIntoTheStream) {
         EXPECT_EQ(DllExports::GdipSaveImageToFile(c.image, wide(path).c_str(), c.encoder, c.parameters), c.status);
     }
     EXPECT_EQ(DllExports::GdipSaveImageToStream(picture.bitmap(), nullptr, &png, nullptr), InvalidParameter);
+}
+
+// The parameters reach the encoder as they do from a file save: a JPEG quality, a TIFF compression.
+TEST_F(StreamBitmap, EncoderParametersAreTakenAsTheFileSaveTakesThem) {
+    Picture24 picture(31, 17, [](UINT x, UINT y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | 0x40u; });
+    ULONG quality = 20, compression = EncoderValueCompressionNone;
+    struct Case {
+        std::uint32_t encoder;
+        GUID parameter;
+        ULONG* value;
+    } cases[] = {{0x557cf401u, EncoderQuality, &quality}, {0x557cf405u, EncoderCompression, &compression}};
+    for (const Case& c : cases) {
+        const CLSID encoder = encoder_clsid(c.encoder);
+        EncoderParameters parameters{};
+        parameters.Count = 1;
+        parameters.Parameter[0].Guid = c.parameter;
+        parameters.Parameter[0].Type = EncoderParameterValueTypeLong;
+        parameters.Parameter[0].NumberOfValues = 1;
+        parameters.Parameter[0].Value = c.value;
+        const std::string plain = scratch.path("plain"), path = scratch.path("with");
+        ASSERT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), wide(plain).c_str(), &encoder, nullptr), Ok);
+        ASSERT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), wide(path).c_str(), &encoder, &parameters), Ok);
+        StreamRef s;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &s.stream), S_OK);
+        ASSERT_EQ(DllExports::GdipSaveImageToStream(picture.bitmap(), s.stream, &encoder, &parameters), Ok);
+        EXPECT_EQ(stream_bytes(s.stream), vcptest::file_bytes(path));
+        EXPECT_NE(vcptest::file_bytes(plain), vcptest::file_bytes(path));
+    }
 }
 
 TEST_F(StreamBitmap, TheWrappersSaveAndLoadThroughStreams) {

@@ -8,6 +8,41 @@
 using vccinterface::status_call;
 using Vellumcrafting::CMemoryFile;
 using Vellumcrafting::CVellumcraft;
+using Vellumcrafting::save_options;
+
+namespace {
+
+// The saved file handed to the host in memory of malloc's, at least one byte so that success is never null.
+int hand_out(const CMemoryFile& file, void** bytes, size_t* length) {
+    void* copy = std::malloc(file.size() ? file.size() : 1);
+    if (!copy) return Vellumcrafting::status_out_of_memory;
+    if (file.size()) std::memcpy(copy, file.data(), file.size());
+    *bytes = copy;
+    *length = file.size();
+    return Vellumcrafting::status_ok;
+}
+
+int save_memory(const vellumcraft_image* image, int32_t mode, const vellumcraft_save_options* options, void** bytes,
+                size_t* length) {
+    if (bytes) *bytes = nullptr;
+    if (length) *length = 0;
+    return status_call(
+        image,
+        [&](const CVellumcraft& object) {
+            save_options chosen;
+            if (options) {
+                chosen.quality = options->quality;
+                chosen.compression = static_cast<save_options::compression_kind>(options->compression);
+                chosen.depth = static_cast<save_options::depth_kind>(options->depth);
+            }
+            CMemoryFile file;
+            const int status = object.save_memory(file, static_cast<CVellumcraft::save_mode>(mode), chosen);
+            return status != Vellumcrafting::status_ok ? status : hand_out(file, bytes, length);
+        },
+        bytes, length);
+}
+
+}  // namespace
 
 int VELLUMCRAFT_CALL vellumcraft_load_memory(vellumcraft_image* image, const void* bytes, size_t length) {
     return status_call(image, [&](CVellumcraft& object) { return object.load_memory(bytes, length); });
@@ -20,23 +55,13 @@ int VELLUMCRAFT_CALL vellumcraft_load_memory_page(vellumcraft_image* image, cons
 
 int VELLUMCRAFT_CALL vellumcraft_save_memory(const vellumcraft_image* image, int32_t mode, void** bytes,
                                              size_t* length) {
-    if (bytes) *bytes = nullptr;
-    if (length) *length = 0;
-    return status_call(
-        image,
-        [&](const CVellumcraft& object) {
-            CMemoryFile file;
-            const int status = object.save_memory(file, static_cast<CVellumcraft::save_mode>(mode));
-            if (status != Vellumcrafting::status_ok) return status;
-            // At least one byte, so that a success never answers null.
-            void* copy = std::malloc(file.size() ? file.size() : 1);
-            if (!copy) return Vellumcrafting::status_out_of_memory;
-            if (file.size()) std::memcpy(copy, file.data(), file.size());
-            *bytes = copy;
-            *length = file.size();
-            return status;
-        },
-        bytes, length);
+    return save_memory(image, mode, nullptr, bytes, length);
+}
+
+int VELLUMCRAFT_CALL vellumcraft_save_memory_options(const vellumcraft_image* image, int32_t mode,
+                                                     const vellumcraft_save_options* options, void** bytes,
+                                                     size_t* length) {
+    return save_memory(image, mode, options, bytes, length);
 }
 
 void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes) { std::free(bytes); }

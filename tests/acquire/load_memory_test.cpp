@@ -176,6 +176,41 @@ TEST_F(SaveMemory, EachFormatWritesTheBytesOfItsFile) {
     }
 }
 
+TEST_F(SaveMemory, OptionsWriteTheBytesOfTheFileSavedWithThem) {
+    CVellumcraft image;
+    HostBlock dib(make_pattern_dib(9, 6, [](LONG x, LONG y) { return x < 4 ? 0u : 0xffffffu + 0 * y; }));
+    ASSERT_EQ(image.image_import_DIB(dib.get()), vc::status_ok);
+    struct Case {
+        CVellumcraft::save_mode mode;
+        vc::save_options options;
+        int status;
+    } cases[] = {
+        {CVellumcraft::save_mode_jpeg,
+         {30, vc::save_options::compression_default, vc::save_options::depth_default},
+         vc::status_ok},
+        {CVellumcraft::save_mode_tiff,
+         {0, vc::save_options::compression_ccitt4, vc::save_options::depth_1},
+         vc::status_ok},
+        {CVellumcraft::save_mode_png,
+         {0, vc::save_options::compression_default, vc::save_options::depth_auto},
+         vc::status_ok},
+        {CVellumcraft::save_mode_png,
+         {50, vc::save_options::compression_default, vc::save_options::depth_default},
+         vc::status_unsupported_save_options},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string path = scratch.path("options");
+        EXPECT_EQ(image.save_file(path.c_str(), static_cast<UINT>(path.size()), c.mode, c.options), c.status);
+        CMemoryFile file;
+        EXPECT_EQ(image.save_memory(file, c.mode, c.options), c.status);
+        if (c.status != vc::status_ok) continue;
+        const std::vector<BYTE> written = bytes_of(path);
+        ASSERT_EQ(file.size(), written.size());
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), file.data()));
+    }
+}
+
 TEST_F(SaveMemory, AFailedSaveKeepsWhatTheFileHeld) {
     CVellumcraft image;
     CMemoryFile file;

@@ -383,6 +383,17 @@ static void check_memory(void) {
     vellumcraft_page_count_get(reloaded, &pages);
     CHECK(pages == 1);
     vellumcraft_memory_free(bytes);
+    {
+        /* A quality is JPEG's: PNG refuses it, and JPEG takes it. */
+        vellumcraft_save_options options = {50, 0, 0};
+        CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS,
+                     vellumcraft_save_memory_options(image, VELLUMCRAFT_SAVE_MODE_PNG, &options, &bytes, &length));
+        CHECK(bytes == NULL);
+        CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                     vellumcraft_save_memory_options(image, VELLUMCRAFT_SAVE_MODE_JPEG, &options, &bytes, &length));
+        CHECK(bytes != NULL && length > 2 && ((BYTE*)bytes)[0] == 0xFF);
+        vellumcraft_memory_free(bytes);
+    }
     vellumcraft_memory_free(NULL);
     vellumcraft_destroy(image);
     vellumcraft_destroy(reloaded);
