@@ -178,7 +178,7 @@ TEST_F(SaveMemory, EachFormatWritesTheBytesOfItsFile) {
 
 TEST_F(SaveMemory, OptionsWriteTheBytesOfTheFileSavedWithThem) {
     CVellumcraft image;
-    HostBlock dib(make_pattern_dib(9, 6, [](LONG x, LONG y) { return x < 4 ? 0u : 0xffffffu + 0 * y; }));
+    HostBlock dib(make_pattern_dib(9, 6, [](LONG x, LONG) { return x < 4 ? 0u : 0xffffffu; }));
     ASSERT_EQ(image.image_import_DIB(dib.get()), vc::status_ok);
     struct Case {
         CVellumcraft::save_mode mode;
