@@ -328,6 +328,19 @@ public:
     ///         load_file(), the file could not be opened or decoded (no page)
     /// @return otherwise as load_file()
     int load_file_page(const char* path, UINT length, UINT page);
+    /// load_file() for a path in UTF-16, so that a name in any language opens on Windows; on Linux the UTF-16
+    /// form of the UTF-8 path.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @retval status_path_conversion_failed length is 0 or path is null; object unchanged
+    /// @return otherwise as load_file()
+    int load_file(const WCHAR* path, UINT length);
+    /// load_file_page() for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param page the page, counted from 0
+    /// @return as load_file(const WCHAR*, UINT) and load_file_page()
+    int load_file_page(const WCHAR* path, UINT length, UINT page);
     /// Takes a page from a DIB handle, in one of two ways.
     ///
     /// *Sharing:* a handle that image objects hold (from image_DIB_pntr_get()) makes this object one more
@@ -447,6 +460,20 @@ public:
     /// @return otherwise as save_file(path, length, mode), in the same order, the options checked after the
     ///         mode; status_out_of_memory also when the converted pixels find no memory
     int save_file(const char* path, UINT length, save_mode mode, const save_options& options) const;
+    /// save_file() for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param mode the format
+    /// @retval status_path_conversion_failed length is 0 or path is null
+    /// @return otherwise as save_file()
+    int save_file(const WCHAR* path, UINT length, save_mode mode) const;
+    /// save_file() with options for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param mode the format
+    /// @param options the quality, compression and depth
+    /// @return as save_file(const WCHAR*, UINT, save_mode) and save_file() with options
+    int save_file(const WCHAR* path, UINT length, save_mode mode, const save_options& options) const;
 
     /// @}
     /// @name Editing
@@ -587,6 +614,9 @@ private:
     void pack_DIB_rows(UINT stride, const BYTE* source);
     void release_page();
     int import_page(Gdiplus::Bitmap& decoded, UINT page);
+    int load_file_named(const WCHAR* name);
+    int save_file_named(const WCHAR* name, save_mode mode) const;
+    int save_file_named(const WCHAR* name, save_mode mode, const save_options& options) const;
     int save_DIB(const WCHAR* path, const WCHAR* description) const;
     static void find_encoder(const WCHAR* description, CLSID& identifier);
     static bool wide_equal(const WCHAR* a, const WCHAR* b);

@@ -360,7 +360,7 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcra
                                                                  DWORD background, DWORD shade);
 
 /// @}
-/// @name Pages in memory (revision 2)
+/// @name Pages in memory and UTF-16 paths (revision 2)
 /// @{
 
 /// Vellumcrafting::CVellumcraft::load_memory(). Needs GDI+.
@@ -398,6 +398,31 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory(const vellumcraft
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory_options(const vellumcraft_image* image, int32_t mode,
                                                                        const vellumcraft_save_options* options,
                                                                        void** bytes, size_t* length);
+/// Vellumcrafting::CVellumcraft::load_file() for a UTF-16 path (`WCHAR` is 16 bits in C too). Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_wide(vellumcraft_image* image, const WCHAR* path,
+                                                                  UINT length);
+/// Vellumcrafting::CVellumcraft::load_file_page() for a UTF-16 path. Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @param page the page, counted from 0
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_page_wide(vellumcraft_image* image, const WCHAR* path,
+                                                                       UINT length, UINT page);
+/// Vellumcrafting::CVellumcraft::save_file() for a UTF-16 path, with options (null for the defaults). Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param options the options; null for the defaults
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_file_wide(const vellumcraft_image* image, const WCHAR* path,
+                                                                  UINT length, int32_t mode,
+                                                                  const vellumcraft_save_options* options);
 /// Frees bytes that vellumcraft_save_memory() or vellumcraft_save_memory_options() handed out; null is ignored.
 /// @param bytes what the save handed out
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);

@@ -61,6 +61,8 @@ _load_memory_page = _declare("load_memory_page", ctypes.c_int, _image, ctypes.c_
 _save_memory = _declare("save_memory", ctypes.c_int, _image, _INT32, ctypes.POINTER(ctypes.c_void_p),
                         ctypes.POINTER(ctypes.c_size_t))
 _memory_free = _declare("memory_free", None, ctypes.c_void_p)
+_load_file_page_wide = _declare("load_file_page_wide", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _UINT)
+_save_file_wide = _declare("save_file_wide", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32, ctypes.c_void_p)
 
 
 class VellumcraftError(Exception):
@@ -78,8 +80,14 @@ def _check(what, status):
 
 
 def _path_bytes(path):
-    # The library takes paths in the ANSI code page: UTF-8 on Linux, the system's code page on Windows.
-    return os.fsencode(path) if os.name != "nt" else str(path).encode("mbcs")
+    # Linux: the name's own bytes, the ANSI code page being UTF-8 there.
+    return os.fsencode(path)
+
+
+def _path_units(path):
+    # Windows: UTF-16 units, so that a name outside the ANSI code page opens too.
+    encoded = str(path).encode("utf-16-le", "surrogatepass")
+    return encoded, len(encoded) // 2
 
 
 def interface_version():
@@ -119,12 +127,20 @@ class Image:
         self.close()
 
     def load(self, path, page=0):
-        encoded = _path_bytes(path)
-        _check(str(path), _load_file_page(self._handle, encoded, len(encoded), page))
+        if os.name == "nt":
+            units, length = _path_units(path)
+            _check(str(path), _load_file_page_wide(self._handle, units, length, page))
+        else:
+            encoded = _path_bytes(path)
+            _check(str(path), _load_file_page(self._handle, encoded, len(encoded), page))
 
     def save(self, path, mode):
-        encoded = _path_bytes(path)
-        _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
+        if os.name == "nt":
+            units, length = _path_units(path)
+            _check(str(path), _save_file_wide(self._handle, units, length, mode, None))
+        else:
+            encoded = _path_bytes(path)
+            _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
 
     def load_bytes(self, data, page=0):
         """Loads a page from a file's bytes (bytes, bytearray or anything with the buffer protocol)."""

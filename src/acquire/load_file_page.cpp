@@ -33,6 +33,13 @@ int CVellumcraft::load_file_page(const char* path, UINT length, UINT page) {
     return import_page(decoded, page);
 }
 
+int CVellumcraft::load_file_page(const WCHAR* path, UINT length, UINT page) {
+    const WidePath name(path, length);
+    if (name.status() != status_ok) return name.status();
+    Gdiplus::Bitmap decoded(name.name(), FALSE);
+    return import_page(decoded, page);
+}
+
 int CVellumcraft::import_page(Gdiplus::Bitmap& decoded, UINT page) {
     const Gdiplus::Status recorded = decoded.GetLastStatus();
     // A file that does not decode goes on as in load_file, which reports it.

@@ -1,5 +1,5 @@
-// The C interface to pages in memory: loads from the host's bytes, and saves into bytes the library
-// allocates and frees.
+// The C interface to pages in memory (loads from the host's bytes, saves into bytes the library allocates and
+// frees) and to UTF-16 paths.
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +11,16 @@ using Vellumcrafting::CVellumcraft;
 using Vellumcrafting::save_options;
 
 namespace {
+
+save_options options_of(const vellumcraft_save_options* options) {
+    save_options chosen;
+    if (options) {
+        chosen.quality = options->quality;
+        chosen.compression = static_cast<save_options::compression_kind>(options->compression);
+        chosen.depth = static_cast<save_options::depth_kind>(options->depth);
+    }
+    return chosen;
+}
 
 // The saved file handed to the host in memory of malloc's, at least one byte so that success is never null.
 int hand_out(const CMemoryFile& file, void** bytes, size_t* length) {
@@ -29,14 +39,9 @@ int save_memory(const vellumcraft_image* image, int32_t mode, const vellumcraft_
     return status_call(
         image,
         [&](const CVellumcraft& object) {
-            save_options chosen;
-            if (options) {
-                chosen.quality = options->quality;
-                chosen.compression = static_cast<save_options::compression_kind>(options->compression);
-                chosen.depth = static_cast<save_options::depth_kind>(options->depth);
-            }
             CMemoryFile file;
-            const int status = object.save_memory(file, static_cast<CVellumcraft::save_mode>(mode), chosen);
+            const int status =
+                object.save_memory(file, static_cast<CVellumcraft::save_mode>(mode), options_of(options));
             return status != Vellumcrafting::status_ok ? status : hand_out(file, bytes, length);
         },
         bytes, length);
@@ -62,6 +67,25 @@ int VELLUMCRAFT_CALL vellumcraft_save_memory_options(const vellumcraft_image* im
                                                      const vellumcraft_save_options* options, void** bytes,
                                                      size_t* length) {
     return save_memory(image, mode, options, bytes, length);
+}
+
+int VELLUMCRAFT_CALL vellumcraft_load_file_wide(vellumcraft_image* image, const WCHAR* path, UINT length) {
+    return status_call(image, [&](CVellumcraft& object) { return object.load_file(path, length); });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_load_file_page_wide(vellumcraft_image* image, const WCHAR* path, UINT length,
+                                                     UINT page) {
+    return status_call(image, [&](CVellumcraft& object) { return object.load_file_page(path, length, page); });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_save_file_wide(const vellumcraft_image* image, const WCHAR* path, UINT length,
+                                                int32_t mode, const vellumcraft_save_options* options) {
+    return status_call(image, [&](const CVellumcraft& object) {
+        const auto format = static_cast<CVellumcraft::save_mode>(mode);
+        // Without options, the plain save, as vellumcraft_save_file() makes it.
+        return options ? object.save_file(path, length, format, options_of(options))
+                       : object.save_file(path, length, format);
+    });
 }
 
 void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes) { std::free(bytes); }

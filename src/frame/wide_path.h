@@ -1,5 +1,5 @@
-// A host path converted from the ANSI code page: length + 1 UTF-16 units, zero-filled first, so that the
-// last unit always terminates the name whatever the converted bytes were.
+// A host path converted from the ANSI code page, or copied from UTF-16: length + 1 UTF-16 units, zero-filled first, so
+// that the last unit always terminates the name whatever the converted bytes were.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,9 @@ class WidePath {
 public:
     // Converts exactly length bytes of path. Check status() before using the name.
     WidePath(const char* path, UINT length);
+    // Copies exactly length units of a UTF-16 path: status_path_conversion_failed for a length of 0 or a null
+    // path, as a conversion fails for them.
+    WidePath(const WCHAR* path, UINT length);
 
     // status_ok, status_out_of_memory (no buffer) or status_path_conversion_failed.
     int status() const { return status_; }

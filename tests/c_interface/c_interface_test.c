@@ -399,6 +399,36 @@ static void check_memory(void) {
     vellumcraft_destroy(reloaded);
 }
 
+/* A path in UTF-16 names the file its ASCII form names. */
+static void check_wide_paths(void) {
+    static BYTE before[4096], after[4096];
+    WCHAR wide[1024];
+    UINT length = 0, i, pages = 0;
+    const char* path;
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* reloaded = vellumcraft_create();
+    vellumcraft_save_options options = {0, 2, 0};
+    DWORD size;
+    path = path_in(data_folder, "tiff_pages_mixed.tif", &length);
+    for (i = 0; i < length; ++i) wide[i] = (WCHAR)(unsigned char)path[i];
+    CHECK_STATUS(VELLUMCRAFT_STATUS_PATH_CONVERSION_FAILED, vellumcraft_load_file_wide(image, wide, 0));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_page_wide(image, wide, length, 2));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_wide(reloaded, wide, length));
+    vellumcraft_page_count_get(reloaded, &pages);
+    CHECK(pages == 3);
+    path = path_in(output_folder, "c_interface_wide.tif", &length);
+    for (i = 0; i < length; ++i) wide[i] = (WCHAR)(unsigned char)path[i];
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_save_file_wide(image, wide, length, VELLUMCRAFT_SAVE_MODE_TIFF, &options));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_save_file_wide(image, wide, length, VELLUMCRAFT_SAVE_MODE_TIFF, NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file(reloaded, path, length));
+    size = copy_rows(image, before, sizeof before);
+    CHECK(copy_rows(reloaded, after, sizeof after) == size && memcmp(before, after, size) == 0);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(reloaded);
+}
+
 int main(int argc, char** argv) {
     vellumcraft_gdiplus* gdiplus;
     if (argc == 3 && strlen(argv[1]) < sizeof data_folder && strlen(argv[2]) < sizeof output_folder) {
@@ -418,6 +448,7 @@ int main(int argc, char** argv) {
     check_inversion_is_shared();
     check_saving();
     check_memory();
+    check_wide_paths();
     check_DIB_exchange();
     check_drawing();
     vellumcraft_gdiplus_stop(gdiplus);
