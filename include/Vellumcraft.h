@@ -500,6 +500,43 @@ public:
     int IP_contrast_invert();
 
     /// @}
+    /// @name Flips, crop and scale
+    /// Each gives the object a new block of its own, as rotate_multiple_90() does (copies keep the old page),
+    /// and sets the page state as a load does: zoom 100, scroll offsets (0, 0), the page's extent, the page
+    /// count counted again; the view is not laid out again. Need GDI+. Each fails as rotate_multiple_90()
+    /// fails: status_imaging_failed with no page (object unchanged), status_out_of_memory or
+    /// status_bitmap_query_failed from the new block's making (no page).
+    /// @{
+
+    /// Mirrors the page left to right (GDI+'s `RotateNoneFlipX`); the resolution stays.
+    /// @retval status_rotate_failed GDI+ failed to mirror it; object unchanged
+    int flip_horizontal();
+    /// Mirrors the page top to bottom (GDI+'s `RotateNoneFlipY`); the resolution stays.
+    /// @retval status_rotate_failed GDI+ failed to mirror it; object unchanged
+    int flip_vertical();
+    /// Keeps the pixels of an inclusive rectangle of image coordinates; the resolution stays.
+    /// @param rect the part to keep, (left, top) to (right, bottom) inclusive
+    /// @retval status_imaging_failed also when the rectangle leaves the page or is empty (right < left or
+    ///         bottom < top); object unchanged
+    int crop(RECT rect);
+    /// Scales the page to a size with antialiased filtering (GDI+'s `DrawImage` with high-quality
+    /// interpolation; the page's edges filtered from its own pixels), the resolution scaled by the same
+    /// factor on each axis so that the page keeps its physical size.
+    /// @param width the new width in pixels
+    /// @param height the new height in pixels
+    /// @retval status_imaging_failed also for a width or height of 0 or above 2^31 − 1; object unchanged
+    /// @retval status_out_of_memory the scaled bitmap could not be had; object unchanged
+    /// @retval status_draw_failed GDI+ failed to draw the page scaled; object unchanged
+    int scale_to(UINT width, UINT height);
+    /// Scales the page to fit within a box keeping its aspect ratio, never enlarging: the side that limits
+    /// gets the box's side, the other is rounded to the nearest pixel (at least 1). A page that fits already
+    /// is left as it is, status_ok.
+    /// @param width the box's width in pixels
+    /// @param height the box's height in pixels
+    /// @return as scale_to(); status_imaging_failed also for a box of no width or height
+    int fit_within(UINT width, UINT height);
+
+    /// @}
     /// @name View geometry
     /// These read and write only the view state; none touches the block, needs a page or calls GDI+. With
     /// no page they work on the members as they are: a new object lays out an empty page.
@@ -615,6 +652,8 @@ private:
     void release_page();
     int import_page(Gdiplus::Bitmap& decoded, UINT page);
     int load_file_named(const WCHAR* name);
+    int rotate_flip_page(Gdiplus::RotateFlipType type);
+    int import_edited(Gdiplus::Bitmap& edited, LONG dpi_x, LONG dpi_y);
     int save_file_named(const WCHAR* name, save_mode mode) const;
     int save_file_named(const WCHAR* name, save_mode mode, const save_options& options) const;
     int save_DIB(const WCHAR* path, const WCHAR* description) const;
