@@ -360,7 +360,7 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcra
                                                                  DWORD background, DWORD shade);
 
 /// @}
-/// @name Pages in memory and UTF-16 paths (revision 2)
+/// @name Pages in memory, UTF-16 paths, flips, crop and scale (revision 2)
 /// @{
 
 /// Vellumcrafting::CVellumcraft::load_memory(). Needs GDI+.
@@ -423,6 +423,31 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_page_wide(vellumcra
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_file_wide(const vellumcraft_image* image, const WCHAR* path,
                                                                   UINT length, int32_t mode,
                                                                   const vellumcraft_save_options* options);
+/// Vellumcrafting::CVellumcraft::flip_horizontal(). Needs GDI+.
+/// @param image the object
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_flip_horizontal(vellumcraft_image* image);
+/// Vellumcrafting::CVellumcraft::flip_vertical(). Needs GDI+.
+/// @param image the object
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_flip_vertical(vellumcraft_image* image);
+/// Vellumcrafting::CVellumcraft::crop(). Needs GDI+.
+/// @param image the object
+/// @param rect the part to keep, inclusive, image coordinates
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_crop(vellumcraft_image* image, RECT rect);
+/// Vellumcrafting::CVellumcraft::scale_to(). Needs GDI+.
+/// @param image the object
+/// @param width the new width in pixels
+/// @param height the new height in pixels
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_scale_to(vellumcraft_image* image, UINT width, UINT height);
+/// Vellumcrafting::CVellumcraft::fit_within(). Needs GDI+.
+/// @param image the object
+/// @param width the box's width in pixels
+/// @param height the box's height in pixels
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_fit_within(vellumcraft_image* image, UINT width, UINT height);
 /// Frees bytes that vellumcraft_save_memory() or vellumcraft_save_memory_options() handed out; null is ignored.
 /// @param bytes what the save handed out
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);

@@ -34,6 +34,10 @@ _image = ctypes.c_void_p
 _UINT, _LONG, _WORD, _INT32 = ctypes.c_uint32, ctypes.c_int32, ctypes.c_uint16, ctypes.c_int32
 
 
+class _RECT(ctypes.Structure):
+    _fields_ = [("left", _LONG), ("top", _LONG), ("right", _LONG), ("bottom", _LONG)]
+
+
 def _declare(name, result, *arguments):
     function = getattr(_lib, "vellumcraft_" + name)
     function.restype = result
@@ -62,6 +66,11 @@ _save_memory = _declare("save_memory", ctypes.c_int, _image, _INT32, ctypes.POIN
                         ctypes.POINTER(ctypes.c_size_t))
 _memory_free = _declare("memory_free", None, ctypes.c_void_p)
 _load_file_page_wide = _declare("load_file_page_wide", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _UINT)
+_crop = _declare("crop", ctypes.c_int, _image, _RECT)
+_flip_horizontal = _declare("flip_horizontal", ctypes.c_int, _image)
+_flip_vertical = _declare("flip_vertical", ctypes.c_int, _image)
+_scale_to = _declare("scale_to", ctypes.c_int, _image, _UINT, _UINT)
+_fit_within = _declare("fit_within", ctypes.c_int, _image, _UINT, _UINT)
 _save_file_wide = _declare("save_file_wide", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32, ctypes.c_void_p)
 
 
@@ -158,6 +167,20 @@ class Image:
 
     def rotate(self, quarter_turns):
         _check("rotate", _rotate_multiple_90(self._handle, quarter_turns))
+
+    def flip(self, horizontally=True):
+        _check("flip", (_flip_horizontal if horizontally else _flip_vertical)(self._handle))
+
+    def crop(self, left, top, right, bottom):
+        """Keeps the inclusive rectangle (left, top) to (right, bottom)."""
+        _check("crop", _crop(self._handle, _RECT(left, top, right, bottom)))
+
+    def scale(self, width, height):
+        _check("scale", _scale_to(self._handle, width, height))
+
+    def fit(self, width, height):
+        """Scales down to fit within width x height, keeping the aspect ratio; never enlarges."""
+        _check("fit", _fit_within(self._handle, width, height))
 
     def invert(self):
         _check("invert", _IP_contrast_invert(self._handle))

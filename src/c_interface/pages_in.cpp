@@ -1,5 +1,5 @@
 // The C interface to pages in memory (loads from the host's bytes, saves into bytes the library allocates and
-// frees) and to UTF-16 paths.
+// frees), to UTF-16 paths, and to flips, crops and scales.
 #include <cstdlib>
 #include <cstring>
 
@@ -86,6 +86,26 @@ int VELLUMCRAFT_CALL vellumcraft_save_file_wide(const vellumcraft_image* image, 
         return options ? object.save_file(path, length, format, options_of(options))
                        : object.save_file(path, length, format);
     });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_flip_horizontal(vellumcraft_image* image) {
+    return status_call(image, [](CVellumcraft& object) { return object.flip_horizontal(); });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_flip_vertical(vellumcraft_image* image) {
+    return status_call(image, [](CVellumcraft& object) { return object.flip_vertical(); });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_crop(vellumcraft_image* image, RECT rect) {
+    return status_call(image, [&](CVellumcraft& object) { return object.crop(rect); });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_scale_to(vellumcraft_image* image, UINT width, UINT height) {
+    return status_call(image, [&](CVellumcraft& object) { return object.scale_to(width, height); });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_fit_within(vellumcraft_image* image, UINT width, UINT height) {
+    return status_call(image, [&](CVellumcraft& object) { return object.fit_within(width, height); });
 }
 
 void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes) { std::free(bytes); }

@@ -429,6 +429,28 @@ static void check_wide_paths(void) {
     vellumcraft_destroy(reloaded);
 }
 
+/* Flips, crops and scales: the sizes they give, and the refusals. */
+static void check_edits(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    RECT inside = {1, 1, 4, 2}, outside = {0, 0, 9, 9};
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_flip_horizontal(NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, vellumcraft_flip_vertical(image));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 0));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_flip_horizontal(image));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_flip_vertical(image));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, vellumcraft_crop(image, outside));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_crop(image, inside));
+    vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+    CHECK(width == 4 && height == 2);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_scale_to(image, 40, 30));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_fit_within(image, 10, 10));
+    vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+    CHECK(width == 10 && height == 8);
+    vellumcraft_destroy(image);
+}
+
 int main(int argc, char** argv) {
     vellumcraft_gdiplus* gdiplus;
     if (argc == 3 && strlen(argv[1]) < sizeof data_folder && strlen(argv[2]) < sizeof output_folder) {
@@ -449,6 +471,7 @@ int main(int argc, char** argv) {
     check_saving();
     check_memory();
     check_wide_paths();
+    check_edits();
     check_DIB_exchange();
     check_drawing();
     vellumcraft_gdiplus_stop(gdiplus);
