@@ -148,6 +148,24 @@ struct save_options {
     depth_kind depth = depth_default;
 };
 
+/// @brief How a load takes its page in, beyond the file: each field's default loads what
+/// CVellumcraft::load_file() loads (for page 0).
+struct load_options {
+    /// The page, counted from 0, as load_file_page() takes it.
+    UINT page = 0;
+    /// Turns and flips the page as the file's orientation says (GDI+'s `RotateFlip`), so that it shows as a
+    /// viewer shows it; the resolution follows as rotate_multiple_90() leaves it. Off: the stored pixel order.
+    bool upright = false;
+    /// The colour laid under transparent pixels as the page is taken in, a `COLORREF` (0x00BBGGRR; the top
+    /// byte is ignored). 0 is opaque black, load_file()'s own.
+    DWORD background = 0;
+    /// A target size: the page is scaled to fit within `fit_width` x `fit_height` (never enlarged; see
+    /// CVellumcraft::fit_within()) as it is taken in, without a full-size block. 0 for either: full size.
+    UINT fit_width = 0;
+    /// See fit_width.
+    UINT fit_height = 0;
+};
+
 /// @brief Brackets the host's use of GDI+: the first live object starts it, the last one shuts it down.
 ///
 /// Objects are counted across the process. Create one before the first call that uses GDI+ (see the file's
@@ -341,6 +359,24 @@ public:
     /// @param page the page, counted from 0
     /// @return as load_file(const WCHAR*, UINT) and load_file_page()
     int load_file_page(const WCHAR* path, UINT length, UINT page);
+    /// load_file() with options: the page, upright or stored, over a background, at full size or fitted
+    /// to a target size; and the file's orientation handed back.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, 1 to 8 (EXIF's in JPEG and TIFF, TIFF's
+    ///        Orientation tag), 1 where the file records none; 1 on failure
+    /// @retval status_rotate_failed GDI+ failed to turn the page upright; object unchanged
+    /// @retval status_draw_failed GDI+ failed to scale the page to the target size; object unchanged
+    /// @return otherwise as load_file_page()
+    int load_file(const char* path, UINT length, const load_options& options, UINT& orientation);
+    /// load_file() with options for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, as the narrow form gives it
+    /// @return as the narrow form
+    int load_file(const WCHAR* path, UINT length, const load_options& options, UINT& orientation);
     /// Takes a page from a DIB handle, in one of two ways.
     ///
     /// *Sharing:* a handle that image objects hold (from image_DIB_pntr_get()) makes this object one more
@@ -399,6 +435,13 @@ public:
     /// @param page the page, counted from 0
     /// @return as load_memory() and load_file_page()
     int load_memory_page(const void* bytes, SIZE_T length, UINT page);
+    /// load_file() with options for a file's bytes in memory.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, as load_file() with options gives it
+    /// @return as load_memory() and load_file() with options
+    int load_memory(const void* bytes, SIZE_T length, const load_options& options, UINT& orientation);
     /// save_file() into memory: the file's bytes replace what `file` held.
     /// @param[out] file receives the bytes; on failure it keeps what it held
     /// @param mode the format
@@ -646,11 +689,12 @@ public:
 
 private:
     int import_bitmap(Gdiplus::Bitmap& decoded);
-    int import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded);
+    // The background lies under transparent pixels: opaque black unless a load's options choose another.
+    int import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded, Gdiplus::ARGB background = 0xFF000000u);
     int count_pages(Gdiplus::Bitmap& decoded);
     void pack_DIB_rows(UINT stride, const BYTE* source);
     void release_page();
-    int import_page(Gdiplus::Bitmap& decoded, UINT page);
+    int load_decoded(Gdiplus::Bitmap& decoded, const load_options& options, UINT& orientation);
     int load_file_named(const WCHAR* name);
     int rotate_flip_page(Gdiplus::RotateFlipType type);
     int import_edited(Gdiplus::Bitmap& edited, LONG dpi_x, LONG dpi_y);

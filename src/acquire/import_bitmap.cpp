@@ -22,10 +22,10 @@ int status_of_decoding(Gdiplus::Status recorded) {
 int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded) { return import_bitmap(decoded, decoded.GetLastStatus()); }
 
 // `recorded` is the status of the bitmap's making, read once: reading it clears it.
-int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded) {
+int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded, Gdiplus::ARGB background) {
     // Rendered before the old page goes: the decoded bitmap may read its pixels from the old block.
     HBITMAP rendered = nullptr;
-    decoded.GetHBITMAP(Gdiplus::Color(opaque_black), &rendered);
+    decoded.GetHBITMAP(Gdiplus::Color(background), &rendered);
     const GdiBitmapHolder intermediate(rendered);
 
     release_page();

@@ -19,7 +19,8 @@ int CVellumcraft::load_memory_page(const void* bytes, SIZE_T length, UINT page) 
     const int opened = stream.open_copy(bytes, length);
     if (opened != status_ok) return opened;
     Gdiplus::Bitmap decoded(stream.get(), FALSE);
-    return import_page(decoded, page);
+    UINT orientation = 1;
+    return load_decoded(decoded, load_options{page}, orientation);
 }
 
 }  // namespace Vellumcrafting

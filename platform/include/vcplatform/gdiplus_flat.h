@@ -48,6 +48,9 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameDimensionsCount(GpImage* ima
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameDimensionsList(GpImage* image, GUID* dimensions, UINT count);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameCount(GpImage* image, GDIPCONST GUID* dimension, UINT* count);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* dimension, UINT index);
+// Property items: PropertyNotFound for a tag the image does not record.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetPropertyItemSize(GpImage* image, PROPID id, UINT* size);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetPropertyItem(GpImage* image, PROPID id, UINT size, PropertyItem* buffer);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type);
 
 // Palettes of indexed bitmaps.

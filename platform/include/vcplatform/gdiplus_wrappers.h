@@ -71,6 +71,14 @@ public:
         SetStatus(DllExports::GdipGetImagePixelFormat(nativeImage, &format));
         return format;
     }
+    UINT GetPropertyItemSize(PROPID id) {
+        UINT size = 0;
+        SetStatus(DllExports::GdipGetPropertyItemSize(nativeImage, id, &size));
+        return size;
+    }
+    Status GetPropertyItem(PROPID id, UINT size, PropertyItem* buffer) {
+        return SetStatus(DllExports::GdipGetPropertyItem(nativeImage, id, size, buffer));
+    }
     Status GetRawFormat(GUID* format) { return SetStatus(DllExports::GdipGetImageRawFormat(nativeImage, format)); }
     REAL GetHorizontalResolution() {
         REAL resolution = 0.0f;

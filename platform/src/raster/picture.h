@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     Gdiplus::REAL dpi_x = 96.0f;
     Gdiplus::REAL dpi_y = 96.0f;
     GUID raw_format = Gdiplus::ImageFormatMemoryBMP;
+    // The file's orientation of the frame (EXIF's and TIFF's Orientation, 1 to 8), 0 where it records none:
+    // GDI+'s PropertyTagOrientation. The pixels keep their stored order whatever it says.
+    std::uint16_t orientation = 0;
     std::vector<FrameDimension> dimensions{{Gdiplus::FrameDimensionPage, 1}};
 
     Picture() = default;

@@ -227,6 +227,13 @@ bool data_could_fill(TIFF* tiff, const PageFacts& f, std::uint64_t file_size) {
     return double(stored) * double(bound) >= needed;
 }
 
+// The Orientation tag where the page has one; its pixels are read in their stored order all the same.
+void read_orientation(TIFF* tiff, Picture& bitmap) {
+    uint16_t orientation = 0;
+    if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8)
+        bitmap.orientation = orientation;
+}
+
 void read_resolution(TIFF* tiff, Picture& bitmap) {
     float x = 0, y = 0;
     uint16_t unit = RESUNIT_INCH;
@@ -253,6 +260,7 @@ bool promise_first_page(TIFF* tiff, std::uint64_t file_size, std::uint32_t pages
     if (strip_layout(tiff, facts).row_bytes != std::uint64_t(facts.width) * 3) return false;
     if (bitmap.promise_section_pixels(facts.width, facts.height) != Gdiplus::Ok) return false;
     read_resolution(tiff, bitmap);
+    read_orientation(tiff, bitmap);
     bitmap.raw_format = Gdiplus::ImageFormatTIFF;
     bitmap.dimensions = {{Gdiplus::FrameDimensionPage, pages}};
     return true;
@@ -300,6 +308,7 @@ Status decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
                                          : read_rgba(handle.get(), file, directory, facts, bitmap);
     if (status != Gdiplus::Ok) return file.io_failed() ? Gdiplus::Win32Error : status;
     read_resolution(handle.get(), bitmap);
+    read_orientation(handle.get(), bitmap);
     bitmap.raw_format = Gdiplus::ImageFormatTIFF;
     bitmap.dimensions = {{Gdiplus::FrameDimensionPage, pages}};
     return Gdiplus::Ok;
