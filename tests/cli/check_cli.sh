@@ -96,6 +96,24 @@ expect 2 err "^vellumcraft convert: can't use --jobs '0'; --jobs N: a whole numb
 expect 2 err '^usage: vellumcraft convert' convert "$page" "$work/x.png" --jobs 2
 expect 2 err '^vellumcraft convert: --frame is not an option of convert$' convert "$page" "$work/x.png" --frame 1
 
+# Save options: a malformed value is a usage error that writes nothing; a combination the format can't take
+# fails the save and keeps the target.
+for request in "--quality 0" "--quality 101" "--quality high" "--compression zip" "--compression" "--depth 4" \
+  "--depth AUTO" "--depth"; do
+  # shellcheck disable=SC2086
+  expect 2 err '^vellumcraft convert: (--quality|--compression|--depth|can.t use)' convert "$page" "$work/opt.tif" $request
+done
+[ ! -e "$work/opt.tif" ] || { echo "FAIL: a malformed save option wrote a file"; failures=$((failures + 1)); }
+printf 'kept' >"$work/kept.png"
+expect 1 err "^vellumcraft convert: $work/kept\.png: status_unsupported_save_options: " \
+  convert "$page" "$work/kept.png" --quality 50
+expect 1 err 'status_unsupported_save_options' convert "$page" "$work/kept.png" --compression lzw
+[ "$(cat "$work/kept.png")" = kept ] || { echo "FAIL: a refused save touched the target"; failures=$((failures + 1)); }
+expect 1 err 'status_unsupported_save_options' convert "$page" "$work/opt.jpg" --depth 1
+expect 1 err 'status_unsupported_save_options' convert "$page" "$work/opt.tif" --compression ccitt4 --depth 24
+expect 0 out 'TIFF, ' convert "$data/tiff_bilevel_g4.tif" "$work/opt.tif" --compression auto --depth auto
+expect 0 out 'JPEG, ' convert "$page" "$work/opt.jpg" --quality 90 --depth 8
+
 # Every command listed has a help of its own, with its synopsis first.
 for command in $("${launcher[@]}" "$tool" --help | tr -d "\r" | sed -n 's/^  vellumcraft \([a-z-]*\).*/\1/p'); do
   expect 0 out "^usage: vellumcraft $command" "$command" --help
