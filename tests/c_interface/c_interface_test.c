@@ -253,13 +253,19 @@ static void check_saving_with_options(void) {
     const char* path;
     DWORD size;
     CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_bilevel_g4.tif", 0));
+    /* Each compiler's build of this program has a file of its own: the two may run at once. */
+#ifdef __clang__
+    path = path_in(output_folder, "c_interface_options_clang.tif", &length);
+#else
     path = path_in(output_folder, "c_interface_options.tif", &length);
+#endif
+    remove(path);
     CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER,
                  vellumcraft_save_file_with_options(image, path, length, VELLUMCRAFT_SAVE_MODE_TIFF, NULL));
     options.quality = 50;
     CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS,
                  vellumcraft_save_file_with_options(image, path, length, VELLUMCRAFT_SAVE_MODE_TIFF, &options));
-    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, vellumcraft_load_file(reloaded, path, length));
+    CHECK(fopen(path, "rb") == NULL);
     options.quality = 0;
     options.compression = VELLUMCRAFT_COMPRESSION_AUTO;
     options.depth = VELLUMCRAFT_DEPTH_AUTO;
