@@ -63,14 +63,14 @@ private:
     bool in_place_;
     bool swap_only_;  // 24-bit rows wanted with red and blue exchanged
     bool ready_ = true;
-    std::unique_ptr<Gdiplus::ARGB[]> argb_;
+    std::unique_ptr<ARGB[]> argb_;
     std::unique_ptr<BYTE[]> packed_;
 };
 
 // Whether a bitmap's pixels carry an alpha channel worth keeping.
-inline bool has_alpha(const Picture& bitmap) { return Gdiplus::IsAlphaPixelFormat(bitmap.format) != 0; }
+inline bool has_alpha(const Picture& bitmap) { return is_alpha_format(bitmap.format) != 0; }
 
 // Dots per inch rounded to the nearest whole pixels per metre, as BMP and PNG record it.
-unsigned long pixels_per_metre(Gdiplus::REAL dpi);
+unsigned long pixels_per_metre(float dpi);
 
 }  // namespace vcplatform

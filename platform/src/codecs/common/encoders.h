@@ -7,10 +7,10 @@
 
 namespace vcplatform {
 
-Gdiplus::Status encode_bmp(const Picture& bitmap, int fd);
-Gdiplus::Status encode_jpeg(const Picture& bitmap, int fd);
-Gdiplus::Status encode_gif(const Picture& bitmap, int fd);
-Gdiplus::Status encode_tiff(const Picture& bitmap, int fd);
-Gdiplus::Status encode_png(const Picture& bitmap, int fd);
+Outcome encode_bmp(const Picture& bitmap, int fd);
+Outcome encode_jpeg(const Picture& bitmap, int fd);
+Outcome encode_gif(const Picture& bitmap, int fd);
+Outcome encode_tiff(const Picture& bitmap, int fd);
+Outcome encode_png(const Picture& bitmap, int fd);
 
 }  // namespace vcplatform

@@ -45,26 +45,26 @@ bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows) {
            (!page.alpha || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra));
 }
 
-Gdiplus::Status write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) {
+Outcome write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) {
     EncoderRows rows(page.bitmap, layout_of(page.alpha));
-    if (!rows.ready()) return Gdiplus::OutOfMemory;
+    if (!rows.ready()) return Outcome::out_of_memory;
     for (UINT y = first; y < end; ++y) {
-        if (TIFFWriteScanline(tiff, const_cast<BYTE*>(rows.row(y)), y - first, 0) < 0) return Gdiplus::Win32Error;
+        if (TIFFWriteScanline(tiff, const_cast<BYTE*>(rows.row(y)), y - first, 0) < 0) return Outcome::win32_error;
     }
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Gdiplus::Status encode_tiff(const Picture& bitmap, int fd) {
+Outcome encode_tiff(const Picture& bitmap, int fd) {
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
-    if (!options) return Gdiplus::OutOfMemory;
+    if (!options) return Outcome::out_of_memory;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
     TiffFileWriter file(fd);
-    if (!file.ready()) return Gdiplus::OutOfMemory;
+    if (!file.ready()) return Outcome::out_of_memory;
     TIFF* tiff = file.open(options.get());
-    if (!tiff) return Gdiplus::Win32Error;
+    if (!tiff) return Outcome::win32_error;
     TiffPage page{bitmap, has_alpha(bitmap), 0, options.get()};
-    Gdiplus::Status status = Gdiplus::Win32Error;
+    Outcome status = Outcome::win32_error;
     if (set_tiff_page_tags(tiff, page, bitmap.height)) {
         page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
         if (TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) {
@@ -76,11 +76,11 @@ Gdiplus::Status encode_tiff(const Picture& bitmap, int fd) {
             } else {
                 status = write_tiff_rows(tiff, page, 0, bitmap.height);
             }
-            if (status == Gdiplus::Ok && TIFFFlush(tiff) != 1) status = Gdiplus::Win32Error;
+            if (status == Outcome::ok && TIFFFlush(tiff) != 1) status = Outcome::win32_error;
         }
     }
     TIFFClose(tiff);
-    if (!file.finish() && status == Gdiplus::Ok) status = Gdiplus::Win32Error;
+    if (!file.finish() && status == Outcome::ok) status = Outcome::win32_error;
     return status;
 }
 

@@ -17,8 +17,8 @@ GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filenam
     Status settled = Ok;
     vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
     if (!bitmap) return settled;
-    const vcplatform::EncodeFunction encode = vcplatform::encoder_for(*encoder);
-    if (!encode) return UnknownImageFormat;
+    const vcplatform::codecs::FileFormat* format = vcplatform::encoder_format(*encoder);
+    if (!format) return UnknownImageFormat;
     // The encoders write their defaults only; settings asked for would be silently dropped.
     if (parameters && parameters->Count > 0) return NotImplemented;
     try {
@@ -27,7 +27,7 @@ GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filenam
         vcplatform::ReplacingFile file(std::move(path));
         const Status opened = file.open();
         if (opened != Ok) return opened;
-        const Status encoded = encode(*bitmap, file.descriptor());
+        const Status encoded = vcplatform::status_of(format->encode(*bitmap, file.descriptor()));
         if (encoded != Ok) return encoded;
         return file.commit();
     } catch (const std::bad_alloc&) {
