@@ -1,5 +1,5 @@
 // The stand-in's file decoders. Each fills a fresh Picture with the file's first frame, its pixel
-// format, palette, resolution and frame dimensions (the raw format is the format table's), and answers a GDI+ status:
+// format, palette, resolution and frame dimensions (the raw format is the format table's), and answers an outcome:
 //   unknown_image_format  content that the decoder does not decode (an unsupported variant of its format)
 //   generic_error        data that is truncated or corrupt
 //   win32_error          the file could not be read
