@@ -49,8 +49,6 @@ const BYTE tiff_signature[] = {'I', 'I', 0x2a, 0x00, 'M', 'M', 0x00, 0x2a};
 const BYTE png_signature[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
 const BYTE ico_signature[] = {0x00, 0x00, 0x01, 0x00};
 
-constexpr EncoderParameterList no_parameters{nullptr, 0};
-
 const FileFormat rows[] = {
     {"BMP",
      raw_format(0xb96b3cab),
@@ -64,10 +62,10 @@ const FileFormat rows[] = {
      only_frame<decode_bmp>,
      nullptr,
      encode_bmp,
-     FrameKind::page,
-     false,
-     false,
-     no_parameters},
+     FrameKind::page,  // its frames follow one another by
+     false,            // a file may hold several
+     false,            // saved several to a file
+     takes_nothing},   // encoder parameters honoured
     {"JPEG",
      raw_format(0xb96b3cae),
      builtin_codec(0x557cf401),
@@ -80,10 +78,10 @@ const FileFormat rows[] = {
      only_frame<decode_jpeg>,
      nullptr,
      encode_jpeg,
-     FrameKind::page,
-     false,
-     false,
-     no_parameters},
+     FrameKind::page,  // its frames follow one another by
+     false,            // a file may hold several
+     false,            // saved several to a file
+     takes_quality},   // encoder parameters honoured
     {"GIF",
      raw_format(0xb96b3cb0),
      builtin_codec(0x557cf402),
@@ -96,10 +94,10 @@ const FileFormat rows[] = {
      decode_gif_frame,
      nullptr,
      encode_gif,
-     FrameKind::time,
-     true,
-     false,
-     no_parameters},
+     FrameKind::time,  // its frames follow one another by
+     true,             // a file may hold several
+     false,            // saved several to a file
+     takes_nothing},   // encoder parameters honoured
     {"TIFF",
      raw_format(0xb96b3cb1),
      builtin_codec(0x557cf405),
@@ -112,10 +110,10 @@ const FileFormat rows[] = {
      decode_tiff_page,
      open_tiff_first_page,
      encode_tiff,
-     FrameKind::page,
-     true,
-     false,
-     no_parameters},
+     FrameKind::page,                   // its frames follow one another by
+     true,                              // a file may hold several
+     false,                             // saved several to a file
+     takes_compression | takes_depth},  // encoder parameters honoured
     {"PNG",
      raw_format(0xb96b3caf),
      builtin_codec(0x557cf406),
@@ -128,10 +126,10 @@ const FileFormat rows[] = {
      only_frame<decode_png>,
      nullptr,
      encode_png,
-     FrameKind::page,
-     false,
-     false,
-     no_parameters},
+     FrameKind::page,  // its frames follow one another by
+     false,            // a file may hold several
+     false,            // saved several to a file
+     takes_nothing},   // encoder parameters honoured
     {"ICO",
      raw_format(0xb96b3cb5),
      builtin_codec(0x557cf407),
@@ -144,10 +142,10 @@ const FileFormat rows[] = {
      decode_ico_frame,
      nullptr,
      nullptr,
-     FrameKind::page,
-     true,
-     false,
-     no_parameters},
+     FrameKind::page,  // its frames follow one another by
+     true,             // a file may hold several
+     false,            // saved several to a file
+     takes_nothing},   // encoder parameters honoured
 };
 
 }  // namespace

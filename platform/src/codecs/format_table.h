@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "../raster/picture.h"
+#include "common/encoders.h"
 #include "common/image_file.h"
 
 namespace vcplatform::codecs {
@@ -16,21 +17,15 @@ using FrameDecoder = Outcome (*)(ImageFile& file, Picture& picture, UINT frame);
 // The first frame as the bitmap is first made from the file, where the format may leave its pixels to be
 // decoded when first read.
 using FirstFrameOpener = Outcome (*)(ImageFile& file, Picture& picture);
-// The whole picture, with the format's settings and the picture's resolution, into an open, empty, seekable
-// file, which stays the caller's.
-using Encoder = Outcome (*)(const Picture& picture, int fd);
+// The whole picture, with the settings asked for (the format's defaults for the rest) and the picture's
+// resolution, into an open, empty, seekable file, which stays the caller's.
+using Encoder = Outcome (*)(const Picture& picture, int fd, const EncodeSettings& settings);
 
 // The first bytes of the format's files as the codec lists give them: `count` patterns of `size` bytes.
 struct CodecSignature {
     const BYTE* patterns;
     DWORD count;
     DWORD size;
-};
-
-// The encoder parameters (by GUID) an encoder takes; none for an encoder that takes only its defaults.
-struct EncoderParameterList {
-    const GUID* ids;
-    std::size_t count;
 };
 
 struct FileFormat {
@@ -50,10 +45,10 @@ struct FileFormat {
     Encoder encode;               // null: read only
 
     // What it can do.
-    FrameKind frame_kind;             // what its frames follow one another by
-    bool several_frames;              // a file may hold more than one frame
-    bool saves_several_frames;        // its encoder writes several frames into one file
-    EncoderParameterList parameters;  // what its encoder takes
+    FrameKind frame_kind;       // what its frames follow one another by
+    bool several_frames;        // a file may hold more than one frame
+    bool saves_several_frames;  // its encoder writes several frames into one file
+    unsigned takes;             // the encoder parameters its encoder honours (EncoderTakes)
 };
 
 // Every row, in the order GDI+ lists its built-in codecs.

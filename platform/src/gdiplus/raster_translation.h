@@ -13,6 +13,7 @@ static_assert(static_cast<int>(Outcome::ok) == Gdiplus::Ok &&
               static_cast<int>(Outcome::generic_error) == Gdiplus::GenericError &&
               static_cast<int>(Outcome::invalid_parameter) == Gdiplus::InvalidParameter &&
               static_cast<int>(Outcome::out_of_memory) == Gdiplus::OutOfMemory &&
+              static_cast<int>(Outcome::not_implemented) == Gdiplus::NotImplemented &&
               static_cast<int>(Outcome::win32_error) == Gdiplus::Win32Error &&
               static_cast<int>(Outcome::file_not_found) == Gdiplus::FileNotFound &&
               static_cast<int>(Outcome::value_overflow) == Gdiplus::ValueOverflow &&

@@ -13,6 +13,7 @@ enum class Outcome : int {
     generic_error = 1,
     invalid_parameter = 2,
     out_of_memory = 3,
+    not_implemented = 6,
     win32_error = 7,
     file_not_found = 10,
     value_overflow = 11,
