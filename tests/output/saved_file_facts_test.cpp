@@ -134,6 +134,23 @@ TEST_F(SavedFileFacts, PngTakesTheDepthOfItsBitmap) {
     }
 }
 
+TEST_F(SavedFileFacts, BmpTakesTheDepthOfItsBitmap) {
+    const Expected cases[] = {
+        {text, save_options::compression_default, save_options::depth_auto, "mode=1 bits=1"},
+        {two_colours, save_options::compression_default, save_options::depth_1, "mode=P bits=1"},
+        {few_colours, save_options::compression_default, save_options::depth_auto, "mode=P bits=8"},
+        {greys, save_options::compression_default, save_options::depth_8, "mode=L bits=8"},
+        {busy, save_options::compression_default, save_options::depth_auto, "mode=RGB bits=24"},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.facts);
+        const std::string path =
+            saved(c.pattern, CVellumcraft::save_mode_bmp, options_of(0, c.compression, c.depth), "page.bmp");
+        EXPECT_NE(describe(path).find(c.facts), std::string::npos) << describe(path);
+        EXPECT_TRUE(pixels_are(path, c.pattern));
+    }
+}
+
 TEST_F(SavedFileFacts, JpegTakesItsQualityAndWritesGreyAtDepthEight) {
     const struct {
         unsigned (*pattern)(LONG, LONG);
