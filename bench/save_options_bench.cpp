@@ -57,18 +57,7 @@ struct Pages {
                 p[0] = p[1] = p[2] = level;
                 if (level) text_bits[std::size_t(y) * bit_stride + x / 8] |= static_cast<BYTE>(0x80u >> (x % 8));
             }
-        HGLOBAL host = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rows.size());
-        auto* p = static_cast<BYTE*>(GlobalLock(host));
-        BITMAPINFOHEADER header{};
-        header.biSize = sizeof header;
-        header.biWidth = a4_width;
-        header.biHeight = a4_height;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        header.biXPelsPerMeter = header.biYPelsPerMeter = 11811;
-        std::memcpy(p, &header, sizeof header);
-        std::memcpy(p + sizeof header, rows.data(), rows.size());
-        GlobalUnlock(host);
+        HGLOBAL host = vcbench::host_dib(rows, a4_width, a4_height);
         if (text.image_import_DIB(host) != Vellumcrafting::status_ok) std::abort();
         GlobalFree(host);
     }

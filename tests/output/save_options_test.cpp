@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "output_support.h"
+#include "save_options_support.h"
 
 namespace {
 
@@ -16,26 +16,9 @@ using Vellumcrafting::save_options;
 using namespace vctest;
 namespace vc = Vellumcrafting;
 
-unsigned busy(LONG x, LONG y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
-// Black strokes on white, as a text page.
-unsigned text(LONG x, LONG y) { return (x % 7 == 2 || (y % 5 == 1 && x % 3 != 0)) ? 0x000000u : 0xffffffu; }
-// Two colours that are neither black nor white.
-unsigned two_colours(LONG x, LONG y) { return (x + y) % 3 == 0 ? 0x1040c0u : 0xe0d020u; }
-unsigned greys(LONG x, LONG y) { return ((x * 13 + y * 7) & 0xff) * 0x010101u; }
-// 40 colours, not grey.
-unsigned few_colours(LONG x, LONG y) { return ((x * 3 + y) % 40) * 0x050301u + 0x000080u; }
-
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-save_options options_of(int quality, save_options::compression_kind compression, save_options::depth_kind depth) {
-    save_options options;
-    options.quality = quality;
-    options.compression = compression;
-    options.depth = depth;
-    return options;
 }
 
 class SaveOptions : public GdiplusTest {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "independent_decoder.h"
-#include "output_support.h"
+#include "save_options_support.h"
 
 namespace {
 
@@ -17,11 +17,6 @@ using Vellumcrafting::save_options;
 using namespace vctest;
 namespace vc = Vellumcrafting;
 
-unsigned busy(LONG x, LONG y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
-unsigned text(LONG x, LONG y) { return (x % 7 == 2 || (y % 5 == 1 && x % 3 != 0)) ? 0x000000u : 0xffffffu; }
-unsigned two_colours(LONG x, LONG y) { return (x + y) % 3 == 0 ? 0x1040c0u : 0xe0d020u; }
-unsigned greys(LONG x, LONG y) { return ((x * 13 + y * 7) & 0xff) * 0x010101u; }
-unsigned few_colours(LONG x, LONG y) { return ((x * 3 + y) % 40) * 0x050301u + 0x000080u; }
 unsigned smooth_grey(LONG x, LONG y) { return ((x * 4 + y * 2) & 0xff) * 0x010101u; }
 
 // The output of a command, or "failed" when it exits with another status than 0.
@@ -38,14 +33,6 @@ std::string describe(const std::string& path) {
     std::string script = VC_PILLOW_SCRIPT;
     script = script.substr(0, script.find_last_of('/') + 1) + "describe_saved.py";
     return run(std::string(VC_PILLOW_PYTHON) + " '" + script + "' '" + path + "'");
-}
-
-save_options options_of(int quality, save_options::compression_kind compression, save_options::depth_kind depth) {
-    save_options options;
-    options.quality = quality;
-    options.compression = compression;
-    options.depth = depth;
-    return options;
 }
 
 class SavedFileFacts : public GdiplusTest {
