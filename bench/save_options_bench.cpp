@@ -5,7 +5,9 @@
 // - A bilevel A4 page at 300 dpi (2480 x 3508, strokes of text on white) with depth and compression auto
 //   (a 1-bit Group 4 TIFF, a 1-bit PNG) beside libtiff alone writing the same 1-bit rows as Group 4: the
 //   library's part of the whole-process comparison with tiffcp in bench/single_page_targets.sh.
-// The bytes counter is the file's size.
+// Both sides of a pair write the same file name, so that each replaces a file of the same history. Run with
+// --benchmark_enable_random_interleaving=true for pairs under the same conditions. The bytes counter is the
+// file's size.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -91,7 +93,7 @@ save_options auto_options(bool compression) {
 
 void BM_photo_plain(benchmark::State& state) {
     const bool tiff = state.range(0) == 0;
-    save(state, pages().photo, pages().path(tiff ? "plain.tif" : "plain.png"),
+    save(state, pages().photo, pages().path(tiff ? "photo.tif" : "photo.png"),
          tiff ? CVellumcraft::save_mode_tiff : CVellumcraft::save_mode_png, nullptr);
     state.SetLabel(tiff ? "tif" : "png");
 }
@@ -99,7 +101,7 @@ void BM_photo_plain(benchmark::State& state) {
 void BM_photo_depth_auto(benchmark::State& state) {
     const bool tiff = state.range(0) == 0;
     const save_options options = auto_options(false);
-    save(state, pages().photo, pages().path(tiff ? "auto.tif" : "auto.png"),
+    save(state, pages().photo, pages().path(tiff ? "photo.tif" : "photo.png"),
          tiff ? CVellumcraft::save_mode_tiff : CVellumcraft::save_mode_png, &options);
     state.SetLabel(tiff ? "tif" : "png");
 }

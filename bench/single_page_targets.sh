@@ -82,8 +82,10 @@ echo "| text page, 1-bit PNG size | $(size host.png) B | $(size pillow.png) B (P
   "$(ratio "$(size host.png)" "$(size pillow.png)") | <= 1.2 | $(exact host.png text_page.tif) |"
 
 for format in tif png; do
-  read -r t_auto t_plain r <<<"$(paired "'$host' convert photo.png auto.$format --depth auto" \
-    "'$host' convert photo.png plain.$format")"
+  # Both write one name, so that each replaces a file of the same history.
+  read -r t_auto t_plain r <<<"$(paired "'$host' convert photo.png out.$format --depth auto" \
+    "'$host' convert photo.png out.$format")"
+  "$host" convert photo.png auto.$format --depth auto >/dev/null
   echo "| 24 MP photograph, $format, depth auto time | $(ms "$t_auto") | $(ms "$t_plain") (plain save) | $r |" \
     "<= 1.05 | $(exact auto.$format photo.png) |"
 done
