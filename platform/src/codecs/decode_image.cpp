@@ -56,8 +56,11 @@ Gdiplus::Status decode_open_file(ImageFile& file, UINT frame, Picture& bitmap, b
     FrameDecoder decoder = decoder_for(head, length);
     if (!decoder) return Gdiplus::UnknownImageFormat;
     file.seek(0);
-    if (making && frame == 0 && decoder == decode_tiff_page) return open_tiff_first_page(file, bitmap);
-    return decoder(file, bitmap, frame);
+    const Gdiplus::Status status = making && frame == 0 && decoder == decode_tiff_page
+                                       ? open_tiff_first_page(file, bitmap)
+                                       : decoder(file, bitmap, frame);
+    // A picture opened for its facts has them, and its pixels promised.
+    return bitmap.read_as_asked(status) ? Gdiplus::Ok : status;
 }
 
 // The file a picture was decoded from, kept open, as the source of its pixels.

@@ -20,6 +20,7 @@ namespace vcplatform::codecs {
 // stays open as the picture's source, so that it can be decoded again whatever becomes of its name: a frame
 // of it again (InvalidParameter when the file has no such frame, Win32Error when it was written to in place
 // since).
+// A picture opened for its facts (Picture::facts_only) gets them and no pixels, its frames likewise.
 Gdiplus::Status decode_image_file(const char* path, Picture& bitmap);
 
 // Each decoder reads the file from its start.

@@ -14,6 +14,7 @@ Gdiplus::Status Picture::allocate(UINT new_width, UINT new_height, Gdiplus::Pixe
     PictureSize size;
     if (!picture_size(new_width, new_height, Gdiplus::GetPixelFormatSize(new_format), size))
         return Gdiplus::OutOfMemory;
+    if (facts_only) return promise(new_width, new_height, new_format);
     PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, true)), FreeDeleter{size.bytes});
     if (!fresh) return Gdiplus::OutOfMemory;
     storage_ = std::move(fresh);
@@ -50,6 +51,7 @@ Gdiplus::Status Picture::allocate_section_pixels(UINT new_width, UINT new_height
     if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
     PictureSize size;
     if (!picture_size(new_width, new_height, 32, size)) return Gdiplus::OutOfMemory;
+    if (facts_only) return promise(new_width, new_height, PixelFormat24bppRGB);
     const std::size_t row_bytes = size.stride, total = size.bytes;
     LargeBlock fresh(allocate_large(total, zeroed), total);
     if (!fresh) return Gdiplus::OutOfMemory;
@@ -79,6 +81,18 @@ Gdiplus::Status Picture::promise_section_pixels(UINT new_width, UINT new_height)
     scan0_ = nullptr;
     stride_ = 0;
     return Gdiplus::Ok;
+}
+
+Gdiplus::Status Picture::promise(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
+    storage_.reset();
+    section_pixels_ = LargeBlock();
+    place_ = PixelPlace::with_source;
+    width = new_width;
+    height = new_height;
+    format = new_format;
+    scan0_ = nullptr;
+    stride_ = 0;
+    return facts_stop;
 }
 
 void Picture::set_source(std::shared_ptr<const PixelSource> source, UINT frame) {

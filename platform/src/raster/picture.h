@@ -68,6 +68,16 @@ public:
     GUID raw_format = Gdiplus::ImageFormatMemoryBMP;
     std::vector<FrameDimension> dimensions{{Gdiplus::FrameDimensionPage, 1}};
 
+    // A picture opened for its facts: a decoder stops as it asks for the pixels, which are then promised,
+    // and answers `facts_stop`; every frame chosen later is read the same way. Its pixels are decoded from
+    // the source when they are first read.
+    bool facts_only = false;
+    static constexpr Gdiplus::Status facts_stop = Gdiplus::Aborted;
+    // Whether a decoder's status means its frame is read: decoded whole, or its facts read.
+    bool read_as_asked(Gdiplus::Status status) const {
+        return status == Gdiplus::Ok || (facts_only && status == facts_stop);
+    }
+
     Picture() = default;
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -158,6 +168,8 @@ public:
 
 private:
     Gdiplus::Status pack_section_pixels();
+    // Records the size and format of pixels a picture opened for its facts leaves to its source.
+    Gdiplus::Status promise(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
 
     PixelPlace place_ = PixelPlace::none;
     // Where the top row is, and the distance to the next; null while no pixels are held.

@@ -165,10 +165,10 @@ Status decode_uncompressed(ImageFile& file, const BmpHeader& h, Picture& bitmap)
     const std::uint64_t available = file.size() > h.pixel_offset ? file.size() - h.pixel_offset : 0;
     if (dib.image_bytes > available) return Gdiplus::GenericError;
 
+    std::memcpy(bitmap.channel_masks, dib.channel_masks, sizeof bitmap.channel_masks);
     Status allocated = bitmap.allocate(dib.width, dib.height, dib.format);
     if (allocated != Gdiplus::Ok) return allocated;
     if (static_cast<std::size_t>(bitmap.row_stride()) != dib.stride) return Gdiplus::GenericError;
-    std::memcpy(bitmap.channel_masks, dib.channel_masks, sizeof bitmap.channel_masks);
     file.seek(h.pixel_offset);
     if (!file.read_exact(bitmap.row(0), static_cast<std::size_t>(dib.image_bytes))) return file.short_data_status();
     if (!dib.top_down) bitmap.own_rows_are_bottom_up();
@@ -286,11 +286,7 @@ Status decode_bmp(ImageFile& file, Picture& bitmap) {
     if (header.pixel_offset < header.colour_table_offset || header.pixel_offset >= file.size())
         return Gdiplus::GenericError;
 
-    if (header.compression == bi_rle8 || header.compression == bi_rle4)
-        status = decode_run_length(file, header, bitmap);
-    else
-        status = decode_uncompressed(file, header, bitmap);
-    if (status != Gdiplus::Ok) return status;
+    // The facts first: a picture opened for them stops where the pixels begin.
     if (header.bits <= 8) {
         status = read_colour_table(file, header, bitmap);
         if (status != Gdiplus::Ok) return status;
@@ -299,7 +295,8 @@ Status decode_bmp(ImageFile& file, Picture& bitmap) {
     bitmap.dpi_y = dpi_of(header.y_ppm);
     bitmap.raw_format = Gdiplus::ImageFormatBMP;
     bitmap.dimensions = {{Gdiplus::FrameDimensionPage, 1}};
-    return Gdiplus::Ok;
+    if (header.compression == bi_rle8 || header.compression == bi_rle4) return decode_run_length(file, header, bitmap);
+    return decode_uncompressed(file, header, bitmap);
 }
 
 }  // namespace vcplatform::codecs

@@ -50,6 +50,7 @@ public:
 
     Status run() {
         if (gif_->SWidth <= 0 || gif_->SHeight <= 0) return Gdiplus::GenericError;
+        if (bitmap_.facts_only) return read_facts();
         UINT frames = 0;
         GifFrames known;
         const bool indexed = known_gif_frames(file_, wanted_, known);
@@ -104,6 +105,45 @@ public:
     }
 
 private:
+    // Every frame shows the logical screen: the facts are the screen's and the number of frames, counted by
+    // walking the records with each frame's data skipped, or known from an earlier walk.
+    Status read_facts() {
+        UINT frames = 0;
+        if (!known_gif_frame_count(file_, frames)) {
+            std::vector<std::uint64_t> starts;
+            bool at_frame_start = true;
+            for (;;) {
+                if (at_frame_start && starts.size() < most_indexed_frames) starts.push_back(file_.position());
+                at_frame_start = false;
+                GifRecordType type = UNDEFINED_RECORD_TYPE;
+                if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return failure();
+                if (type == TERMINATE_RECORD_TYPE) break;
+                if (type == EXTENSION_RECORD_TYPE) {
+                    if (!read_extension()) return failure();
+                    continue;
+                }
+                if (type != IMAGE_DESC_RECORD_TYPE) return Gdiplus::GenericError;
+                if (DGifGetImageDesc(gif_) == GIF_ERROR) return failure();
+                forget_saved_images();
+                const Status skipped = skip_frame();
+                if (skipped != Gdiplus::Ok) return skipped;
+                if (frames < 0xffffffffu) ++frames;
+                at_frame_start = true;
+            }
+            starts.resize(std::min<std::size_t>(starts.size(), frames));
+            if (frames > 0 && starts.size() == frames) {
+                GifFrames learnt;
+                learnt.starts = std::move(starts);
+                remember_gif_frames(file_, std::move(learnt));
+            }
+        }
+        if (frames == 0) return Gdiplus::GenericError;
+        if (wanted_ >= frames) return Gdiplus::InvalidParameter;
+        bitmap_.dimensions = {{Gdiplus::FrameDimensionTime, frames}};
+        return bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight),
+                                PixelFormat32bppARGB);
+    }
+
     // Screens above this size are not kept between decodes.
     static constexpr std::uint64_t largest_kept_screen = std::uint64_t(16) << 20;
     // Nor are the starts of more frames than this.
@@ -296,9 +336,9 @@ Status decode_gif_frame(ImageFile& file, Picture& bitmap, UINT frame) {
         return error == D_GIF_ERR_NOT_ENOUGH_MEM ? Gdiplus::OutOfMemory : Gdiplus::GenericError;
     }
     Status status = GifReader(file, handle.gif, bitmap, frame).run();
-    if (status != Gdiplus::Ok) return status;
+    if (!bitmap.read_as_asked(status)) return status;
     bitmap.raw_format = Gdiplus::ImageFormatGIF;
-    return Gdiplus::Ok;
+    return status;
 }
 
 }  // namespace vcplatform::codecs

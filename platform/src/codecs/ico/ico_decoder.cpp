@@ -67,6 +67,10 @@ Status read_dib_entry(ImageFile& file, Picture& picture) {
         if (!file.read_exact_at(e.colours_at + 4ull * i, c, 4)) return file.short_data_status();
         table[i] = 0xff000000u | (unsigned(c[2]) << 16) | (unsigned(c[1]) << 8) | c[0];
     }
+    if (e.x_ppm > 0 && e.y_ppm > 0) {
+        picture.dpi_x = static_cast<Gdiplus::REAL>(e.x_ppm * 0.0254);
+        picture.dpi_y = static_cast<Gdiplus::REAL>(e.y_ppm * 0.0254);
+    }
     status = picture.allocate(e.width, e.height, PixelFormat32bppARGB);
     if (status != Gdiplus::Ok) return status;
     std::vector<BYTE> row(static_cast<std::size_t>(std::max(e.colour_row_bytes, e.mask_row_bytes)));
@@ -98,10 +102,6 @@ Status read_dib_entry(ImageFile& file, Picture& picture) {
             out[x] = hole ? 0 : out[x] | 0xff000000u;
         }
     }
-    if (e.x_ppm > 0 && e.y_ppm > 0) {
-        picture.dpi_x = static_cast<Gdiplus::REAL>(e.x_ppm * 0.0254);
-        picture.dpi_y = static_cast<Gdiplus::REAL>(e.y_ppm * 0.0254);
-    }
     return Gdiplus::Ok;
 }
 
@@ -122,10 +122,10 @@ Status decode_ico_frame(ImageFile& file, Picture& picture, UINT frame) {
     const bool png = file.read_exact_at(0, signature, sizeof signature) &&
                      std::memcmp(signature, "\x89PNG\r\n\x1a\n", sizeof signature) == 0;
     const Status status = png ? decode_png(file, picture) : read_dib_entry(file, picture);
-    if (status != Gdiplus::Ok) return status;
+    if (!picture.read_as_asked(status)) return status;
     picture.raw_format = Gdiplus::ImageFormatIcon;
     picture.dimensions = {{Gdiplus::FrameDimensionPage, entries}};
-    return Gdiplus::Ok;
+    return status;
 }
 
 }  // namespace vcplatform::codecs

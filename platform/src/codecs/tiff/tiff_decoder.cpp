@@ -139,7 +139,7 @@ bool read_rows(TIFF* tiff, RowSink& sink, uint32_t first, uint32_t end, const st
         if (stop.load(std::memory_order_relaxed) || TIFFReadScanline(tiff, sink.target(y), y, 0) < 0) return false;
         sink.put(y);
     }
-    return true;
+    return !reported_damage(tiff);
 }
 
 // How a stripped page lies: rows a strip, strips, and bytes a row.
@@ -265,7 +265,7 @@ Status open_tiff_first_page(ImageFile& file, Picture& bitmap) {
     const Status counted = count_tiff_pages(file, pages);
     if (counted != Gdiplus::Ok) return counted;
     file.seek(0);
-    if (pages > 1) {
+    if (pages > 1 && !bitmap.facts_only) {
         const TiffHandle handle = open_tiff(file);
         if (handle.get() && promise_first_page(handle.get(), file.size(), pages, bitmap)) return Gdiplus::Ok;
         // Anything else is decoded now, which answers for it.
@@ -294,15 +294,16 @@ Status decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
     const PageFacts facts = read_facts(handle.get());
     if (facts.width == 0 || facts.height == 0) return Gdiplus::GenericError;
     if (!data_could_fill(handle.get(), facts, file.size())) return Gdiplus::GenericError;
+    // The facts first: a picture opened for them stops where the pixels begin.
+    read_resolution(handle.get(), bitmap);
+    bitmap.raw_format = Gdiplus::ImageFormatTIFF;
+    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, pages}};
     const Gdiplus::PixelFormat format = direct_format(facts);
     Status status = format               ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
                     : reads_alpha(facts) ? read_alpha(handle.get(), facts, bitmap)
                                          : read_rgba(handle.get(), file, directory, facts, bitmap);
-    if (status != Gdiplus::Ok) return file.io_failed() ? Gdiplus::Win32Error : status;
-    read_resolution(handle.get(), bitmap);
-    bitmap.raw_format = Gdiplus::ImageFormatTIFF;
-    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, pages}};
-    return Gdiplus::Ok;
+    if (!bitmap.read_as_asked(status)) return file.io_failed() ? Gdiplus::Win32Error : status;
+    return status;
 }
 
 }  // namespace vcplatform::codecs
