@@ -66,7 +66,13 @@ TEST_F(PageFactsQuery, FailuresLeaveTheFactsAsTheyWere) {
     EXPECT_EQ(facts_of_page(fixture("tiff_pages_mixed.tif"), 3, facts), vc::status_no_such_page);
     EXPECT_EQ(facts_of_page(fixture("png_rgb_300x150dpi.png"), 1, facts), vc::status_no_such_page);
     EXPECT_EQ(facts_of_page(fixture("missing.png"), 0, facts), vc::status_imaging_failed);
-    EXPECT_EQ(facts_of_page(fixture("not_an_image.txt"), 0, facts), vc::status_unsupported_format);
+    // Wine's GDI+ answers a foreign file's image with a failure other than UnknownImageFormat.
+    const int foreign = facts_of_page(fixture("not_an_image.txt"), 0, facts);
+    if (exact_statuses) {
+        EXPECT_EQ(foreign, vc::status_unsupported_format);
+    } else {
+        EXPECT_TRUE(foreign == vc::status_unsupported_format || foreign == vc::status_imaging_failed) << foreign;
+    }
     EXPECT_EQ(vc::page_facts_get("x", 0, 0, facts), vc::status_path_conversion_failed);
     EXPECT_EQ(facts.width, 12345);
 }
