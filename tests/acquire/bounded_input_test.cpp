@@ -89,6 +89,8 @@ TEST_F(PixelLimit, ANewProcessRefusesPagesOverAGigapixel) {
     EXPECT_EQ(vc::max_pixels_get(), std::uint64_t(1) << 30);
     // 65535 x 65535 in a few bytes: refused before the screen or the strip is granted.
     for (const char* name : {"gif_huge_screen.gif", "tiff_huge_claim.tif"}) {
+        // Wine's GDI+ gives a GIF the size of its frame, here 1 x 1, not of its screen.
+        if (!exact_statuses && std::string(name) == "gif_huge_screen.gif") continue;
         CVellumcraft image;
         ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
         EXPECT_EQ(load(image, fixture(name)), vc::status_too_many_pixels) << name;

@@ -1,0 +1,20 @@
+#include "visible_frame.h"
+
+#include <algorithm>
+
+namespace Vellumcrafting::view {
+
+VisibleFrame visible_frame(HDC device_context, LONG right, LONG bottom) {
+    VisibleFrame frame{0, 0, right, bottom, false};
+    RECT clip{};
+    if (right <= 0 || bottom <= 0 || GetClipBox(device_context, &clip) == RGN_ERROR) return frame;
+    const LONG left = std::max<LONG>(0, clip.left), top = std::max<LONG>(0, clip.top);
+    const LONG end_x = std::min(right, clip.right), end_y = std::min(bottom, clip.bottom);
+    if (end_x <= left || end_y <= top) {
+        frame.hidden = true;
+        return frame;
+    }
+    return VisibleFrame{left, top, end_x - left, end_y - top, false};
+}
+
+}  // namespace Vellumcrafting::view
