@@ -5,7 +5,7 @@
 namespace Vellumcrafting::view {
 
 VisibleFrame visible_frame(HDC device_context, LONG right, LONG bottom) {
-    VisibleFrame frame{0, 0, right, bottom, false};
+    VisibleFrame frame{0, 0, static_cast<INT>(right), static_cast<INT>(bottom), false};
     RECT clip{};
     if (right <= 0 || bottom <= 0 || GetClipBox(device_context, &clip) == RGN_ERROR) return frame;
     const LONG left = std::max<LONG>(0, clip.left), top = std::max<LONG>(0, clip.top);
@@ -14,7 +14,8 @@ VisibleFrame visible_frame(HDC device_context, LONG right, LONG bottom) {
         frame.hidden = true;
         return frame;
     }
-    return VisibleFrame{left, top, end_x - left, end_y - top, false};
+    return VisibleFrame{static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(end_x - left),
+                        static_cast<INT>(end_y - top), false};
 }
 
 }  // namespace Vellumcrafting::view

@@ -8,7 +8,7 @@ namespace Vellumcrafting::view {
 // Device pixels from (left, top), width by height; `hidden` when the device context can show none of the
 // area.
 struct VisibleFrame {
-    LONG left = 0, top = 0, width = 0, height = 0;
+    INT left = 0, top = 0, width = 0, height = 0;
     bool hidden = false;
 };
 
