@@ -1,8 +1,8 @@
 // Rendering: the background, the zoomed and scrolled page and the shade outside the template are composed
-// on an off-screen bitmap, which then reaches the device context in one draw. The bitmap covers only the
-// part of the drawing area that the device context's clip box can show, so that a drawing area far larger
-// than the target costs no more than the target: what lands inside the clip box is what a frame of the whole
-// area would give there.
+// on an off-screen bitmap, which then reaches the device context in one draw. The bitmap reaches no further
+// right and down than the device context's clip box, so that a drawing area far larger than the target
+// costs no more than the target: what lands inside the clip box is what a frame of the whole area would
+// give there.
 #include <array>
 #include <cstdint>
 

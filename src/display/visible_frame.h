@@ -12,8 +12,9 @@ struct VisibleFrame {
     bool hidden = false;
 };
 
-// The drawing area (0, 0) to (right, bottom) cut to the device context's clip box. An area of no pixels, or
-// a device context whose clip box can't be read, is taken whole, as it stands.
+// The drawing area (0, 0) to (right, bottom) cut at the right and bottom of the device context's clip box,
+// from the area's own top-left corner. An area of no pixels, or a device context whose clip box can't be
+// read, is taken whole, as it stands.
 VisibleFrame visible_frame(HDC device_context, LONG right, LONG bottom);
 
 // A rectangle of the whole area moved onto the frame, whose top-left corner is the area's (left, top).

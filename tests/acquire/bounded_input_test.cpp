@@ -93,7 +93,12 @@ TEST_F(PixelLimit, ANewProcessRefusesPagesOverAGigapixel) {
         if (!exact_statuses && std::string(name) == "gif_huge_screen.gif") continue;
         CVellumcraft image;
         ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
-        EXPECT_EQ(load(image, fixture(name)), vc::status_too_many_pixels) << name;
+        const int status = load(image, fixture(name));
+        if (exact_statuses) {
+            EXPECT_EQ(status, vc::status_too_many_pixels) << name;
+        } else {  // Wine's GDI+ refuses the TIFF's strip itself
+            EXPECT_TRUE(status == vc::status_too_many_pixels || status == vc::status_imaging_failed) << name;
+        }
         EXPECT_FALSE(image.image_is_valid());
         expect_header_cleared(image);
     }
