@@ -72,14 +72,7 @@ Gdiplus::Status Picture::promise_section_pixels(UINT new_width, UINT new_height)
     PictureSize size;
     if (!picture_size(new_width, new_height, 32, size) || test_build::picture_refused(size.bytes))
         return Gdiplus::OutOfMemory;
-    section_pixels_ = LargeBlock();
-    storage_.reset();
-    place_ = PixelPlace::with_source;
-    width = new_width;
-    height = new_height;
-    format = PixelFormat24bppRGB;
-    scan0_ = nullptr;
-    stride_ = 0;
+    promise(new_width, new_height, PixelFormat24bppRGB);
     return Gdiplus::Ok;
 }
 

@@ -48,12 +48,15 @@ public:
     GifReader(ImageFile& file, GifFileType* gif, Picture& bitmap, UINT wanted)
         : file_(file), gif_(gif), bitmap_(bitmap), wanted_(wanted) {}
 
+    // A picture opened for its facts walks the records with every frame's data skipped (or knows their
+    // number from an earlier walk): every frame shows the logical screen, so the facts are the screen's.
     Status run() {
         if (gif_->SWidth <= 0 || gif_->SHeight <= 0) return Gdiplus::GenericError;
-        if (bitmap_.facts_only) return read_facts();
+        const bool facts = bitmap_.facts_only;
         UINT frames = 0;
         GifFrames known;
-        const bool indexed = known_gif_frames(file_, wanted_, known);
+        if (facts && known_gif_frame_count(file_, frames)) return facts_of(frames);
+        const bool indexed = !facts && known_gif_frames(file_, wanted_, known);
         if (indexed && wanted_ >= known.starts.size()) return Gdiplus::InvalidParameter;
         keep_screen_ = std::uint64_t(gif_->SWidth) * gif_->SHeight * 4 <= largest_kept_screen;
         if (indexed && !known.screen.empty()) {
@@ -77,7 +80,7 @@ public:
             if (type != IMAGE_DESC_RECORD_TYPE) return Gdiplus::GenericError;
             if (DGifGetImageDesc(gif_) == GIF_ERROR) return failure();
             forget_saved_images();
-            Status status = frames <= wanted_ ? compose_frame(frames == wanted_) : skip_frame();
+            Status status = !facts && frames <= wanted_ ? compose_frame(frames == wanted_) : skip_frame();
             if (status != Gdiplus::Ok) return status;
             if (frames < 0xffffffffu) ++frames;
             transparent_ = NO_TRANSPARENT_COLOR;
@@ -101,43 +104,11 @@ public:
             learnt.screen = std::move(screen_);
             remember_gif_frames(file_, std::move(learnt));
         }
-        return Gdiplus::Ok;
+        return facts ? facts_of(frames) : Gdiplus::Ok;
     }
 
 private:
-    // Every frame shows the logical screen: the facts are the screen's and the number of frames, counted by
-    // walking the records with each frame's data skipped, or known from an earlier walk.
-    Status read_facts() {
-        UINT frames = 0;
-        if (!known_gif_frame_count(file_, frames)) {
-            std::vector<std::uint64_t> starts;
-            bool at_frame_start = true;
-            for (;;) {
-                if (at_frame_start && starts.size() < most_indexed_frames) starts.push_back(file_.position());
-                at_frame_start = false;
-                GifRecordType type = UNDEFINED_RECORD_TYPE;
-                if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return failure();
-                if (type == TERMINATE_RECORD_TYPE) break;
-                if (type == EXTENSION_RECORD_TYPE) {
-                    if (!read_extension()) return failure();
-                    continue;
-                }
-                if (type != IMAGE_DESC_RECORD_TYPE) return Gdiplus::GenericError;
-                if (DGifGetImageDesc(gif_) == GIF_ERROR) return failure();
-                forget_saved_images();
-                const Status skipped = skip_frame();
-                if (skipped != Gdiplus::Ok) return skipped;
-                if (frames < 0xffffffffu) ++frames;
-                at_frame_start = true;
-            }
-            starts.resize(std::min<std::size_t>(starts.size(), frames));
-            if (frames > 0 && starts.size() == frames) {
-                GifFrames learnt;
-                learnt.starts = std::move(starts);
-                remember_gif_frames(file_, std::move(learnt));
-            }
-        }
-        if (frames == 0) return Gdiplus::GenericError;
+    Status facts_of(UINT frames) {
         if (wanted_ >= frames) return Gdiplus::InvalidParameter;
         bitmap_.dimensions = {{Gdiplus::FrameDimensionTime, frames}};
         return bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight),
