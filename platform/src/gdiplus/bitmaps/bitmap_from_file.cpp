@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "../../codecs/common/decoders.h"
+#include "../../codecs/decode_image.h"
 #include "../file_name.h"
 #include "../runtime.h"
 #include "bitmap_object.h"
@@ -26,7 +26,7 @@ GpStatus create_bitmap_from_file(const WCHAR* filename, GpBitmap** result, bool 
         if (!vcplatform::file_system_name(filename, path)) return FileNotFound;
         std::unique_ptr<vcplatform::BitmapObject> bitmap(new vcplatform::BitmapObject());
         bitmap->facts_only = facts_only;
-        Status decoded = vcplatform::codecs::decode_image_file(path.c_str(), *bitmap);
+        Status decoded = vcplatform::status_of(vcplatform::codecs::decode_image_file(path.c_str(), *bitmap));
         if (decoded != Ok) return decoded;
         *result = bitmap.release();
         return Ok;
