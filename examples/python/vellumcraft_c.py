@@ -169,3 +169,34 @@ class Image:
         x, y = _LONG(), _LONG()
         _image_resolution_get(self._handle, ctypes.byref(x), ctypes.byref(y))
         return x.value, y.value
+
+
+# Page facts and the pixel limit (C interface revision 2).
+class PageFacts(ctypes.Structure):
+    """vellumcraft_page_facts: one page's facts, read without decoding it."""
+
+    _fields_ = [("width", _LONG), ("height", _LONG), ("bits_per_pixel", _WORD), ("resolution_x", _LONG),
+                ("resolution_y", _LONG), ("page_count", _UINT), ("orientation", _WORD)]
+
+
+_page_facts_get = _declare("page_facts_get", ctypes.c_int, ctypes.c_char_p, _UINT, _UINT,
+                           ctypes.POINTER(PageFacts))
+_max_pixels_set = _declare("max_pixels_set", None, ctypes.c_uint64)
+_max_pixels_get = _declare("max_pixels_get", ctypes.c_uint64)
+
+
+def page_facts(path, page=0):
+    """The facts of page `page` (from 0) of the file, without decoding it."""
+    name = _path_bytes(path)
+    facts = PageFacts()
+    _check(f"page facts of {path}", _page_facts_get(name, len(name), page, ctypes.byref(facts)))
+    return facts
+
+
+def set_max_pixels(pixels):
+    """The most pixels one page may have, process-wide; 0 for no limit."""
+    _max_pixels_set(pixels)
+
+
+def max_pixels():
+    return _max_pixels_get()
