@@ -29,6 +29,12 @@ Gdiplus::Status startup_asked(UINT32 version);
 void started(ULONG_PTR token, int running);
 void shut_down(ULONG_PTR token, int running);
 
+// GDI+'s rendering of a bitmap into a DIB section (GdipCreateHBITMAPFromBitmap): how the test asked the next
+// one to come out unusable, taken by the call that asks. The section is not made at all, or GetObjectA
+// describes it not at all (answering 0), with no bits, or with rows four bytes further apart than its pixels.
+enum class SectionFault { none, not_made, not_described, no_bits, wider_rows };
+SectionFault rendered_section_fault();
+
 // Draws and turns: the status the test asked the next one to answer; Ok when none.
 Gdiplus::Status draw_failure();
 Gdiplus::Status rotate_flip_failure();
