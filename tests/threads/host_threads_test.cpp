@@ -56,14 +56,7 @@ std::vector<std::vector<BYTE>> outputs(HGLOBAL host_dib, const std::string& fold
     EXPECT_EQ(page.image_import_DIB(host_dib), status_ok);
     EXPECT_EQ(page.rotate_multiple_90(1), status_ok);
     out.push_back(vctest::page_rows(page));
-    const struct {
-        const char* name;
-        CVellumcraft::save_mode mode;
-    } saves[] = {{"page.png", CVellumcraft::save_mode_png},
-                 {"page.tif", CVellumcraft::save_mode_tiff},
-                 {"page.jpg", CVellumcraft::save_mode_jpeg},
-                 {"page.bmp", CVellumcraft::save_mode_bmp}};
-    for (const auto& save : saves) {
+    for (const vctest::SavedFile& save : vctest::every_format) {
         const std::string path = folder + "/" + save.name;
         EXPECT_EQ(page.save_file(path.c_str(), static_cast<UINT>(path.size()), save.mode), status_ok) << save.name;
         const std::vector<char> bytes = file_bytes(path);
