@@ -4,8 +4,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "../src/gdiplus/gdiplus_test_build.h"
 #include "../src/handle_counts.h"
-#include "../src/test_build.h"
 #include "vcplatform_seam.h"
 
 namespace vcplatform {

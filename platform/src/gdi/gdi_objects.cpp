@@ -7,10 +7,10 @@
 #include <memory>
 #include <new>
 
-#include "../handle_counts.h"
 #include "../large_buffers.h"
 #include "../live_handles.h"
 #include "../picture_size.h"
+#include "../handle_counts.h"
 
 namespace vcplatform {
 namespace {
