@@ -165,6 +165,9 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     VCPLATFORM_REQUIRE_GDIPLUS();
     if (!result) return InvalidParameter;
     *result = nullptr;
+    // The test build may ask for a section that can't be used; the shipped build never does.
+    const vcplatform::test_build::SectionFault fault = vcplatform::test_build::rendered_section_fault();
+    if (fault == vcplatform::test_build::SectionFault::not_made) return OutOfMemory;
     vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(handle);
     if (!bitmap || bitmap->width == 0 || bitmap->height == 0) return InvalidParameter;
     if (!bitmap->has_pixels()) return InvalidParameter;
@@ -185,6 +188,7 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     if (bitmap->has_section_pixels() && !bitmap->turn_pending() && bitmap->source()) {
         HBITMAP handed = vcplatform::hand_over_section_pixels(*bitmap, info);
         if (!handed) return OutOfMemory;
+        vcplatform::as_dib_section(handed)->description_fault = fault;
         *result = handed;
         return Ok;
     }
@@ -208,6 +212,7 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
         Status filled = vcplatform::fill_section(*bitmap, *section, background);
         if (filled != Ok) return filled;
     }
+    section->description_fault = fault;
     *result = section.release();
     return Ok;
 }
