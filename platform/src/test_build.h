@@ -1,12 +1,13 @@
 // Where the stand-in's test build watches and steers it. The shipped library answers every one of these
 // with "nothing asked" (shipped_build.cpp); the test build links platform/testing/ in its place, which
-// records the calls and makes the failures its tests ask for. Nothing here is exported.
+// records the calls and makes the failures its tests ask for. Nothing here is exported. What it asks of GDI+'s
+// own calls is in gdiplus/gdiplus_test_build.h.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "vcplatform/gdiplus_types.h"
+#include "vcplatform/win_types.h"
 
 namespace vcplatform::test_build {
 
@@ -23,15 +24,12 @@ bool picture_refused(std::size_t bytes);
 // gave, or "" for the system's own.
 std::string memory_facts_root();
 
-// GDI+ start-up: called with the version asked for; a status other than Ok is answered instead of
-// starting, and the call may throw where the test asked it to.
-Gdiplus::Status startup_asked(UINT32 version);
-void started(ULONG_PTR token, int running);
-void shut_down(ULONG_PTR token, int running);
-
-// Draws and turns: the status the test asked the next one to answer; Ok when none.
-Gdiplus::Status draw_failure();
-Gdiplus::Status rotate_flip_failure();
+// The DIB section GDI+ renders a bitmap into (GdipCreateHBITMAPFromBitmap) and GDI describes (GetObjectA): how
+// the test asked the next one to come out unusable, taken by the call that asks. The section is not made at
+// all, or GetObjectA describes it not at all (answering 0), with no bits, or with rows four bytes further apart
+// than its pixels.
+enum class SectionFault { none, not_made, not_described, no_bits, wider_rows };
+SectionFault rendered_section_fault();
 
 // Saves: whether the test asked them to write under a temporary name, as where the kernel has no unnamed files,
 // and whether it asked the next sync of the file's data or of its folder to fail.

@@ -1,5 +1,6 @@
 // load_file_page: load_file for one page of a file of several, the page made the decoded bitmap's active
-// frame before the import. The page number is checked against the file before the old page is released.
+// frame before the import. The page number is checked against the file's facts before anything is decoded
+// and before the old page is released.
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
 
@@ -8,17 +9,15 @@ namespace Vellumcrafting {
 int CVellumcraft::load_file_page(const char* path, UINT length, UINT page) {
     const WidePath name(path, length);
     if (name.status() != status_ok) return name.status();
-    Gdiplus::Bitmap decoded(name.name(), FALSE);
     UINT orientation = 1;
-    return load_decoded(decoded, load_options{page}, orientation);
+    return load_named(name.name(), load_options{page}, orientation);
 }
 
 int CVellumcraft::load_file_page(const WCHAR* path, UINT length, UINT page) {
     const WidePath name(path, length);
     if (name.status() != status_ok) return name.status();
-    Gdiplus::Bitmap decoded(name.name(), FALSE);
     UINT orientation = 1;
-    return load_decoded(decoded, load_options{page}, orientation);
+    return load_named(name.name(), load_options{page}, orientation);
 }
 
 }  // namespace Vellumcrafting

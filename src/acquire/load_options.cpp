@@ -9,26 +9,9 @@
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
 #include "orientation.h"
+#include "page_selection.h"
 
 namespace Vellumcrafting {
-namespace {
-
-// Makes frame `page` of the file's own frame dimension (pages for TIFF, time for GIF) the active one.
-int select_page(Gdiplus::Bitmap& decoded, UINT page) {
-    // Page 0 is the frame a bitmap starts on: it is not selected, so that the page is load_file's exactly.
-    if (page == 0) return status_ok;
-    const UINT dimensions = decoded.GetFrameDimensionsCount();
-    if (dimensions == 0) return status_no_such_page;
-    std::unique_ptr<GUID[]> identifiers(new (std::nothrow) GUID[dimensions]());
-    if (!identifiers) return status_out_of_memory;
-    if (decoded.GetFrameDimensionsList(identifiers.get(), dimensions) != Gdiplus::Ok) return status_no_such_page;
-    const GUID& dimension = identifiers[0];
-    const UINT frames = decoded.GetFrameCount(&dimension);
-    if (decoded.GetLastStatus() != Gdiplus::Ok || page >= frames) return status_no_such_page;
-    return decoded.SelectActiveFrame(&dimension, page) == Gdiplus::Ok ? status_ok : status_imaging_failed;
-}
-
-}  // namespace
 
 namespace {
 
@@ -98,20 +81,30 @@ int CVellumcraft::load_decoded(Gdiplus::Bitmap& decoded, const load_options& opt
     return status;
 }
 
+int CVellumcraft::load_named(const WCHAR* name, const load_options& options, UINT& orientation) {
+    orientation = 1;
+    // A page over the pixel limit is refused from the file's facts, before its pixels are decoded.
+    const int admitted = admit_page(name, options.page);
+    if (admitted == status_too_many_pixels) return drop_page(admitted);
+    if (admitted != status_ok) return admitted;
+    // The file's embedded colour-management data is not applied. The bitmap, and with it the file, is
+    // released before returning.
+    Gdiplus::Bitmap decoded(name, FALSE);
+    return load_decoded(decoded, options, orientation);
+}
+
 int CVellumcraft::load_file(const char* path, UINT length, const load_options& options, UINT& orientation) {
     orientation = 1;
     const WidePath name(path, length);
     if (name.status() != status_ok) return name.status();
-    Gdiplus::Bitmap decoded(name.name(), FALSE);
-    return load_decoded(decoded, options, orientation);
+    return load_named(name.name(), options, orientation);
 }
 
 int CVellumcraft::load_file(const WCHAR* path, UINT length, const load_options& options, UINT& orientation) {
     orientation = 1;
     const WidePath name(path, length);
     if (name.status() != status_ok) return name.status();
-    Gdiplus::Bitmap decoded(name.name(), FALSE);
-    return load_decoded(decoded, options, orientation);
+    return load_named(name.name(), options, orientation);
 }
 
 int CVellumcraft::load_memory(const void* bytes, SIZE_T length, const load_options& options, UINT& orientation) {

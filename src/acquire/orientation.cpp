@@ -6,7 +6,7 @@
 
 namespace Vellumcrafting {
 
-UINT page_orientation(Gdiplus::Bitmap& decoded) {
+UINT page_orientation(Gdiplus::Image& decoded) {
     UINT orientation = 1;
     const UINT size = decoded.GetPropertyItemSize(PropertyTagOrientation);
     if (size >= sizeof(Gdiplus::PropertyItem) && size <= 4096) {

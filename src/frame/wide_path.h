@@ -1,5 +1,6 @@
-// A host path converted from the ANSI code page, or copied from UTF-16: length + 1 UTF-16 units, zero-filled first, so
-// that the last unit always terminates the name whatever the converted bytes were.
+// A host path converted from the ANSI code page: length + 1 UTF-16 units, zero-filled first, so that the
+// last unit always terminates the name whatever the converted bytes were. A path with a NUL inside its
+// counted length, before other characters, does not convert: it would open another file.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,8 @@ public:
     // path, as a conversion fails for them.
     WidePath(const WCHAR* path, UINT length);
 
-    // status_ok, status_out_of_memory (no buffer) or status_path_conversion_failed.
+    // status_ok, status_out_of_memory (no buffer) or status_path_conversion_failed (a NUL inside among the
+    // causes).
     int status() const { return status_; }
     const WCHAR* name() const { return units_.get(); }
 

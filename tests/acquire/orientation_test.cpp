@@ -75,6 +75,24 @@ TEST_F(Orientation, EachOfTheEightShowsUprightAsPillowShowsIt) {
     }
 }
 
+TEST_F(Orientation, ThePageFactsTellTheOrientation) {
+    for (UINT n = 1; n <= 8; ++n)
+        for (const char* extension : {".tif", ".jpg"}) {
+            const std::string path = fixture("orientation_" + std::to_string(n) + extension);
+            SCOPED_TRACE(path);
+            vc::page_facts facts;
+            ASSERT_EQ(vc::page_facts_get(path.c_str(), static_cast<UINT>(path.size()), 0, facts), vc::status_ok);
+            if (exact_statuses || std::string(extension) == ".tif") {
+                EXPECT_EQ(facts.orientation, n);
+            }
+            EXPECT_EQ(facts.width, 24);
+        }
+    vc::page_facts facts;
+    const std::string plain = fixture("png_rgb_300x150dpi.png");
+    ASSERT_EQ(vc::page_facts_get(plain.c_str(), static_cast<UINT>(plain.size()), 0, facts), vc::status_ok);
+    EXPECT_EQ(facts.orientation, 1);
+}
+
 TEST_F(Orientation, AQuarterTurnUprightExchangesTheResolution) {
     UINT orientation = 0;
     load_options options;

@@ -26,6 +26,8 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromFileICM(GDIPCONST WCHAR* 
 // The stream is read whole from its start within the call; the bitmap holds no reference to it.
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipLoadImageFromFile(GDIPCONST WCHAR* filename, GpImage** image);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipLoadImageFromFileICM(GDIPCONST WCHAR* filename, GpImage** image);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromGdiDib(GDIPCONST BITMAPINFO* info, VOID* bits,
                                                               GpBitmap** bitmap);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
@@ -61,6 +63,8 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipSetImagePalette(GpImage* image, GDIPCONST
 // Encoders and saving.
 VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageEncodersSize(UINT* count, UINT* size);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageDecodersSize(UINT* count, UINT* size);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageDecoders(UINT count, UINT size, ImageCodecInfo* decoders);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filename,
                                                        GDIPCONST CLSID* encoder,
                                                        GDIPCONST EncoderParameters* parameters);

@@ -46,6 +46,10 @@ class Graphics;
 
 class Image {
 public:
+    explicit Image(const WCHAR* filename, BOOL useEmbeddedColorManagement = FALSE) : nativeImage(nullptr) {
+        lastResult = useEmbeddedColorManagement ? DllExports::GdipLoadImageFromFileICM(filename, &nativeImage)
+                                                : DllExports::GdipLoadImageFromFile(filename, &nativeImage);
+    }
     virtual ~Image() { DllExports::GdipDisposeImage(nativeImage); }
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -359,6 +363,12 @@ inline Status GetImageEncodersSize(UINT* numEncoders, UINT* size) {
 }
 inline Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders) {
     return DllExports::GdipGetImageEncoders(numEncoders, size, encoders);
+}
+inline Status GetImageDecodersSize(UINT* numDecoders, UINT* size) {
+    return DllExports::GdipGetImageDecodersSize(numDecoders, size);
+}
+inline Status GetImageDecoders(UINT numDecoders, UINT size, ImageCodecInfo* decoders) {
+    return DllExports::GdipGetImageDecoders(numDecoders, size, decoders);
 }
 
 }  // namespace Gdiplus

@@ -5,8 +5,9 @@
 #include <memory>
 #include <new>
 
-#include "../../codecs/common/decoders.h"
+#include "../../codecs/decode_image.h"
 #include "../../picture_size.h"
+#include "../raster_translation.h"
 #include "../runtime.h"
 #include "bitmap_object.h"
 
@@ -53,7 +54,8 @@ GpStatus create_bitmap_from_stream(IStream* stream, GpBitmap** result) {
         const Status read = read_stream(stream, memory);
         if (read != Ok) return read;
         std::unique_ptr<vcplatform::BitmapObject> bitmap(new vcplatform::BitmapObject());
-        const Status decoded = vcplatform::codecs::decode_image_memory(std::move(memory), *bitmap);
+        const Status decoded =
+            vcplatform::status_of(vcplatform::codecs::decode_image_memory(std::move(memory), *bitmap));
         if (decoded != Ok) return decoded;
         *result = bitmap.release();
         return Ok;

@@ -20,7 +20,7 @@ public:
 private:
     Gdiplus::Status status_ = Gdiplus::Ok;
     BitmapObject* bitmap_ = nullptr;
-    EncoderEntry entry_{};
+    const codecs::FileFormat* format_ = nullptr;
     EncodeSettings settings_;
 };
 
