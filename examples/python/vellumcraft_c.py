@@ -80,6 +80,15 @@ _save_memory = _declare("save_memory", ctypes.c_int, _image, _INT32, ctypes.POIN
 _memory_free = _declare("memory_free", None, ctypes.c_void_p)
 _load_file_page_wide = _declare("load_file_page_wide", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _UINT)
 _crop = _declare("crop", ctypes.c_int, _image, _RECT)
+class _LoadOptions(ctypes.Structure):
+    _fields_ = [("page", _UINT), ("upright", _INT32), ("background", _UINT), ("fit_width", _UINT),
+                ("fit_height", _UINT)]
+
+
+_load_file_options = _declare("load_file_options", ctypes.c_int, _image, ctypes.c_char_p, _UINT,
+                              ctypes.POINTER(_LoadOptions), ctypes.POINTER(_UINT))
+_load_memory_options = _declare("load_memory_options", ctypes.c_int, _image, ctypes.c_char_p, ctypes.c_size_t,
+                                ctypes.POINTER(_LoadOptions), ctypes.POINTER(_UINT))
 _flip_horizontal = _declare("flip_horizontal", ctypes.c_int, _image)
 _flip_vertical = _declare("flip_vertical", ctypes.c_int, _image)
 _scale_to = _declare("scale_to", ctypes.c_int, _image, _UINT, _UINT)
@@ -172,6 +181,24 @@ class Image:
             _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
             return
         _check(str(path), _save_file_with_options(self._handle, encoded, len(encoded), mode, ctypes.byref(options)))
+
+    def load_with(self, source, page=0, upright=False, background=0, fit=None):
+        """Loads a page from a path or from a file's bytes, upright if asked, over a background (0xRRGGBB), fitted
+        within fit=(width, height) if given; answers the file's orientation (1 to 8)."""
+        fit_width, fit_height = fit or (0, 0)
+        rgb = background & 0xFFFFFF
+        colorref = (rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16)
+        options = _LoadOptions(page, 1 if upright else 0, colorref, fit_width, fit_height)
+        orientation = _UINT()
+        if isinstance(source, (bytes, bytearray, memoryview)):
+            data = bytes(source)
+            status = _load_memory_options(self._handle, data, len(data), ctypes.byref(options), ctypes.byref(orientation))
+        else:
+            encoded = _path_bytes(source)
+            status = _load_file_options(self._handle, encoded, len(encoded), ctypes.byref(options),
+                                        ctypes.byref(orientation))
+        _check(str(source)[:80], status)
+        return orientation.value
 
     def load_bytes(self, data, page=0):
         """Loads a page from a file's bytes (bytes, bytearray or anything with the buffer protocol)."""
