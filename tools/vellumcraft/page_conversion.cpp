@@ -1,6 +1,7 @@
 #include "page_conversion.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "standard_streams.h"
@@ -41,6 +42,24 @@ std::string describe(const CVellumcraft& image, const std::string& in, const std
     return in + " -> " + out + facts;
 }
 
+// Whether --scale asks for a size that fitting the page (upright if asked) into that size gives exactly, and
+// no larger than the page: from the file's facts, read without decoding it.
+bool shrinks_keeping_aspect(const std::string& in, const ConversionSteps& steps) {
+    if (in == "-") return false;
+    Vellumcrafting::page_facts facts;
+    if (Vellumcrafting::page_facts_get(in.c_str(), static_cast<UINT>(in.size()), steps.page, facts) !=
+        Vellumcrafting::status_ok)
+        return false;
+    UINT width = static_cast<UINT>(facts.width), height = static_cast<UINT>(facts.height);
+    if (steps.upright && facts.orientation >= 5) std::swap(width, height);
+    if (steps.scale_width > width || steps.scale_height > height) return false;
+    const double across = static_cast<double>(steps.scale_width) / width;
+    const double down = static_cast<double>(steps.scale_height) / height;
+    const UINT fitted_width = across <= down ? steps.scale_width : static_cast<UINT>(width * down + 0.5);
+    const UINT fitted_height = across <= down ? static_cast<UINT>(height * across + 0.5) : steps.scale_height;
+    return fitted_width == steps.scale_width && fitted_height == steps.scale_height;
+}
+
 // The page of `in` taken in as the steps ask: upright and over the background, and fitted as it is taken in
 // when nothing before the fit changes its shape.
 int load_page(CVellumcraft& image, const std::string& in, const ConversionSteps& steps) {
@@ -51,6 +70,11 @@ int load_page(CVellumcraft& image, const std::string& in, const ConversionSteps&
     if (!steps.crop && steps.quarter_turns % 4 == 0) {
         options.fit_width = steps.fit_width;
         options.fit_height = steps.fit_height;
+        if (steps.scale_width && shrinks_keeping_aspect(in, steps)) {
+            // A shrink that keeps the page's aspect is the fit into its own size: taken in at that size.
+            options.fit_width = steps.scale_width;
+            options.fit_height = steps.scale_height;
+        }
     }
     UINT orientation = 1;
     if (in != "-") return image.load_file(in.c_str(), static_cast<UINT>(in.size()), options, orientation);

@@ -20,6 +20,9 @@ namespace vcplatform::codecs {
 Outcome decode_bmp(ImageFile& file, Picture& bitmap);
 Outcome decode_png(ImageFile& file, Picture& bitmap);
 Outcome decode_jpeg(ImageFile& file, Picture& bitmap);
+// A JPEG decoded reduced by DCT scaling (1/2, 1/4 or 1/8) to the smallest size that is still at least
+// min_width x min_height, for a picture drawn that much smaller: not_implemented when no reduction is.
+Outcome decode_jpeg_reduced(ImageFile& file, Picture& bitmap, UINT min_width, UINT min_height);
 // Page `page` (from 0) of a TIFF: the IFDs before it are walked, not read; the bitmap's frame count is the
 // file's. invalid_parameter when the file has no such page.
 Outcome decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page);
