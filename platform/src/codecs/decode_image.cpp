@@ -76,6 +76,8 @@ public:
         }
     }
 
+    Gdiplus::Status reopen(ImageFile& file) const override { return file.open(*file_); }
+
 private:
     const std::shared_ptr<const KeptFile> file_;
 };

@@ -100,6 +100,7 @@ void Picture::take_frame(Picture& decoded, UINT new_frame) {
     dpi_x = decoded.dpi_x;
     dpi_y = decoded.dpi_y;
     pending_turn_ = Gdiplus::RotateNoneFlipNone;
+    changed_since_decoding = false;
     frame_ = new_frame;
     decoded.place_ = PixelPlace::none;
     decoded.scan0_ = nullptr;

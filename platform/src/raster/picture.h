@@ -32,6 +32,9 @@ struct FrameDimension {
 };
 
 class Picture;
+namespace codecs {
+class ImageFile;
+}
 
 // Where a picture's pixels come from when they are not held: its file, kept open. Decodes one frame of it
 // into a fresh picture.
@@ -39,6 +42,8 @@ class PixelSource {
 public:
     virtual ~PixelSource() = default;
     virtual Gdiplus::Status decode(UINT frame, Picture& into) const = 0;
+    // Opens the file again from its start, for a writer that copies a frame's encoded data as they are.
+    virtual Gdiplus::Status reopen(codecs::ImageFile& file) const = 0;
 };
 
 // Where a picture's pixels are. Every change from one place to another is made by Picture's own members
@@ -66,6 +71,9 @@ public:
     Gdiplus::REAL dpi_x = 96.0f;
     Gdiplus::REAL dpi_y = 96.0f;
     GUID raw_format = Gdiplus::ImageFormatMemoryBMP;
+    // Set once the picture shows anything else than its source's frame as decoded: drawn on, turned, given
+    // another resolution. A frame still as decoded may be copied from its file as it is encoded there.
+    bool changed_since_decoding = false;
     std::vector<FrameDimension> dimensions{{Gdiplus::FrameDimensionPage, 1}};
 
     Picture() = default;

@@ -21,10 +21,6 @@ constexpr std::uint64_t min_band_bytes = band_size(256 * 1024);
 
 int silence(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-struct OptionsDeleter {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
 RowLayout layout_of(bool alpha) { return alpha ? RowLayout::rgba : RowLayout::rgb; }
 
 }  // namespace
@@ -54,31 +50,35 @@ Gdiplus::Status write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UI
     return Gdiplus::Ok;
 }
 
-Gdiplus::Status encode_tiff(const Picture& bitmap, int fd) {
-    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
-    if (!options) return Gdiplus::OutOfMemory;
+std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter> silent_tiff_options() {
+    std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options) return options;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
+    return options;
+}
+
+Gdiplus::Status write_tiff_page(TIFF* tiff, const Picture& bitmap, TIFFOpenOptions* options) {
+    TiffPage page{bitmap, has_alpha(bitmap), 0, options};
+    if (!set_tiff_page_tags(tiff, page, bitmap.height)) return Gdiplus::Win32Error;
+    page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
+    if (!TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) return Gdiplus::Win32Error;
+    const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * bitmap.width * (page.alpha ? 4 : 3);
+    const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
+    const std::size_t strips = TIFFNumberOfStrips(tiff);
+    if (pool_threads() > 1 && strips / min_band >= 2) return write_tiff_strips_on_pool(tiff, page, strips, min_band);
+    return write_tiff_rows(tiff, page, 0, bitmap.height);
+}
+
+Gdiplus::Status encode_tiff(const Picture& bitmap, int fd) {
+    const auto options = silent_tiff_options();
+    if (!options) return Gdiplus::OutOfMemory;
     TiffFileWriter file(fd);
     if (!file.ready()) return Gdiplus::OutOfMemory;
     TIFF* tiff = file.open(options.get());
     if (!tiff) return Gdiplus::Win32Error;
-    TiffPage page{bitmap, has_alpha(bitmap), 0, options.get()};
-    Gdiplus::Status status = Gdiplus::Win32Error;
-    if (set_tiff_page_tags(tiff, page, bitmap.height)) {
-        page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
-        if (TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) {
-            const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * bitmap.width * (page.alpha ? 4 : 3);
-            const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
-            const std::size_t strips = TIFFNumberOfStrips(tiff);
-            if (pool_threads() > 1 && strips / min_band >= 2) {
-                status = write_tiff_strips_on_pool(tiff, page, strips, min_band);
-            } else {
-                status = write_tiff_rows(tiff, page, 0, bitmap.height);
-            }
-            if (status == Gdiplus::Ok && TIFFFlush(tiff) != 1) status = Gdiplus::Win32Error;
-        }
-    }
+    Gdiplus::Status status = write_tiff_page(tiff, bitmap, options.get());
+    if (status == Gdiplus::Ok && TIFFFlush(tiff) != 1) status = Gdiplus::Win32Error;
     TIFFClose(tiff);
     if (!file.finish() && status == Gdiplus::Ok) status = Gdiplus::Win32Error;
     return status;

@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <cstddef>
+#include <memory>
 
 #include "../../raster/picture.h"
 
@@ -15,6 +16,16 @@ struct TiffPage {
     uint32_t rows_per_strip;
     TIFFOpenOptions* options;  // the message handlers of every handle
 };
+
+struct TiffOptionsDeleter {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+// Options whose handles report nothing: the encoders answer a status instead. Null when there is no memory.
+std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter> silent_tiff_options();
+
+// Writes the bitmap as the handle's current page, strips and tags, leaving the directory to be written.
+Gdiplus::Status write_tiff_page(TIFF* tiff, const Picture& bitmap, TIFFOpenOptions* options);
 
 // Sets every tag of the page but its strip size, for a file of `rows` rows.
 bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows);
