@@ -125,24 +125,26 @@ struct save_options {
     /// TIFF compression.
     enum compression_kind : std::int32_t {
         compression_default = 0,  ///< the encoder's own choice, as the plain save_file() makes it
-        compression_none = 1,
-        compression_lzw = 2,
-        compression_ccitt3 = 3,
-        compression_ccitt4 = 4,
-        compression_rle = 5,
-        compression_auto = 6,  ///< CCITT4 for a 1-bit page, LZW otherwise
+        compression_none = 1,     ///< uncompressed
+        compression_lzw = 2,      ///< LZW
+        compression_ccitt3 = 3,   ///< CCITT Group 3 fax, for 1-bit pages
+        compression_ccitt4 = 4,   ///< CCITT Group 4 fax, for 1-bit pages
+        compression_rle = 5,      ///< CCITT modified Huffman run lengths, for 1-bit pages
+        compression_auto = 6,     ///< CCITT4 for a 1-bit page, LZW otherwise
     };
     /// Bits a pixel of the written page.
     enum depth_kind : std::int32_t {
         depth_default = 0,  ///< 24 bits, as the plain save_file() writes
-        depth_1 = 1,
-        depth_8 = 8,
-        depth_24 = 24,
-        depth_auto = -1,  ///< the smallest depth that keeps every pixel exactly
+        depth_1 = 1,        ///< 1 bit: black and white, or a palette of two colours
+        depth_8 = 8,        ///< 8 bits: grey, or a palette of at most 256 colours
+        depth_24 = 24,      ///< 24-bit colour
+        depth_auto = -1,    ///< the smallest depth that keeps every pixel exactly
     };
     /// JPEG quality from 1 to 100; 0 keeps the encoder's default.
     std::int32_t quality = 0;
+    /// TIFF compression; only TIFF takes anything but compression_default.
     compression_kind compression = compression_default;
+    /// Bits a pixel; JPEG takes 24 and 8 (grey).
     depth_kind depth = depth_default;
 };
 
@@ -354,6 +356,29 @@ public:
     /// @retval status_imaging_failed GDI+ could not wrap the page
     /// @retval status_save_failed the encoder failed or was not found; a file already there is left as it was
     int save_file(const char* path, UINT length, save_mode mode) const;
+    /// Writes the page as save_file(path, length, mode) does, with options: the JPEG quality, the TIFF
+    /// compression and the depth of the written pixels. All defaults write what the plain save writes.
+    ///
+    /// The depth: 24 writes the page as it is; 8 writes grey where every pixel is grey, else a palette of
+    /// the page's colours where it has at most 256, else grey by luminance; 1 writes a black-and-white page
+    /// as 1-bit grey and a page of two other colours as a 1-bit palette, else black and white at luminance
+    /// 128; auto writes the smallest of those depths that keeps every pixel exactly, and never changes one.
+    /// JPEG takes 24 and 8 (always grey). Auto compression is CCITT4 for a page written black and white,
+    /// LZW otherwise. The options reach GDI+ as encoder parameters (`EncoderQuality`, `EncoderCompression`,
+    /// `EncoderColorDepth`) on a bitmap of the chosen pixel format (`PixelFormat1bppIndexed`,
+    /// `PixelFormat8bppIndexed` with its palette, or the page's 24 bits); an encoder that ignores one (as
+    /// Wine's GDI+ ignores compression and quality) writes its own choice. Needs GDI+.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param mode the format
+    /// @param options the quality, compression and depth
+    /// @retval status_unsupported_save_options the format can't take the options: a value out of range, a
+    ///         quality for anything but JPEG, a compression for anything but TIFF, depth 1 for JPEG, CCITT or
+    ///         RLE compression at 8 or 24 bits (the default depth is 24), or at depth 1 or auto of a page that
+    ///         is not written black and white. Refused before any file is opened.
+    /// @return otherwise as save_file(path, length, mode), in the same order, the options checked after the
+    ///         mode; status_out_of_memory also when the converted pixels find no memory
+    int save_file(const char* path, UINT length, save_mode mode, const save_options& options) const;
 
     /// @}
     /// @name Editing

@@ -190,9 +190,14 @@ TEST_F(SaveImage, RefusesBadArgumentsAndEncoderParameters) {
     EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), nullptr, &png, nullptr), InvalidParameter);
     EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), nullptr, nullptr), InvalidParameter);
     EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), u"", &png, nullptr), InvalidParameter);
+    // A quality above 100 means nothing; one of no Long value neither.
+    ULONG too_high = 101;
     EncoderParameters quality{};
     quality.Count = 1;
-    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), &jpeg, &quality), NotImplemented);
+    quality.Parameter[0] = {EncoderQuality, 1, EncoderParameterValueTypeLong, &too_high};
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), &jpeg, &quality), InvalidParameter);
+    quality.Parameter[0].Type = EncoderParameterValueTypeShort;
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), &jpeg, &quality), InvalidParameter);
     EXPECT_TRUE(scratch.names().empty());
 }
 

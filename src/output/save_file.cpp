@@ -8,11 +8,10 @@
 #include "Vellumcraft.h"
 #include "file_replacement.h"
 #include "output_text.h"
+#include "page_encoding.h"
 
 namespace Vellumcrafting {
-namespace {
 
-// The GDI+ format description of each output format; null for anything that is not one.
 const WCHAR* format_description(CVellumcraft::save_mode mode) {
     switch (mode) {
         case CVellumcraft::save_mode_bmp:
@@ -27,8 +26,6 @@ const WCHAR* format_description(CVellumcraft::save_mode mode) {
             return nullptr;
     }
 }
-
-}  // namespace
 
 int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const {
     const WidePath wide(path, length);

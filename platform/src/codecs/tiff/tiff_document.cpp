@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "../decoders.h"
-#include "../image_file.h"
+#include "../common/decoders.h"
+#include "../common/image_file.h"
 #include "tiff_handles.h"
 
 namespace vcplatform {
@@ -110,18 +110,22 @@ TiffDocument::~TiffDocument() {
     if (tiff_) TIFFClose(tiff_);
 }
 
-bool TiffDocument::copies(const Picture& page) {
-    return page.source() && page.raw_format == Gdiplus::ImageFormatTIFF && !page.changed_since_decoding &&
-           !page.turn_pending();
-}
-
-Status TiffDocument::add(const Picture& page) {
-    const Status written = copies(page) ? copy(page) : write_tiff_page(tiff_, page, options_.get());
-    if (written != Gdiplus::Ok) return written;
+Status TiffDocument::add(Picture& page, const EncodeSettings& settings) {
+    bool copied = false;
+    if (page.source() && page.raw_format == Gdiplus::ImageFormatTIFF && !page.changed_since_decoding &&
+        !page.turn_pending()) {
+        const Status status = copy(page, settings, copied);
+        if (status != Gdiplus::Ok) return status;
+    }
+    if (!copied) {
+        Status status = page.settle();
+        if (status == Gdiplus::Ok) status = write_tiff_page(tiff_, page, settings, options_.get());
+        if (status != Gdiplus::Ok) return status;
+    }
     return TIFFWriteDirectory(tiff_) ? Gdiplus::Ok : Gdiplus::Win32Error;
 }
 
-Status TiffDocument::copy(const Picture& page) {
+Status TiffDocument::copy(const Picture& page, const EncodeSettings& settings, bool& copied) {
     codecs::ImageFile file;
     const Status opened = page.source()->reopen(file);
     if (opened != Gdiplus::Ok) return opened;
@@ -135,9 +139,17 @@ Status TiffDocument::copy(const Picture& page) {
     TIFF* in = handle.get();
     if (!in || (page.frame() > 0 && !ifds && !TIFFSetDirectory(in, static_cast<tdir_t>(page.frame()))))
         return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+    uint16_t compression = COMPRESSION_NONE, bits = 1, samples = 1;
+    TIFFGetFieldDefaulted(in, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(in, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(in, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    if ((settings.compression != 0 && libtiff_compression(settings.compression) != compression) ||
+        (settings.depth != 0 && settings.depth != UINT(bits) * samples))
+        return Gdiplus::Ok;
     const bool tiled = TIFFIsTiled(in);
     if (!copy_page_tags(in, tiff_, tiled) || !copy_raw_pieces(in, tiff_, tiled))
         return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+    copied = true;
     return Gdiplus::Ok;
 }
 

@@ -1,0 +1,89 @@
+#include "multi_frame_save.h"
+
+#include <new>
+
+#include "../bitmaps/bitmap_object.h"
+#include "../runtime.h"
+#include "encoder_parameters.h"
+
+namespace vcplatform {
+namespace {
+
+constexpr CLSID tiff_encoder{0x557cf405, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+
+}  // namespace
+
+long save_flag(const Gdiplus::EncoderParameters* parameters) {
+    if (!parameters) return -1;
+    for (UINT i = 0; i < parameters->Count; ++i) {
+        const Gdiplus::EncoderParameter& parameter = parameters->Parameter[i];
+        if (parameter.Guid == Gdiplus::EncoderSaveFlag && parameter.Type == Gdiplus::EncoderParameterValueTypeLong &&
+            parameter.NumberOfValues >= 1 && parameter.Value)
+            return static_cast<long>(*static_cast<const ULONG*>(parameter.Value));
+    }
+    return -1;
+}
+
+bool writes_many_frames(const CLSID& encoder) { return encoder == tiff_encoder; }
+
+Gdiplus::Status MultiFrameSave::open() {
+    const Gdiplus::Status opened = file_.open();
+    if (opened != Gdiplus::Ok) return opened;
+    document_.reset(new TiffDocument(file_.descriptor()));
+    return document_->ready() ? Gdiplus::Ok : Gdiplus::OutOfMemory;
+}
+
+Gdiplus::Status MultiFrameSave::add(BitmapObject& page, const EncodeSettings& settings) {
+    return document_->add(page, settings);
+}
+
+Gdiplus::Status MultiFrameSave::finish() {
+    const Gdiplus::Status finished = document_->finish();
+    if (finished != Gdiplus::Ok) return finished;
+    return file_.commit();
+}
+
+Gdiplus::Status begin_multi_frame_save(BitmapObject& image, std::string path, const EncodeSettings& settings) {
+    image.multi_frame_save.reset();
+    std::unique_ptr<MultiFrameSave> save(new MultiFrameSave(std::move(path)));
+    Gdiplus::Status status = save->open();
+    if (status == Gdiplus::Ok) status = save->add(image, settings);
+    if (status == Gdiplus::Ok) image.multi_frame_save = std::move(save);
+    return status;
+}
+
+}  // namespace vcplatform
+
+namespace Gdiplus::DllExports {
+
+GpStatus WINGDIPAPI GdipSaveAddImage(GpImage* image, GpImage* new_image, GDIPCONST EncoderParameters* parameters) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(image);
+    vcplatform::BitmapObject* page = vcplatform::as_bitmap(new_image);
+    if (!bitmap || !page) return InvalidParameter;
+    const long flag = vcplatform::save_flag(parameters);
+    if (flag != -1 && flag != EncoderValueFrameDimensionPage) return InvalidParameter;
+    vcplatform::EncodeSettings settings;
+    const Status read = vcplatform::read_encoder_parameters(
+        parameters, vcplatform::takes_compression | vcplatform::takes_depth, settings);
+    if (read != Ok) return read;
+    if (!bitmap->multi_frame_save) return WrongState;
+    try {
+        return bitmap->multi_frame_save->add(*page, settings);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+}
+
+GpStatus WINGDIPAPI GdipSaveAdd(GpImage* image, GDIPCONST EncoderParameters* parameters) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(image);
+    if (!bitmap) return InvalidParameter;
+    if (vcplatform::save_flag(parameters) != EncoderValueFlush) return InvalidParameter;
+    if (!bitmap->multi_frame_save) return WrongState;
+    // The save ends here whether or not the file could be completed.
+    const std::unique_ptr<vcplatform::MultiFrameSave> save = std::move(bitmap->multi_frame_save);
+    return save->finish();
+}
+
+}  // namespace Gdiplus::DllExports
