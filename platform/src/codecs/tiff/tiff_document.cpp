@@ -5,12 +5,11 @@
 
 #include "../common/decoders.h"
 #include "../common/image_file.h"
+#include "../format_table.h"
 #include "tiff_handles.h"
 
 namespace vcplatform {
 namespace {
-
-using Gdiplus::Status;
 
 template <class Value>
 bool copy_field(TIFF* in, TIFF* out, ttag_t tag) {
@@ -110,55 +109,59 @@ TiffDocument::~TiffDocument() {
     if (tiff_) TIFFClose(tiff_);
 }
 
-Status TiffDocument::add(Picture& page, const EncodeSettings& settings) {
+Outcome TiffDocument::add(Picture& page, const EncodeSettings& settings) {
     bool copied = false;
-    if (page.source() && page.raw_format == Gdiplus::ImageFormatTIFF && !page.changed_since_decoding &&
-        !page.turn_pending()) {
-        const Status status = copy(page, settings, copied);
-        if (status != Gdiplus::Ok) return status;
+    if (page.source() && !page.changed_since_decoding && !page.turn_pending()) {
+        const Outcome status = copy(page, settings, copied);
+        if (status != Outcome::ok) return status;
     }
     if (!copied) {
-        Status status = page.settle();
-        if (status == Gdiplus::Ok) status = write_tiff_page(tiff_, page, settings, options_.get());
-        if (status != Gdiplus::Ok) return status;
+        Outcome status = page.settle();
+        if (status == Outcome::ok) status = write_tiff_page(tiff_, page, settings, options_.get());
+        if (status != Outcome::ok) return status;
     }
-    return TIFFWriteDirectory(tiff_) ? Gdiplus::Ok : Gdiplus::Win32Error;
+    return TIFFWriteDirectory(tiff_) ? Outcome::ok : Outcome::win32_error;
 }
 
-Status TiffDocument::copy(const Picture& page, const EncodeSettings& settings, bool& copied) {
+Outcome TiffDocument::copy(const Picture& page, const EncodeSettings& settings, bool& copied) {
     codecs::ImageFile file;
-    const Status opened = page.source()->reopen(file);
-    if (opened != Gdiplus::Ok) return opened;
+    const Outcome opened = page.source()->reopen(file);
+    if (opened != Outcome::ok) return opened;
+    BYTE head[codecs::recognition_bytes] = {};
+    const codecs::FileFormat* format = codecs::format_of_head(head, file.read(head, sizeof head));
+    if (!format || format->encode != encode_tiff) return Outcome::ok;  // not a TIFF's frame: encoded
+    file.seek(0);
     std::uint32_t pages = 0;
     std::shared_ptr<const std::vector<std::uint64_t>> ifds;
-    const Status counted = codecs::count_tiff_pages(file, pages, &ifds);
-    if (counted != Gdiplus::Ok) return counted;
-    if (page.frame() >= pages) return Gdiplus::Win32Error;
+    const Outcome counted = codecs::count_tiff_pages(file, pages, &ifds);
+    if (counted != Outcome::ok) return counted;
+    if (page.frame() >= pages) return Outcome::win32_error;
     file.seek(0);
     const codecs::TiffHandle handle = codecs::open_tiff(file, ifds && page.frame() > 0 ? (*ifds)[page.frame()] : 0);
     TIFF* in = handle.get();
     if (!in || (page.frame() > 0 && !ifds && !TIFFSetDirectory(in, static_cast<tdir_t>(page.frame()))))
-        return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+        return file.io_failed() ? Outcome::win32_error : Outcome::generic_error;
     uint16_t compression = COMPRESSION_NONE, bits = 1, samples = 1;
     TIFFGetFieldDefaulted(in, TIFFTAG_COMPRESSION, &compression);
     TIFFGetFieldDefaulted(in, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(in, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    if ((settings.compression != 0 && libtiff_compression(settings.compression) != compression) ||
+    if ((settings.compression != TiffCompression::standard &&
+         libtiff_compression(settings.compression) != compression) ||
         (settings.depth != 0 && settings.depth != UINT(bits) * samples))
-        return Gdiplus::Ok;
+        return Outcome::ok;
     const bool tiled = TIFFIsTiled(in);
     if (!copy_page_tags(in, tiff_, tiled) || !copy_raw_pieces(in, tiff_, tiled))
-        return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+        return file.io_failed() ? Outcome::win32_error : Outcome::generic_error;
     copied = true;
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Status TiffDocument::finish() {
-    if (!tiff_) return Gdiplus::Win32Error;
+Outcome TiffDocument::finish() {
+    if (!tiff_) return Outcome::win32_error;
     // Each page's directory is written already; closing writes nothing more.
     TIFFClose(tiff_);
     tiff_ = nullptr;
-    return file_.finish() ? Gdiplus::Ok : Gdiplus::Win32Error;
+    return file_.finish() ? Outcome::ok : Outcome::win32_error;
 }
 
 }  // namespace vcplatform

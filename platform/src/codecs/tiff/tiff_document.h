@@ -29,14 +29,14 @@ public:
     // Adds the page after those added before, with the settings of its save; its pixels are settled (and
     // so decoded) only when it is not copied. On failure the document is unusable: the caller abandons the
     // file.
-    Gdiplus::Status add(Picture& page, const EncodeSettings& settings);
+    Outcome add(Picture& page, const EncodeSettings& settings);
     // Completes the file: OK when every write reached it.
-    Gdiplus::Status finish();
+    Outcome finish();
 
 private:
     // Copies a TIFF frame still as decoded, where its compression and depth are what the settings ask
     // for: `copied` tells whether it was.
-    Gdiplus::Status copy(const Picture& page, const EncodeSettings& settings, bool& copied);
+    Outcome copy(const Picture& page, const EncodeSettings& settings, bool& copied);
 
     std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter> options_;
     TiffFileWriter file_;

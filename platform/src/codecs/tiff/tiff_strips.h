@@ -33,25 +33,24 @@ struct TiffOptionsDeleter {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-// libtiff's compression for an EncoderValueCompression value; LZW for the default, 0.
-uint16_t libtiff_compression(ULONG asked);
+// libtiff's compression for the one a save asks for; LZW for the standard one.
+uint16_t libtiff_compression(TiffCompression asked);
 
-// Options whose handles report nothing: the encoders answer a status instead. Null when there is no memory.
+// Options whose handles report nothing: the encoders answer an outcome instead. Null when there is no memory.
 std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter> silent_tiff_options();
 
 // Writes the bitmap as the handle's current page, strips and tags, in the form the settings ask for (and
 // refusing what encode_tiff refuses), leaving the directory to be written.
-Gdiplus::Status write_tiff_page(TIFF* tiff, const Picture& bitmap, const EncodeSettings& settings,
-                                TIFFOpenOptions* options);
+Outcome write_tiff_page(TIFF* tiff, const Picture& bitmap, const EncodeSettings& settings, TIFFOpenOptions* options);
 
 // Sets every tag of the page but its strip size, for a file of `rows` rows.
 bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows);
 
-// Writes rows [first, end) of the page as the handle's rows from 0: OutOfMemory or Win32Error on failure.
-Gdiplus::Status write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end);
+// Writes rows [first, end) of the page as the handle's rows from 0: out_of_memory or win32_error on failure.
+Outcome write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end);
 
 // Compresses the page's strips on the pool, in bands of at least min_band strips, each band by a libtiff
 // handle of its own writing into memory, and writes them to `tiff` as raw strips in order.
-Gdiplus::Status write_tiff_strips_on_pool(TIFF* tiff, const TiffPage& page, std::size_t strips, std::size_t min_band);
+Outcome write_tiff_strips_on_pool(TIFF* tiff, const TiffPage& page, std::size_t strips, std::size_t min_band);
 
 }  // namespace vcplatform

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../../raster/picture.h"
+#include "../raster_translation.h"
 #include "vcplatform/gdiplus.h"
 
 namespace vcplatform {

@@ -2,16 +2,12 @@
 
 #include <new>
 
+#include "../../codecs/format_table.h"
 #include "../bitmaps/bitmap_object.h"
 #include "../runtime.h"
 #include "encoder_parameters.h"
 
 namespace vcplatform {
-namespace {
-
-constexpr CLSID tiff_encoder{0x557cf405, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-
-}  // namespace
 
 long save_flag(const Gdiplus::EncoderParameters* parameters) {
     if (!parameters) return -1;
@@ -24,21 +20,24 @@ long save_flag(const Gdiplus::EncoderParameters* parameters) {
     return -1;
 }
 
-bool writes_many_frames(const CLSID& encoder) { return encoder == tiff_encoder; }
+bool writes_many_frames(const CLSID& encoder) {
+    const codecs::FileFormat* format = codecs::format_of_clsid(encoder);
+    return format && format->saves_several_frames;
+}
 
 Gdiplus::Status MultiFrameSave::open() {
     const Gdiplus::Status opened = file_.open();
     if (opened != Gdiplus::Ok) return opened;
-    document_.reset(new TiffDocument(file_.descriptor()));
-    return document_->ready() ? Gdiplus::Ok : Gdiplus::OutOfMemory;
+    document_.reset(new (std::nothrow) TiffDocument(file_.descriptor()));
+    return document_ && document_->ready() ? Gdiplus::Ok : Gdiplus::OutOfMemory;
 }
 
 Gdiplus::Status MultiFrameSave::add(BitmapObject& page, const EncodeSettings& settings) {
-    return document_->add(page, settings);
+    return status_of(document_->add(page, settings));
 }
 
 Gdiplus::Status MultiFrameSave::finish() {
-    const Gdiplus::Status finished = document_->finish();
+    const Gdiplus::Status finished = status_of(document_->finish());
     if (finished != Gdiplus::Ok) return finished;
     return file_.commit();
 }
