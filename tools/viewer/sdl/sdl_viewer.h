@@ -61,6 +61,7 @@ private:
     void paint_frame();
     void draw_bars();
     void save_beside();
+    bool confirmed(const char* action, bool needed, const std::string& question);
     int track(int bar) const { return bar == SB_HORZ ? width_ - bar_thickness : height_ - bar_thickness; }
     int bar_at(int x, int y) const;
 
@@ -73,6 +74,9 @@ private:
     std::unique_ptr<vchost::MemoryDC> frame_;
     int width_ = 0, height_ = 0;
     bool running_ = true;
+    // SDL has no dialogs: an action that would lose something asks in the status line, and is carried out
+    // when the user repeats it. The action asked about last, or null.
+    const char* asked_ = nullptr;
     std::string shown_title_;
     unsigned drawn_revision_ = 0;
     bool stale_ = true;     // the window needs a frame whatever the view

@@ -40,6 +40,7 @@ private:
     void drop(HDROP files);
     void ask_open();
     void ask_save();
+    bool may_drop_changes();
     // Scroll bars and a repaint when the view changed; the status bar and the title when theirs did.
     void show();
 
