@@ -1,11 +1,11 @@
 #include "tiff_document.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "../common/decoders.h"
 #include "../common/image_file.h"
-#include "../format_table.h"
 #include "tiff_handles.h"
 
 namespace vcplatform {
@@ -127,14 +127,10 @@ Outcome TiffDocument::copy(const Picture& page, const EncodeSettings& settings, 
     codecs::ImageFile file;
     const Outcome opened = page.source()->reopen(file);
     if (opened != Outcome::ok) return opened;
-    BYTE head[codecs::recognition_bytes] = {};
-    const codecs::FileFormat* format = codecs::format_of_head(head, file.read(head, sizeof head));
-    if (!format || format->encode != encode_tiff) return Outcome::ok;  // not a TIFF's frame: encoded
-    file.seek(0);
     std::uint32_t pages = 0;
     std::shared_ptr<const std::vector<std::uint64_t>> ifds;
-    const Outcome counted = codecs::count_tiff_pages(file, pages, &ifds);
-    if (counted != Outcome::ok) return counted;
+    // A frame of another format is no TIFF page to copy: it is encoded from its pixels.
+    if (codecs::count_tiff_pages(file, pages, &ifds) != Outcome::ok) return Outcome::ok;
     if (page.frame() >= pages) return Outcome::win32_error;
     file.seek(0);
     const codecs::TiffHandle handle = codecs::open_tiff(file, ifds && page.frame() > 0 ? (*ifds)[page.frame()] : 0);
@@ -162,6 +158,12 @@ Outcome TiffDocument::finish() {
     TIFFClose(tiff_);
     tiff_ = nullptr;
     return file_.finish() ? Outcome::ok : Outcome::win32_error;
+}
+
+std::unique_ptr<PageDocument> open_tiff_document(int fd) {
+    std::unique_ptr<TiffDocument> document(new (std::nothrow) TiffDocument(fd));
+    if (!document || !document->ready()) return nullptr;
+    return document;
 }
 
 }  // namespace vcplatform

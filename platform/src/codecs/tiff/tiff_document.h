@@ -16,11 +16,11 @@
 
 namespace vcplatform {
 
-class TiffDocument {
+class TiffDocument final : public PageDocument {
 public:
     // Writes into a file that stays the caller's. Check ready().
     explicit TiffDocument(int fd);
-    ~TiffDocument();
+    ~TiffDocument() override;
     TiffDocument(const TiffDocument&) = delete;
     TiffDocument& operator=(const TiffDocument&) = delete;
 
@@ -29,9 +29,9 @@ public:
     // Adds the page after those added before, with the settings of its save; its pixels are settled (and
     // so decoded) only when it is not copied. On failure the document is unusable: the caller abandons the
     // file.
-    Outcome add(Picture& page, const EncodeSettings& settings);
+    Outcome add(Picture& page, const EncodeSettings& settings) override;
     // Completes the file: OK when every write reached it.
-    Outcome finish();
+    Outcome finish() override;
 
 private:
     // Copies a TIFF frame still as decoded, where its compression and depth are what the settings ask

@@ -12,7 +12,6 @@
 #include "../../test_build.h"
 #include "../../worker_pool.h"
 #include "../runtime.h"
-#include "../saving/multi_frame_save.h"
 
 namespace vcplatform {
 namespace {

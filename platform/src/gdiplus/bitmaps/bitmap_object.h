@@ -9,7 +9,11 @@
 
 namespace vcplatform {
 
-class MultiFrameSave;
+// A save of many frames that a bitmap holds open between its calls (gdiplus/saving/multi_frame_save.h).
+class FrameSaveSession {
+public:
+    virtual ~FrameSaveSession() = default;
+};
 
 class BitmapObject final : public Gdiplus::GpBitmap, public Picture {
 public:
@@ -19,7 +23,7 @@ public:
     BitmapObject& operator=(const BitmapObject&) = delete;
 
     // The file of many frames this bitmap was saved as the first of, until it is flushed.
-    std::unique_ptr<MultiFrameSave> multi_frame_save;
+    std::unique_ptr<FrameSaveSession> multi_frame_save;
 };
 
 // Answers the bitmap behind a handle, or null when the handle is not a live bitmap of the stand-in.

@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "../../codecs/format_table.h"
-#include "../bitmaps/bitmap_object.h"
 #include "../runtime.h"
 #include "encoder_parameters.h"
 
@@ -20,16 +18,16 @@ long save_flag(const Gdiplus::EncoderParameters* parameters) {
     return -1;
 }
 
-bool writes_many_frames(const CLSID& encoder) {
+const codecs::FileFormat* many_frames_format(const CLSID& encoder) {
     const codecs::FileFormat* format = codecs::format_of_clsid(encoder);
-    return format && format->saves_several_frames;
+    return format && format->saves_several_frames && format->open_document ? format : nullptr;
 }
 
-Gdiplus::Status MultiFrameSave::open() {
+Gdiplus::Status MultiFrameSave::open(const codecs::FileFormat& format) {
     const Gdiplus::Status opened = file_.open();
     if (opened != Gdiplus::Ok) return opened;
-    document_.reset(new (std::nothrow) TiffDocument(file_.descriptor()));
-    return document_ && document_->ready() ? Gdiplus::Ok : Gdiplus::OutOfMemory;
+    document_ = format.open_document(file_.descriptor());
+    return document_ ? Gdiplus::Ok : Gdiplus::OutOfMemory;
 }
 
 Gdiplus::Status MultiFrameSave::add(BitmapObject& page, const EncodeSettings& settings) {
@@ -42,10 +40,11 @@ Gdiplus::Status MultiFrameSave::finish() {
     return file_.commit();
 }
 
-Gdiplus::Status begin_multi_frame_save(BitmapObject& image, std::string path, const EncodeSettings& settings) {
+Gdiplus::Status begin_multi_frame_save(BitmapObject& image, std::string path, const codecs::FileFormat& format,
+                                       const EncodeSettings& settings) {
     image.multi_frame_save.reset();
     std::unique_ptr<MultiFrameSave> save(new MultiFrameSave(std::move(path)));
-    Gdiplus::Status status = save->open();
+    Gdiplus::Status status = save->open(format);
     if (status == Gdiplus::Ok) status = save->add(image, settings);
     if (status == Gdiplus::Ok) image.multi_frame_save = std::move(save);
     return status;
@@ -66,9 +65,10 @@ GpStatus WINGDIPAPI GdipSaveAddImage(GpImage* image, GpImage* new_image, GDIPCON
     const Status read = vcplatform::read_encoder_parameters(
         parameters, vcplatform::takes_compression | vcplatform::takes_depth, settings);
     if (read != Ok) return read;
-    if (!bitmap->multi_frame_save) return WrongState;
+    auto* save = static_cast<vcplatform::MultiFrameSave*>(bitmap->multi_frame_save.get());
+    if (!save) return WrongState;
     try {
-        return bitmap->multi_frame_save->add(*page, settings);
+        return save->add(*page, settings);
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     }
@@ -81,8 +81,8 @@ GpStatus WINGDIPAPI GdipSaveAdd(GpImage* image, GDIPCONST EncoderParameters* par
     if (vcplatform::save_flag(parameters) != EncoderValueFlush) return InvalidParameter;
     if (!bitmap->multi_frame_save) return WrongState;
     // The save ends here whether or not the file could be completed.
-    const std::unique_ptr<vcplatform::MultiFrameSave> save = std::move(bitmap->multi_frame_save);
-    return save->finish();
+    const std::unique_ptr<vcplatform::FrameSaveSession> session = std::move(bitmap->multi_frame_save);
+    return static_cast<vcplatform::MultiFrameSave&>(*session).finish();
 }
 
 }  // namespace Gdiplus::DllExports

@@ -7,32 +7,33 @@
 #include <memory>
 #include <string>
 
-#include "../../codecs/tiff/tiff_document.h"
+#include "../../codecs/format_table.h"
+#include "../bitmaps/bitmap_object.h"
 #include "replacing_file.h"
 
 namespace vcplatform {
 
-class BitmapObject;
-
-class MultiFrameSave {
+class MultiFrameSave final : public FrameSaveSession {
 public:
     explicit MultiFrameSave(std::string target) : file_(std::move(target)) {}
-    Gdiplus::Status open();
+    // Opens the file and the format's writer of many pages.
+    Gdiplus::Status open(const codecs::FileFormat& format);
     Gdiplus::Status add(BitmapObject& page, const EncodeSettings& settings);
     Gdiplus::Status finish();
 
 private:
     ReplacingFile file_;
-    std::unique_ptr<TiffDocument> document_;
+    std::unique_ptr<PageDocument> document_;
 };
 
 // The EncoderSaveFlag value among the parameters, or -1 when there is none.
 long save_flag(const Gdiplus::EncoderParameters* parameters);
 
-// Whether the class identifier is the TIFF encoder's, the only one that writes many frames.
-bool writes_many_frames(const CLSID& encoder);
+// The format whose encoder writes many frames into one file under this class identifier (TIFF), or null.
+const codecs::FileFormat* many_frames_format(const CLSID& encoder);
 
 // Starts a save of many frames into the named file, with the image as its first page.
-Gdiplus::Status begin_multi_frame_save(BitmapObject& image, std::string path, const EncodeSettings& settings);
+Gdiplus::Status begin_multi_frame_save(BitmapObject& image, std::string path, const codecs::FileFormat& format,
+                                       const EncodeSettings& settings);
 
 }  // namespace vcplatform

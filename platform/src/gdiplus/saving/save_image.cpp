@@ -17,8 +17,9 @@ GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filenam
                                         GDIPCONST EncoderParameters* parameters) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     if (!filename || !encoder) return InvalidParameter;
-    const bool many_frames =
-        vcplatform::save_flag(parameters) == EncoderValueMultiFrame && vcplatform::writes_many_frames(*encoder);
+    const vcplatform::codecs::FileFormat* many_frames = vcplatform::save_flag(parameters) == EncoderValueMultiFrame
+                                                            ? vcplatform::many_frames_format(*encoder)
+                                                            : nullptr;
     // The first page of many may be copied from its file as it is, undecoded (multi_frame_save.h).
     Status settled = Ok;
     vcplatform::BitmapObject* bitmap =
@@ -32,7 +33,7 @@ GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filenam
     try {
         std::string path;
         if (!vcplatform::file_system_name(filename, path)) return InvalidParameter;
-        if (many_frames) return vcplatform::begin_multi_frame_save(*bitmap, std::move(path), settings);
+        if (many_frames) return vcplatform::begin_multi_frame_save(*bitmap, std::move(path), *many_frames, settings);
         vcplatform::ReplacingFile file(std::move(path));
         const Status opened = file.open();
         if (opened != Ok) return opened;
