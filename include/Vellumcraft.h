@@ -614,6 +614,16 @@ public:
     /// @retval status_imaging_failed the file could not be opened or decoded
     /// @return otherwise as document_begin() for the path
     int pages_add_from_file(const char* path, UINT length, UINT first_page = 0, UINT count = all_pages);
+    /// The number of pages of an image file as pages_add_from_file() counts them, without making a page of
+    /// any. Needs GDI+.
+    /// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param[out] count receives the count; 0 on failure
+    /// @retval status_ok counted
+    /// @retval status_unsupported_format GDI+ does not know the file's format
+    /// @retval status_imaging_failed the file could not be opened or decoded
+    /// @return otherwise as document_begin() for the path
+    static int file_page_count_get(const char* path, UINT length, UINT& count);
     /// Composes the document from the pages added and moves it over the target; the writer then has no
     /// document begun, whatever the outcome. Needs GDI+.
     /// @retval status_ok the document is written

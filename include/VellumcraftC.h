@@ -412,6 +412,12 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_page_add(vellumcraft
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_pages_add_from_file(vellumcraft_document* document,
                                                                                 const char* path, UINT length,
                                                                                 UINT first_page, UINT count);
+/// Vellumcrafting::CDocumentWriter::file_page_count_get(). Needs GDI+.
+/// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param[out] count receives the count
+/// @return the member's status; ::VELLUMCRAFT_STATUS_NULL_POINTER for a null `count`
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_file_page_count(const char* path, UINT length, UINT* count);
 /// Vellumcrafting::CDocumentWriter::document_end(). Needs GDI+.
 /// @param document the writer
 /// @return the member's status

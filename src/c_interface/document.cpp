@@ -67,6 +67,16 @@ int VELLUMCRAFT_CALL vellumcraft_document_pages_add_from_file(vellumcraft_docume
         document, [&](CDocumentWriter& writer) { return writer.pages_add_from_file(path, length, first_page, count); });
 }
 
+int VELLUMCRAFT_CALL vellumcraft_document_file_page_count(const char* path, UINT length, UINT* count) {
+    if (!count) return Vellumcrafting::status_null_pointer;
+    try {
+        return CDocumentWriter::file_page_count_get(path, length, *count);
+    } catch (...) {
+        *count = 0;
+        return Vellumcrafting::status_imaging_failed;
+    }
+}
+
 int VELLUMCRAFT_CALL vellumcraft_document_end(vellumcraft_document* document) {
     return document_call(document, [](CDocumentWriter& writer) { return writer.document_end(); });
 }

@@ -86,17 +86,37 @@ int CDocumentWriter::page_add(const CVellumcraft& image, const save_options& opt
     return state->pages->page_add(page, options, image);
 }
 
+namespace {
+
+// Opens the file and counts its pages: status_ok, or the failure of the open.
+int count_file_pages(const WCHAR* path, UINT& count) {
+    count = 0;
+    Gdiplus::Bitmap source(path, FALSE);
+    const Gdiplus::Status opened = source.GetLastStatus();
+    if (opened != Gdiplus::Ok)
+        return opened == Gdiplus::UnknownImageFormat ? status_unsupported_format : status_imaging_failed;
+    count = file_page_count(source);
+    return status_ok;
+}
+
+}  // namespace
+
+int CDocumentWriter::file_page_count_get(const char* path, UINT length, UINT& count) {
+    count = 0;
+    const WidePath wide(path, length);
+    if (wide.status() != status_ok) return wide.status();
+    return count_file_pages(wide.name(), count);
+}
+
 int CDocumentWriter::pages_add_from_file(const char* path, UINT length, UINT first_page, UINT count) {
     if (!state) return status_save_failed;
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
     const int ready = pages_ready();
     if (ready != status_ok) return ready;
-    Gdiplus::Bitmap source(wide.name(), FALSE);
-    const Gdiplus::Status opened = source.GetLastStatus();
-    if (opened != Gdiplus::Ok)
-        return opened == Gdiplus::UnknownImageFormat ? status_unsupported_format : status_imaging_failed;
-    const UINT pages = file_page_count(source);
+    UINT pages = 0;
+    const int counted = count_file_pages(wide.name(), pages);
+    if (counted != status_ok) return counted;
     if (first_page >= pages || (count != all_pages && (count == 0 || count > pages - first_page)))
         return status_no_such_page;
     std::shared_ptr<const WCHAR> file(copy_of(wide.name()).release(), std::default_delete<const WCHAR[]>());

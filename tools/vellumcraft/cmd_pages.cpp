@@ -76,14 +76,6 @@ int parse(const vctool::Arguments& arguments, Edit& edit) {
     return vctool::exit_success;
 }
 
-// The document's page count, from the library's load of its first page.
-int count_pages(const std::string& document, UINT& pages) {
-    Vellumcrafting::CVellumcraft first;
-    const int status = first.load_file(document.c_str(), static_cast<UINT>(document.size()));
-    first.page_count_get(pages);
-    return status;
-}
-
 // The runs of the new document, or false when N or M lies outside the document.
 bool plan(const Edit& edit, UINT pages, std::vector<Run>& runs) {
     const UINT all = CDocumentWriter::all_pages;
@@ -129,7 +121,8 @@ int run(const vctool::Arguments& arguments) {
     if (parse(arguments, edit) != vctool::exit_success) return vctool::exit_usage;
     Vellumcrafting::CGdiPlusInit gdiplus;
     UINT pages = 0;
-    const int counted = count_pages(edit.document, pages);
+    const int counted =
+        CDocumentWriter::file_page_count_get(edit.document.c_str(), static_cast<UINT>(edit.document.size()), pages);
     if (counted != Vellumcrafting::status_ok) return vctool::report_failure("pages", edit.document, counted);
     std::vector<Run> runs;
     if (!plan(edit, pages, runs))
