@@ -250,10 +250,12 @@ bool SdlViewer::confirmed(const char* action, bool needed, const std::string& qu
         asked_ = nullptr;
         return true;
     }
-    asked_ = action;
     const bool saving = std::string(action) == "save";
-    view_.tell(saving ? "The edited file exists already: " + question
-                      : "Pages were turned or inverted and not saved: " + question);
+    const std::string asking = saving ? "The edited file exists already: " + question
+                                      : "Pages were turned or inverted and not saved: " + question;
+    if (confirm_) return confirm_(asking);
+    asked_ = action;
+    view_.tell(asking);
     return false;
 }
 

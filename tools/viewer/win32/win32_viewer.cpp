@@ -279,8 +279,9 @@ void Win32Viewer::key(WPARAM virtual_key) {
 // With pages turned or inverted and not saved, the user is asked whether to let them go.
 bool Win32Viewer::may_drop_changes() {
     if (!view_.unsaved_changes()) return true;
-    return MessageBoxA(frame_, "Pages were turned or inverted and not saved. Let the changes go?", "Vellumcraft",
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    const std::string question = "Pages were turned or inverted and not saved. Let the changes go?";
+    if (confirm_) return confirm_(question);
+    return MessageBoxA(frame_, question.c_str(), "Vellumcraft", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void Win32Viewer::drop(HDROP files) {
