@@ -1,6 +1,6 @@
 // Saving the page with options: checked before anything is opened, the page made a bitmap of the chosen
-// depth, and the options handed to the encoder as its parameters; the file is written beside the target and
-// moved over it whole.
+// depth, and the options handed to the encoder as its parameters; the file is written beside the target
+// and moved over it whole, as the plain save does.
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "file_replacement.h"

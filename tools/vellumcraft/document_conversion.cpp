@@ -17,7 +17,7 @@ int add_page(CDocumentWriter& writer, CVellumcraft& image, const std::string& in
     int status = image.load_file_page(in.c_str(), static_cast<UINT>(in.size()), page);
     if (status == Vellumcrafting::status_ok) status = image.rotate_multiple_90(steps.quarter_turns);
     if (status == Vellumcrafting::status_ok && steps.invert) status = image.IP_contrast_invert();
-    if (status == Vellumcrafting::status_ok) status = writer.page_add(image);
+    if (status == Vellumcrafting::status_ok) status = writer.page_add(image, steps.save);
     return status;
 }
 

@@ -1,5 +1,5 @@
 // `convert IN... --to OUT.tif --document`: every page of every input (or page N of each, with --page), turned
-// and inverted as asked, written into one document that appears whole at the end.
+// and inverted as asked, written with the save options given into one document that appears whole at the end.
 #pragma once
 
 #include <string>
