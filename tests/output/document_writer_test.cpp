@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output_support.h"
+#include "scratch_files.h"
 #ifndef _WIN32
 #include <tiffio.h>
 
@@ -55,20 +56,9 @@ protected:
         const std::string target = path(name);
         return writer.document_begin(target.c_str(), static_cast<UINT>(target.size()));
     }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) {
-        std::ifstream in(path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> names() {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(scratch.root()))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    void write(const std::string& name, const std::string& text) { write_text(scratch.path(name), text); }
+    std::string read(const std::string& name) { return read_text(scratch.path(name)); }
+    std::vector<std::string> names() { return names_in(scratch.root()); }
     // Adds every page of the table.
     void add_pages(CDocumentWriter& writer) {
         for (const PageCase& c : pages) {

@@ -1,6 +1,5 @@
 // Saves and documents killed with SIGKILL at random moments: every target stays whole, old or new, and the
 // next save into the folder removes whatever the killed ones left beside them.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "output_support.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -44,17 +44,6 @@ int write_document(const CVellumcraft pages[2], unsigned first, const std::strin
     for (unsigned i : {first, 1 - first, first})
         if (status == vc::status_ok) status = writer.page_add(pages[i]);
     return status == vc::status_ok ? writer.document_end() : status;
-}
-
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* listing = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(listing))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
-        ::closedir(listing);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Saves the two pages in turn into every target until it is killed. Pool threads would not survive the
