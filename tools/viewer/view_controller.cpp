@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "document_save.h"
 #include "fit_zoom.h"
 #include "page_file.h"
 #include "status_text.h"
@@ -232,7 +233,17 @@ void ViewController::hold_loads(bool held) {
 }
 
 int ViewController::save(const std::string& path) {
-    const int status = vchost::save_page(page_, path);
+    // A TIFF of a document of several pages is the whole document, with every page the user edited.
+    const bool whole = saves_whole_document(path, document_pages_);
+    int status = status_ok;
+    if (whole) {
+        std::map<UINT, Vellumcrafting::CVellumcraft> edited = edited_pages_;
+        if (page_edited_) edited[page_number_] = page_;
+        status = save_document(path_, document_pages_, edited, path);
+        if (status == status_ok) edited_pages_.clear();
+    } else {
+        status = vchost::save_page(page_, path);
+    }
     if (status == status_ok) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
                                    : "Could not save " + base_name(path) + ": " + vctool::status_name(status) + ". " +

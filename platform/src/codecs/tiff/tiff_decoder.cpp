@@ -275,9 +275,10 @@ Outcome decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
     read_orientation(handle.get(), bitmap);
     bitmap.dimensions = {{FrameKind::page, pages}};
     const PixelFormat format = direct_format(facts);
-    Outcome status = format               ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
-                     : reads_alpha(facts) ? read_alpha(handle.get(), facts, bitmap)
-                                          : read_rgba(handle.get(), file, directory, facts, bitmap);
+    Outcome status = format                    ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
+                     : reads_alpha(facts)      ? read_alpha(handle.get(), facts, bitmap)
+                     : reads_rgb_pieces(facts) ? read_rgb_pieces(handle.get(), file, directory, facts, bitmap)
+                                               : read_rgba(handle.get(), file, directory, facts, bitmap);
     if (!bitmap.read_as_asked(status)) return file.io_failed() ? Outcome::win32_error : status;
     return status;
 }
