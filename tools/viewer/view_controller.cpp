@@ -9,6 +9,7 @@
 #include "fit_zoom.h"
 #include "page_file.h"
 #include "status_text.h"
+#include "upright_load.h"
 
 namespace vcview {
 namespace {
@@ -55,7 +56,7 @@ int ViewController::open(const std::string& path) {
         return status_ok;
     }
     Vellumcrafting::CVellumcraft next;
-    const int status = next.load_file(path.c_str(), static_cast<UINT>(path.size()));
+    const int status = load_upright(next, path, 0);
     if (status != status_ok) {
         report_failure(PendingLoad{true, true, path, 0, 0}, status);
         return status;
@@ -95,7 +96,7 @@ int ViewController::go_to_page(UINT number) {
         return status_ok;
     }
     Vellumcrafting::CVellumcraft next;
-    const int status = next.load_file_page(path_.c_str(), static_cast<UINT>(path_.size()), number);
+    const int status = load_upright(next, path_, number);
     if (status != status_ok) {
         report_failure(PendingLoad{true, false, path_, number, 0}, status);
         return status;
