@@ -1,6 +1,7 @@
-// The encoders behind GdipSaveImageToFile. Each writes the whole bitmap in its format, with the settings
-// the save's encoder parameters asked for (the format's defaults for the rest) and the bitmap's
-// resolution, to an open, empty, seekable file. The file descriptor stays the caller's: no encoder closes it.
+// What the encoders behind GdipSaveImageToFile share; each format declares its own in its folder. Each
+// writes the whole bitmap in its format, with the settings the save's encoder parameters asked for (the
+// format's defaults for the rest) and the bitmap's resolution, to an open, empty, seekable file. The file descriptor
+// stays the caller's: no encoder closes it.
 #pragma once
 
 #include "../../raster/picture.h"
@@ -24,11 +25,5 @@ enum EncoderTakes : unsigned {
     takes_compression = 2,
     takes_depth = 4,
 };
-
-Outcome encode_bmp(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Outcome encode_jpeg(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Outcome encode_gif(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Outcome encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Outcome encode_png(const Picture& bitmap, int fd, const EncodeSettings& settings);
 
 }  // namespace vcplatform
