@@ -45,6 +45,7 @@ Outcome Picture::pack_section_pixels() {
     storage_ = std::move(rows);
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::own;
+    layout_ = format;
     scan0_ = storage_.get();
     stride_ = static_cast<std::ptrdiff_t>(row_bytes);
     return Outcome::ok;
@@ -63,6 +64,7 @@ Outcome Picture::restore() {
             return Outcome::win32_error;
         section_pixels_ = std::move(fresh->section_pixels_);
         place_ = PixelPlace::section_layout;
+        layout_ = fresh->layout_;
         scan0_ = fresh->scan0_;
         stride_ = fresh->stride_;
         return Outcome::ok;
