@@ -14,8 +14,13 @@ STATUS_NAMES = [
     "status_save_failed", "status_draw_failed", "status_unsupported_save_mode", "status_null_pointer",
     "status_bad_scroll_bar", "status_unsupported_format", "status_path_conversion_failed",
     "status_imaging_failed", "status_no_image", "status_zoom_undefined", "status_no_such_page",
+    "status_unsupported_save_options", "status_too_many_pixels",
 ]
 SAVE_MODE_NAMES = {1: "BMP", 2: "TIFF", 3: "JPEG", 4: "PNG"}
+# The save options' values (VELLUMCRAFT_COMPRESSION_* and VELLUMCRAFT_DEPTH_*), by the names the sample host
+# takes.
+COMPRESSIONS = {"default": 0, "none": 1, "lzw": 2, "ccitt3": 3, "ccitt4": 4, "rle": 5, "auto": 6}
+DEPTHS = {"default": 0, "1": 1, "8": 8, "24": 24, "auto": -1}
 
 
 def _load():
@@ -54,6 +59,14 @@ _image_resolution_get = _declare("image_resolution_get", None, _image, ctypes.PO
 _load_file_page = _declare("load_file_page", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _UINT)
 _get_save_mode = _declare("get_save_mode", ctypes.c_int, _image, ctypes.c_char_p, ctypes.POINTER(_INT32))
 _save_file = _declare("save_file", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32)
+
+
+class _SaveOptions(ctypes.Structure):
+    _fields_ = [("quality", _INT32), ("compression", _INT32), ("depth", _INT32)]
+
+
+_save_file_with_options = _declare("save_file_with_options", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32,
+                                   ctypes.POINTER(_SaveOptions))
 _rotate_multiple_90 = _declare("rotate_multiple_90", ctypes.c_int, _image, _UINT)
 _IP_contrast_invert = _declare("IP_contrast_invert", ctypes.c_int, _image)
 
@@ -117,9 +130,15 @@ class Image:
         encoded = _path_bytes(path)
         _check(str(path), _load_file_page(self._handle, encoded, len(encoded), page))
 
-    def save(self, path, mode):
+    def save(self, path, mode, quality=0, compression="default", depth="default"):
+        """Saves the page; quality (1 to 100, JPEG), compression (a COMPRESSIONS name, TIFF) and depth (a DEPTHS
+        name) as vellumcraft_save_file_with_options() takes them. All defaults save as vellumcraft_save_file()."""
         encoded = _path_bytes(path)
-        _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
+        if quality == 0 and compression == "default" and depth == "default":
+            _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
+            return
+        options = _SaveOptions(quality, COMPRESSIONS[compression], DEPTHS[depth])
+        _check(str(path), _save_file_with_options(self._handle, encoded, len(encoded), mode, ctypes.byref(options)))
 
     def rotate(self, quarter_turns):
         _check("rotate", _rotate_multiple_90(self._handle, quarter_turns))
@@ -150,3 +169,34 @@ class Image:
         x, y = _LONG(), _LONG()
         _image_resolution_get(self._handle, ctypes.byref(x), ctypes.byref(y))
         return x.value, y.value
+
+
+# Page facts and the pixel limit (C interface revision 2).
+class PageFacts(ctypes.Structure):
+    """vellumcraft_page_facts: one page's facts, read without decoding it."""
+
+    _fields_ = [("width", _LONG), ("height", _LONG), ("bits_per_pixel", _WORD), ("resolution_x", _LONG),
+                ("resolution_y", _LONG), ("page_count", _UINT), ("orientation", _WORD)]
+
+
+_page_facts_get = _declare("page_facts_get", ctypes.c_int, ctypes.c_char_p, _UINT, _UINT,
+                           ctypes.POINTER(PageFacts))
+_max_pixels_set = _declare("max_pixels_set", None, ctypes.c_uint64)
+_max_pixels_get = _declare("max_pixels_get", ctypes.c_uint64)
+
+
+def page_facts(path, page=0):
+    """The facts of page `page` (from 0) of the file, without decoding it."""
+    name = _path_bytes(path)
+    facts = PageFacts()
+    _check(f"page facts of {path}", _page_facts_get(name, len(name), page, ctypes.byref(facts)))
+    return facts
+
+
+def set_max_pixels(pixels):
+    """The most pixels one page may have, process-wide; 0 for no limit."""
+    _max_pixels_set(pixels)
+
+
+def max_pixels():
+    return _max_pixels_get()
