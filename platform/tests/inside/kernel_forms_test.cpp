@@ -155,7 +155,7 @@ Bytes turns(InstructionSet level, std::mt19937& random) {
                     source.row(y)[k] = static_cast<BYTE>(random());
             const std::size_t stride = (std::size_t(side + 5) * source.bits_per_pixel() / 8 + 63) / 64 * 64;
             const std::size_t wide = std::size_t(side + 5) * 4;
-            const std::size_t bytes = std::max(stride, wide) * (side + 5);
+            const std::size_t bytes = (std::max(stride, wide) * (side + 5) + 63) / 64 * 64;
             for (int type = 0; type < 8; ++type) {
                 void* memory = std::aligned_alloc(64, bytes);
                 Bytes target(bytes);
