@@ -65,11 +65,11 @@ else()
   set(CPACK_DEBIAN_DOC_PACKAGE_SECTION doc)
   set(CPACK_DEBIAN_DOC_PACKAGE_ARCHITECTURE all)
   # The libraries and their development files install side by side for several architectures; the tools and
-  # the documentation serve any.
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_MULTIARCH same)
-  set(CPACK_DEBIAN_DEV_PACKAGE_MULTIARCH same)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_MULTIARCH foreign)
-  set(CPACK_DEBIAN_DOC_PACKAGE_MULTIARCH foreign)
+  # the documentation serve any. CPack's own field variable is ignored before CMake 3.31: the field is written
+  # into each .deb after CPack has made it, by package name.
+  set(CPACK_VELLUMCRAFT_MULTIARCH "libvellumcraft${PROJECT_VERSION_MAJOR}=same" "libvellumcraft-dev=same"
+    "vellumcraft-tools=foreign" "vellumcraft-doc=foreign")
+  list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_multiarch.cmake)
   # A synopsis line, then the extended description in lines of at most 80 characters.
   set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "Vellumcraft image-document library
 Vellumcraft keeps a page as one 24-bit DIB block that copies share, and loads,

@@ -146,6 +146,48 @@ struct save_options {
     depth_kind depth = depth_default;
 };
 
+/// @name What a failure says
+/// The English text of each status, and what GDI+ and the system said behind the last failure on the calling
+/// thread. Neither needs a page or GDI+; both may be called on any thread at any time.
+/// @{
+
+/// The status's name as the header spells it, such as `"status_imaging_failed"`.
+/// @param status any number
+/// @return a NUL-terminated ASCII name that lives as long as the library; `"status_unknown"` for a number
+///         that is no status
+VELLUMCRAFT_API const char* status_name(int status);
+/// One English sentence that tells a user what the status means, such as "The file could not be opened or
+/// decoded.".
+/// @param status any number
+/// @return a NUL-terminated ASCII sentence that lives as long as the library; a sentence saying so for a number
+///         that is no status
+VELLUMCRAFT_API const char* status_text(int status);
+/// The name of a GDI+ `Status`, such as `"GdiplusNotInitialized"`; `"Unknown"` for a number that is none.
+/// @param status a GDI+ status
+/// @return a NUL-terminated ASCII name that lives as long as the library
+VELLUMCRAFT_API const char* gdiplus_status_name(Gdiplus::Status status);
+
+/// @brief What lay behind the last failed call on one thread.
+struct failure_detail {
+    /// The status the call answered; status_ok when no call on this thread has failed yet.
+    std::int32_t status = 0;
+    /// What GDI+ answered in that call, `Gdiplus::Ok` where the failure was not GDI+'s (an argument the
+    /// library refused, a memory request, a code-page conversion). On Linux a call that needs GDI+ while no
+    /// CGdiPlusInit is alive gives `Gdiplus::GdiplusNotInitialized`.
+    Gdiplus::Status gdiplus_status = Gdiplus::Ok;
+    /// The system's error code (`GetLastError()`) behind it, such as `ERROR_FILE_NOT_FOUND` (2) for a missing
+    /// file; 0 where the system reported none.
+    DWORD system_error = 0;
+};
+
+/// The detail of the last call on the calling thread that answered a failure status. Every fallible call of
+/// the library records its failure for its own thread; a call that succeeds leaves the record as it was, as
+/// `GetLastError()` does, so read it right after the failure it explains.
+/// @param[out] detail receives the record
+VELLUMCRAFT_API void last_failure_get(failure_detail& detail);
+
+/// @}
+
 /// @brief Brackets the host's use of GDI+: the first live object starts it, the last one shuts it down.
 ///
 /// Objects are counted across the process. Create one before the first call that uses GDI+ (see the file's

@@ -49,8 +49,8 @@
 #endif
 
 /// The revision of the C interface a host was compiled against: 1 is the first set of functions, and each
-/// later revision only adds functions.
-#define VELLUMCRAFT_C_INTERFACE_VERSION 1
+/// later revision only adds functions (2: the statuses' text and the last failure's detail, among others).
+#define VELLUMCRAFT_C_INTERFACE_VERSION 2
 
 /// @name Status codes
 /// The values of Vellumcrafting::status_ok and the other status codes of Vellumcraft.h, which every function
@@ -358,6 +358,40 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_get_scroll_pos(const vellumcr
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcraft_image* image, HDC device_context,
                                                                  DWORD background, DWORD shade);
+
+/// @}
+
+/// @name What a failure says (revision 2)
+/// @{
+
+/// What lay behind the last failed call on one thread: Vellumcrafting::failure_detail.
+typedef struct vellumcraft_failure {
+    /// The status the call answered; ::VELLUMCRAFT_STATUS_OK when none has failed on this thread yet.
+    int32_t status;
+    /// GDI+'s `Status` in that call: 0 (`Ok`) where the failure was not GDI+'s, 18 (`GdiplusNotInitialized`)
+    /// on Linux for a call that needs GDI+ while no vellumcraft_gdiplus_start() handle is alive.
+    int32_t gdiplus_status;
+    /// The system's error code (`GetLastError()`) behind it; 0 where the system reported none.
+    DWORD system_error;
+} vellumcraft_failure;
+
+/// Vellumcrafting::status_name(): the status's name, such as `"status_imaging_failed"`.
+/// @param status any number
+/// @return a NUL-terminated ASCII name that lives as long as the library
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_status_name(int status);
+/// Vellumcrafting::status_text(): one English sentence for a user, such as "The file could not be opened or
+/// decoded.".
+/// @param status any number
+/// @return a NUL-terminated ASCII sentence that lives as long as the library
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_status_text(int status);
+/// Vellumcrafting::gdiplus_status_name(): the name of a GDI+ `Status`, such as `"GdiplusNotInitialized"`.
+/// @param gdiplus_status a GDI+ status, as vellumcraft_failure::gdiplus_status holds it
+/// @return a NUL-terminated ASCII name that lives as long as the library; `"Unknown"` for no such status
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_gdiplus_status_name(int32_t gdiplus_status);
+/// Vellumcrafting::last_failure_get(): the detail of the last call on the calling thread that answered a failure,
+/// a C function refusing a null handle among them.
+/// @param[out] failure receives the record; null does nothing
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_last_failure_get(vellumcraft_failure* failure);
 
 /// @}
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../frame/dib_registry.h"
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 #include "block_rows.h"
 #include "gdi_bitmap_holder.h"
@@ -30,7 +31,10 @@ int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status record
 
     release_page();
     std::memset(&DIB_header, 0, sizeof DIB_header);
-    if (recorded != Gdiplus::Ok) return status_of_decoding(recorded);
+    if (recorded != Gdiplus::Ok) {
+        failure::note_gdiplus(recorded);
+        return status_of_decoding(recorded);
+    }
 
     DIBSECTION section;
     std::memset(&section, 0, sizeof section);
@@ -50,7 +54,10 @@ int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status record
     BlockRows rows;
     if (!block_rows(DIB_header.biWidth, DIB_header.biHeight, rows)) return status_out_of_memory;
     image_DIB = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(rows.bytes));
-    if (!image_DIB) return status_out_of_memory;
+    if (!image_DIB) {
+        failure::note_system_error();
+        return status_out_of_memory;
+    }
 
     pack_DIB_rows(rows.stride, static_cast<const BYTE*>(section.dsBm.bmBits));
     DIB_registry_adjust(image_DIB, true);

@@ -1,4 +1,5 @@
 // load_file: a page from an image file named in the ANSI code page, decoded by GDI+.
+#include "../frame/failure_record.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
 
@@ -6,11 +7,12 @@ namespace Vellumcrafting {
 
 int CVellumcraft::load_file(const char* path, UINT length) {
     const WidePath name(path, length);
-    if (name.status() != status_ok) return name.status();
+    if (name.status() != status_ok) return failure::settle(name.status());
     // The file's embedded colour-management data is not applied. The bitmap, and with it the file, is
     // released before returning.
+    SetLastError(0);
     Gdiplus::Bitmap decoded(name.name(), FALSE);
-    return import_bitmap(decoded);
+    return failure::settle(import_bitmap(decoded));
 }
 
 }  // namespace Vellumcrafting

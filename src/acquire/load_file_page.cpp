@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "../frame/failure_record.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
 
@@ -21,22 +22,26 @@ int select_page(Gdiplus::Bitmap& decoded, UINT page) {
     const GUID& dimension = identifiers[0];
     const UINT frames = decoded.GetFrameCount(&dimension);
     if (decoded.GetLastStatus() != Gdiplus::Ok || page >= frames) return status_no_such_page;
-    return decoded.SelectActiveFrame(&dimension, page) == Gdiplus::Ok ? status_ok : status_imaging_failed;
+    const Gdiplus::Status selected = decoded.SelectActiveFrame(&dimension, page);
+    if (selected == Gdiplus::Ok) return status_ok;
+    failure::note_gdiplus(selected);
+    return status_imaging_failed;
 }
 
 }  // namespace
 
 int CVellumcraft::load_file_page(const char* path, UINT length, UINT page) {
     const WidePath name(path, length);
-    if (name.status() != status_ok) return name.status();
+    if (name.status() != status_ok) return failure::settle(name.status());
+    SetLastError(0);
     Gdiplus::Bitmap decoded(name.name(), FALSE);
     const Gdiplus::Status recorded = decoded.GetLastStatus();
     // A file that does not decode goes on as in load_file, which reports it.
     if (recorded == Gdiplus::Ok) {
         const int selected = select_page(decoded, page);
-        if (selected != status_ok) return selected;
+        if (selected != status_ok) return failure::settle(selected);
     }
-    return import_bitmap(decoded, recorded);
+    return failure::settle(import_bitmap(decoded, recorded));
 }
 
 }  // namespace Vellumcrafting

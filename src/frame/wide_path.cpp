@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Vellumcraft.h"
+#include "failure_record.h"
 
 namespace Vellumcrafting {
 
@@ -17,6 +18,7 @@ WidePath::WidePath(const char* path, UINT length) : status_(status_path_conversi
         return;
     }
     if (MultiByteToWideChar(CP_ACP, 0, path, static_cast<int>(length), units_.get(), static_cast<int>(length)) == 0) {
+        failure::note_system_error();
         units_.reset();
         return;
     }

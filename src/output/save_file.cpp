@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
@@ -31,23 +32,32 @@ const WCHAR* format_description(CVellumcraft::save_mode mode) {
 
 int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const {
     const WidePath wide(path, length);
-    if (wide.status() != status_ok) return wide.status();
+    if (wide.status() != status_ok) return failure::settle(wide.status());
     const WCHAR* description = format_description(mode);
-    if (!description) return status_unsupported_save_mode;
-    return save_DIB(wide.name(), description);
+    if (!description) return failure::settle(status_unsupported_save_mode);
+    return failure::settle(save_DIB(wide.name(), description));
 }
 
 int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
     const PageBitmapInfo info(DIB_header);
     if (!image_DIB) return status_null_pointer;
     Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
-    if (bitmap.GetLastStatus() != Gdiplus::Ok) return status_imaging_failed;
+    const Gdiplus::Status wrapped = bitmap.GetLastStatus();
+    if (wrapped != Gdiplus::Ok) {
+        failure::note_gdiplus(wrapped);
+        return status_imaging_failed;
+    }
     // A refused resolution leaves the bitmap's own; the save goes on.
     bitmap.SetResolution(static_cast<Gdiplus::REAL>(image_resolution.x),
                          static_cast<Gdiplus::REAL>(image_resolution.y));
     CLSID identifier{};
     find_encoder(description, identifier);
-    if (bitmap.Save(path, &identifier, nullptr) != Gdiplus::Ok) return status_save_failed;
+    SetLastError(0);
+    const Gdiplus::Status saved = bitmap.Save(path, &identifier, nullptr);
+    if (saved != Gdiplus::Ok) {
+        failure::note_gdiplus(saved);
+        return status_save_failed;
+    }
     return status_ok;
 }
 

@@ -33,9 +33,10 @@ expect 2 err 'bogus is not a command' bogus
 expect 2 err '^usage: vellumcraft convert \(IN OUT' convert only-one
 expect 2 err 'out\.gif: the extension names no output format' convert "$data/bmp_24bpp_300x150dpi.bmp" "$work/out.gif"
 expect 2 err '^vellumcraft render: --device WxH is required' render in.png out.png
-expect 1 err "^vellumcraft info: $work/missing\.png: status_imaging_failed: The file could not be opened" \
+# A failure says what GDI+ and the system said behind it.
+expect 1 err "^vellumcraft info: $work/missing\.png: status_imaging_failed: The file could not be opened or decoded\. \(GDI\+ FileNotFound, system error 2\)\$" \
   info "$work/missing.png"
-expect 1 err "^vellumcraft convert: $work/missing\.png: status_imaging_failed: " convert "$work/missing.png" "$work/x.png"
+expect 1 err "^vellumcraft convert: $work/missing\.png: status_imaging_failed: .*\(GDI\+ FileNotFound, system error 2\)" convert "$work/missing.png" "$work/x.png"
 
 # Every number on the command line is read whole, in its range, or refused with the option and its range named.
 page="$data/bmp_24bpp_300x150dpi.bmp"

@@ -303,6 +303,8 @@ TEST_F(ViewControllerTest, FailedOpenKeepsThePageAndSaysWhy) {
     EXPECT_EQ(view.path(), sample);
     EXPECT_TRUE(view.has_page());
     EXPECT_NE(view.message().find(vctool::status_name(status)), std::string::npos) << view.message();
+    EXPECT_NE(view.message().find(vctool::status_sentence(status)), std::string::npos) << view.message();
+    EXPECT_NE(view.message().find("(GDI+ "), std::string::npos) << view.message();
     EXPECT_NE(view.status_line().find("1200 x 900"), std::string::npos) << view.status_line();
     EXPECT_EQ(view.open(sample), status_ok);
     EXPECT_TRUE(view.message().empty());
@@ -546,6 +548,11 @@ TEST_F(LoaderThread, AFailedLoadKeepsThePageShown) {
     EXPECT_EQ(page_line(), sample + " 0: 1200x900");
     EXPECT_EQ(view.zoom(), 100u);
     EXPECT_EQ(view.message().rfind("Could not open not_an_image.txt: ", 0), 0u) << view.message();
+    // The loader's thread took what GDI+ said, and the window's thread tells it.
+    EXPECT_NE(view.message().find(std::string(" (GDI+ ") +
+                                  Vellumcrafting::gdiplus_status_name(Gdiplus::UnknownImageFormat) + ")"),
+              std::string::npos)
+        << view.message();
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ int convert_one(const Request& request) {
     Vellumcrafting::CGdiPlusInit gdiplus;
     const vctool::ConversionResult result = vctool::convert_page(image, in, out, mode, request.steps);
     if (result.status != Vellumcrafting::status_ok)
-        return vctool::report_failure("convert", result.failed_file, result.status);
+        return vctool::report_failure("convert", result.failed_file, result.status, result.failure);
     std::printf("%s\n", result.summary.c_str());
     return vctool::exit_success;
 }

@@ -56,7 +56,7 @@ int ViewController::open(const std::string& path) {
     Vellumcrafting::CVellumcraft next;
     const int status = next.load_file(path.c_str(), static_cast<UINT>(path.size()));
     if (status != status_ok) {
-        report_failure(PendingLoad{true, true, path, 0, 0}, status);
+        report_failure(PendingLoad{true, true, path, 0, 0}, status, vctool::failure_behind(status));
         return status;
     }
     show_opened(path, next);
@@ -96,7 +96,7 @@ int ViewController::go_to_page(UINT number) {
     Vellumcrafting::CVellumcraft next;
     const int status = next.load_file_page(path_.c_str(), static_cast<UINT>(path_.size()), number);
     if (status != status_ok) {
-        report_failure(PendingLoad{true, false, path_, number, 0}, status);
+        report_failure(PendingLoad{true, false, path_, number, 0}, status, vctool::failure_behind(status));
         return status;
     }
     show_page(number, next);
@@ -142,14 +142,14 @@ void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& 
     load_ahead();
 }
 
-void ViewController::report_failure(const PendingLoad& load, int status) {
+void ViewController::report_failure(const PendingLoad& load, int status,
+                                    const Vellumcrafting::failure_detail& failure) {
     const std::string what = load.opening ? "Could not open " + base_name(load.path)
                                           : "Could not show page " + std::to_string(load.number + 1);
     // A file that is not there at all is told apart from one that is there and can't be read.
     std::error_code error;
     const bool missing = !std::filesystem::exists(std::filesystem::u8path(load.path), error) && !error;
-    message_ = missing ? what + ": there is no such file."
-                       : what + ": " + vctool::status_name(status) + ". " + vctool::status_sentence(status);
+    message_ = missing ? what + ": there is no such file." : what + ": " + vctool::failure_message(status, failure);
     if (load.opening) open_failed_ = true;
     ++revision_;
 }
@@ -204,7 +204,7 @@ void ViewController::collect_loads() {
             const PendingLoad done = pending_;
             pending_ = {};
             if (loaded.status != status_ok)
-                report_failure(done, loaded.status);
+                report_failure(done, loaded.status, loaded.failure);
             else if (done.opening)
                 show_opened(done.path, *loaded.page);
             else
@@ -233,8 +233,8 @@ int ViewController::save(const std::string& path) {
     const int status = save_page(page_, path);
     if (status == status_ok) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
-                                   : "Could not save " + base_name(path) + ": " + vctool::status_name(status) + ". " +
-                                         vctool::status_sentence(status);
+                                   : "Could not save " + base_name(path) + ": " +
+                                         vctool::failure_message(status, vctool::failure_behind(status));
     return status;
 }
 
@@ -444,8 +444,8 @@ void ViewController::turn(UINT quarter_turns) {
     page_.image_dimensions_get(width, height, bits);
     const int status = page_.rotate_multiple_90(quarter_turns);
     if (status != status_ok) {
-        message_ = std::string("Could not turn the page: ") + vctool::status_name(status) + ". " +
-                   vctool::status_sentence(status);
+        message_ =
+            std::string("Could not turn the page: ") + vctool::failure_message(status, vctool::failure_behind(status));
         return;
     }
     page_edited_ = true;
@@ -467,8 +467,8 @@ void ViewController::invert() {
     if (status == status_ok)
         page_edited_ = true;
     else
-        message_ = std::string("Could not invert the page: ") + vctool::status_name(status) + ". " +
-                   vctool::status_sentence(status);
+        message_ = std::string("Could not invert the page: ") +
+                   vctool::failure_message(status, vctool::failure_behind(status));
     lay_out();
 }
 

@@ -152,7 +152,7 @@ private:
 
     void show_opened(const std::string& path, const Vellumcrafting::CVellumcraft& page);
     void show_page(UINT number, const Vellumcrafting::CVellumcraft& page);
-    void report_failure(const PendingLoad& load, int status);
+    void report_failure(const PendingLoad& load, int status, const Vellumcrafting::failure_detail& failure);
     void keep_edits();
     std::string dropped_edits_note() const;
     void forget_message();
