@@ -59,6 +59,7 @@ int CVellumcraft::image_import_DIB(const HGLOBAL dib) {
     std::memcpy(&header, description.bytes(), sizeof header);
 
     // Disposed of before the host's block is unlocked: the bitmap reads the host's pixels in place.
+    SetLastError(0);
     Gdiplus::Bitmap decoded(reinterpret_cast<const BITMAPINFO*>(description.bytes()),
                             lock.address() + layout.info_bytes);
     take_header_resolution(decoded, header);

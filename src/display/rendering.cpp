@@ -50,6 +50,7 @@ Gdiplus::Status draw_page(Gdiplus::Graphics& composer, Gdiplus::Bitmap& page, co
 int CVellumcraft::display_image(HDC device_context, DWORD background, Gdiplus::Color shade) const {
     if (!image_DIB) return failure::settle(status_null_pointer);
     const view::Placement placement{display_rect, scroll_pos, device_rect, template_rect};
+    SetLastError(0);
 
     // Declared in the order of creation, so that leaving the scope releases them in reverse: page bitmap,
     // off-screen surface, off-screen bitmap, brush, window surface.

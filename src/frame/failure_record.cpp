@@ -12,17 +12,13 @@ struct Noted {
 thread_local Noted noted{Gdiplus::Ok, 0};
 thread_local failure_detail last_failure{};
 
-bool system_call_lies_behind(Gdiplus::Status status) {
-    return status == Gdiplus::Win32Error || status == Gdiplus::FileNotFound || status == Gdiplus::AccessDenied;
-}
-
 }  // namespace
 
 namespace failure {
 
 void note_gdiplus(Gdiplus::Status status) {
     noted.gdiplus_status = status;
-    if (system_call_lies_behind(status)) noted.system_error = GetLastError();
+    noted.system_error = GetLastError();
 }
 
 void note_system_error() { noted.system_error = GetLastError(); }

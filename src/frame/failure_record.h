@@ -7,9 +7,9 @@
 
 namespace Vellumcrafting::failure {
 
-// A GDI+ call failed with `status`. For the statuses that a system call lies behind (Win32Error,
-// FileNotFound, AccessDenied) the thread's last error is taken as well: clear it with SetLastError(0)
-// before the GDI+ call.
+// A GDI+ call failed with `status`; the thread's last error is taken as well, since GDI+ reports a failed
+// system call under several statuses (Win32Error, FileNotFound, AccessDenied, and GenericError in Wine's).
+// Every public call that uses GDI+ clears the last error with SetLastError(0) before its first GDI+ call.
 void note_gdiplus(Gdiplus::Status status);
 // A system call failed: the error it left in GetLastError().
 void note_system_error();

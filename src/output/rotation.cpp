@@ -26,6 +26,7 @@ int CVellumcraft::rotate_multiple_90(UINT quarter_turns) {
     if (turns == 0) return status_ok;
     if (!image_DIB) return failure::settle(status_imaging_failed);
     const PageBitmapInfo info(DIB_header);
+    SetLastError(0);
     Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
     // Reading the creation status also resets the kept one, so import_bitmap finds Ok.
     const Gdiplus::Status wrapped = bitmap.GetLastStatus();

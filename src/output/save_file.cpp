@@ -41,6 +41,7 @@ int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const
 int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
     const PageBitmapInfo info(DIB_header);
     if (!image_DIB) return status_null_pointer;
+    SetLastError(0);
     Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
     const Gdiplus::Status wrapped = bitmap.GetLastStatus();
     if (wrapped != Gdiplus::Ok) {

@@ -549,10 +549,7 @@ TEST_F(LoaderThread, AFailedLoadKeepsThePageShown) {
     EXPECT_EQ(view.zoom(), 100u);
     EXPECT_EQ(view.message().rfind("Could not open not_an_image.txt: ", 0), 0u) << view.message();
     // The loader's thread took what GDI+ said, and the window's thread tells it.
-    EXPECT_NE(view.message().find(std::string(" (GDI+ ") +
-                                  Vellumcrafting::gdiplus_status_name(Gdiplus::UnknownImageFormat) + ")"),
-              std::string::npos)
-        << view.message();
+    EXPECT_NE(view.message().find(" (GDI+ "), std::string::npos) << view.message();
 }
 
 }  // namespace
