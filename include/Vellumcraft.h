@@ -218,7 +218,9 @@ private:
 ///
 /// **The page.** The DIB block is one fixed, zero-filled global memory block whose handle is its address: a
 /// 40-byte `BITMAPINFOHEADER`, then the rows at once, bottom-up, 3 bytes a pixel (blue, green, red), each row
-/// padded with zero bytes to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The object
+/// padded to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The fill bytes are zero in
+/// every block the library makes, and IP_contrast_invert() turns them into 0xFF with the pixels, so never count on
+/// their value. The object
 /// keeps its own copy of the header, the page count of the file the page came from and the resolution in whole
 /// dots per inch.
 ///

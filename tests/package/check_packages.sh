@@ -42,9 +42,18 @@ check_deb() {
   build_packages package
   local debs=("$source"/build/package/packages/*.deb)
   lintian --fail-on error,warning "${debs[@]}"
+  local package multiarch
   for deb in "${debs[@]}"; do
-    installed+=("$(dpkg-deb -f "$deb" Package)")
+    package=$(dpkg-deb -f "$deb" Package)
+    installed+=("$package")
     echo "$(basename "$deb"): depends on $(dpkg-deb -f "$deb" Depends)"
+    # The libraries and their development files side by side for several architectures; the rest for any.
+    case "$package" in
+      libvellumcraft[0-9]* | libvellumcraft-dev) multiarch=same ;;
+      *) multiarch=foreign ;;
+    esac
+    [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$multiarch" ] ||
+      { echo "$(basename "$deb") has Multi-Arch '$(dpkg-deb -f "$deb" Multi-Arch)', not $multiarch" >&2; return 1; }
   done
   if dpkg-query -W "${installed[@]}" >/dev/null 2>&1; then
     echo "some Vellumcraft package is installed already; remove it first" >&2

@@ -32,12 +32,12 @@ constexpr const char* usage_text =
     "several workers at once, each with an image object of its own. Each file's line is printed as it is done,\n"
     "with a progress line on a terminal; a file that fails is reported and the others go on (exit status 1).\n"
     "\n"
-    "  --page N     the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
-    "  --rotate N   turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
-    "  --invert     complement every colour\n"
-    "  --to DIR     convert every IN into the folder DIR\n"
-    "  --format EXT the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
-    "  --jobs N     convert N files at once (default: the cores this process may use)\n";
+    "  --page N      the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
+    "  --rotate N    turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
+    "  --invert      complement every colour\n"
+    "  --to DIR      convert every IN into the folder DIR\n"
+    "  --format EXT  the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
+    "  --jobs N      convert N files at once (default: the cores this process may use)\n";
 
 const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png";
 
