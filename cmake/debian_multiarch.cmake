@@ -1,7 +1,7 @@
 # Run by CPack after it has made the .debs (CPACK_POST_BUILD_SCRIPTS): gives each package the Multi-Arch field
 # that CPACK_VELLUMCRAFT_MULTIARCH names for it ("package=value;..."). CPack's own variable for the field is
 # ignored by the CMake versions before 3.31, so the field is written here, into the package itself, whatever the
-# version: a package that has the field already is left as it is.
+# version: a package that has the wanted value already is left as it is.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   if(NOT deb MATCHES "\\.deb$")
     continue()
@@ -15,7 +15,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
       set(wanted ${CMAKE_MATCH_1})
     endif()
   endforeach()
-  if(wanted STREQUAL "" OR NOT present STREQUAL "")
+  # dpkg-deb answers "no", the field's default, for a package without it.
+  if(wanted STREQUAL "" OR present STREQUAL wanted)
     continue()
   endif()
 
@@ -25,7 +26,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE_RECURSE ${tree})
   execute_process(COMMAND dpkg-deb -R ${deb} ${tree} COMMAND_ERROR_IS_FATAL ANY)
   file(READ ${tree}/DEBIAN/control control)
-  string(REGEX REPLACE "(\nArchitecture: [^\n]*\n)" "\\1Multi-Arch: ${wanted}\n" control "\n${control}")
+  string(REGEX REPLACE "\nMulti-Arch: [^\n]*" "" control "\n${control}")
+  string(REGEX REPLACE "(\nArchitecture: [^\n]*\n)" "\\1Multi-Arch: ${wanted}\n" control "${control}")
   string(SUBSTRING "${control}" 1 -1 control)
   file(WRITE ${tree}/DEBIAN/control "${control}")
   execute_process(COMMAND ar t ${deb} OUTPUT_VARIABLE members COMMAND_ERROR_IS_FATAL ANY)
