@@ -384,6 +384,16 @@ static void check_failure_words(void) {
     vellumcraft_destroy(image);
 }
 
+/* A host's rows on its own stack: more than a page of locals, which a 32-bit Visual Studio–ABI program probes
+ * through __chkstk (its link line must provide it). */
+static void check_rows_on_the_stack(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    BYTE rows[16384];
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "bmp_4bpp.bmp", 0));
+    CHECK(copy_rows(image, rows, sizeof rows) > 0);
+    vellumcraft_destroy(image);
+}
+
 int main(int argc, char** argv) {
     vellumcraft_gdiplus* gdiplus;
     if (argc == 3 && strlen(argv[1]) < sizeof data_folder && strlen(argv[2]) < sizeof output_folder) {
@@ -405,6 +415,7 @@ int main(int argc, char** argv) {
     check_DIB_exchange();
     check_drawing();
     check_failure_words();
+    check_rows_on_the_stack();
     vellumcraft_gdiplus_stop(gdiplus);
     vellumcraft_gdiplus_stop(NULL);
     printf("%s: %d failed\n", failures ? "FAILED" : "passed", failures);

@@ -101,6 +101,18 @@ check_deb() {
   check_api_host tgz "${tree[0]}" "$(dirname "$(find "${tree[0]}" -name vellumcraft.pc | head -n 1)")"
 }
 
+# TRIPLET BINARY: the DLLs that BINARY imports are Windows' own or Vellumcraft.dll
+check_system_dlls_only() {
+  local dll
+  for dll in $("$1-objdump" -p "$2" | sed -n 's/^\s*DLL Name: //p'); do
+    case "${dll,,}" in
+      kernel32.dll | user32.dll | gdi32.dll | gdiplus.dll | ole32.dll | msvcrt.dll | shell32.dll | comdlg32.dll | \
+        comctl32.dll | advapi32.dll | api-ms-win-* | vellumcraft.dll) ;;
+      *) echo "$(basename "$2") needs $dll, which is not one of Windows' own DLLs" >&2; return 1 ;;
+    esac
+  done
+}
+
 check_zip() {
   check_zip_of windows x86_64-w64-mingw32 mingw-w64-x86_64.cmake pei-x86-64 x86_64
   check_zip_of windows-x86 i686-w64-mingw32 mingw-w64-i686.cmake pei-i386 i686
@@ -118,32 +130,33 @@ check_zip_of() {
   prefix=${prefix[0]}
   echo "$(basename "${zip[0]}"): $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
 
-  # Every binary is of the package's architecture, and every DLL it imports is in the package or is one of
-  # Windows' own.
-  local missing=0
+  # Every binary is of the package's architecture, and needs no DLL but Windows' own and Vellumcraft.dll: the
+  # mingw-w64 runtime (libstdc++, libgcc, libwinpthread) is linked into each.
+  local binary
   for binary in "$prefix"/bin/*.exe "$prefix"/bin/*.dll; do
     "$triplet-objdump" -f "$binary" | grep -qx ".*file format $machine" ||
-      { echo "$(basename "$binary") is not $machine" >&2; missing=1; }
-    for dll in $("$triplet-objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
-      case "${dll,,}" in
-        kernel32.dll | user32.dll | gdi32.dll | gdiplus.dll | ole32.dll | msvcrt.dll | shell32.dll | comdlg32.dll | \
-          comctl32.dll | advapi32.dll | api-ms-win-*) ;;
-        *) [ -f "$prefix/bin/$dll" ] || { echo "$(basename "$binary") needs $dll, which is not in the package" >&2; missing=1; } ;;
-      esac
-    done
+      { echo "$(basename "$binary") is not $machine" >&2; return 1; }
+    check_system_dlls_only "$triplet" "$binary"
   done
-  [ "$missing" -eq 0 ]
+  [ "$(find "$prefix/bin" -iname '*.dll' | wc -l)" -eq 1 ] || { echo "the .zip carries DLLs besides Vellumcraft.dll" >&2; return 1; }
 
-  local host_build="$work/$preset-cmake" pkgconfig_host="$work/$preset-pkgconfig.exe"
+  # The toolchain file searches the cross tree alone for packages (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY): the
+  # unpacked folder is found as one more root.
+  local host_build="$work/$preset-cmake" pkgconfig_host="$work/$preset-pkgconfig.exe" plain_host="$work/$preset-plain.exe"
   cmake -S "$host" -B "$host_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/$toolchain" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$host_build" >/dev/null
-  # The C++ runtime static as in the toolchain file, the package's libraries through their import libraries.
+  # Everything static, as in the toolchain file, with pkg-config's flags and with -lVellumcraft by hand: neither
+  # picks Visual Studio's Vellumcraft.lib, which has the C interface alone.
   # shellcheck disable=SC2046
   "$triplet-g++-posix" -std=c++17 -static -o "$pkgconfig_host" "$host/main.cpp" \
-    $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags vellumcraft) \
-    -Wl,-Bdynamic $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --libs vellumcraft) -Wl,-Bstatic
-  "$triplet-objdump" -f "$host_build/package_host.exe" "$pkgconfig_host" | grep -cx ".*file format $machine" | grep -qx 2
+    $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs vellumcraft)
+  "$triplet-g++-posix" -std=c++17 -static -o "$plain_host" "$host/main.cpp" -I"$prefix/include" -L"$prefix/lib" \
+    -lVellumcraft -lgdiplus -lgdi32
+  for binary in "$host_build/package_host.exe" "$pkgconfig_host" "$plain_host"; do
+    "$triplet-objdump" -f "$binary" | grep -qx ".*file format $machine"
+    check_system_dlls_only "$triplet" "$binary"
+  done
 
   export WINEDEBUG=-all WINEPREFIX="$source/build/wine-prefix"
   "$source/scripts/wine-prefix.sh"
@@ -152,6 +165,7 @@ check_zip_of() {
   path=$(winepath -w "$prefix/bin" 2>/dev/null)
   WINEPATH=$path wine "$host_build/package_host.exe" | tr -d '\r'
   WINEPATH=$path wine "$pkgconfig_host" | tr -d '\r'
+  WINEPATH=$path wine "$plain_host" | tr -d '\r'
 
   # A host of the Visual Studio ABI (the C interface's test) built against the package's C header, its
   # .def-made import library Vellumcraft.lib and its DLL alone.
