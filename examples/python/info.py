@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """info.py FILE...: each file's size, bits per pixel, resolution and page count, and each page of a file of
 several (numbered from 0, as convert.py's --page numbers them), as `vellumcraft info` prints them, through the
-C interface. Exits with 1 when any file failed."""
+vellumcraft package. Exits with 1 when any file failed."""
 
+import os
 import sys
 
-import vellumcraft_c as vc
+try:
+    import vellumcraft as vc
+except ModuleNotFoundError:  # not installed: the package of the source tree
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
+    import vellumcraft as vc
 
 
 def describe(path):

@@ -75,6 +75,8 @@ check_deb() {
   [ -f /usr/share/doc/vellumcraft-doc/html/index.html ]
   # The installed demo finds the installed samples, from any folder.
   (cd "$work" && vellumcraft demo "$work/deb-demo" >/dev/null)
+  # python3-vellumcraft's module, over the installed library found by its system name.
+  check_python deb /usr/lib/python3/dist-packages/vellumcraft "$(dpkg -L libvellumcraft0 | grep 'libvellumcraft\.so\.0$')"
 
   apt-get purge -y -qq "${installed[@]}" >/dev/null
   installed=()
@@ -99,6 +101,30 @@ check_deb() {
   cmake --build "$work/tgz-cmake" >/dev/null
   "$work/tgz-cmake/package_host"
   check_api_host tgz "${tree[0]}" "$(dirname "$(find "${tree[0]}" -name vellumcraft.pc | head -n 1)")"
+
+  echo "== package: the Python package, installed by pip from the source tree, the library beside it"
+  cp -r "$source/python" "$work/python-source"
+  /usr/bin/python3 -m pip install -q --no-build-isolation --no-index --target "$work/pip-site" "$work/python-source" \
+    2>&1 | grep -v "Running pip as the 'root' user" || true
+  cp -P "$(dirname "$platform_library")"/lib{vellumcraft,vcplatform}.so.* "$work/pip-site/vellumcraft/"
+  PYTHONPATH="$work/pip-site" check_python pip "$work/pip-site/vellumcraft" "$work/pip-site/vellumcraft/libvellumcraft.so.0"
+}
+
+# NAME MODULE_FOLDER LIBRARY: the Python package's tests over the installed module of MODULE_FOLDER, which loads
+# LIBRARY of its own accord
+check_python() {
+  (cd "$work" && VELLUMCRAFT_PYTHON_INSTALLED=1 /usr/bin/python3 - "$2" "$3" <<'PYTHON'
+import os, sys
+import vellumcraft, vellumcraft._library as found
+module, library = sys.argv[1], sys.argv[2]
+assert os.path.dirname(os.path.realpath(vellumcraft.__file__)) == os.path.realpath(module), vellumcraft.__file__
+loaded = found.library._name
+assert os.path.realpath(loaded) == os.path.realpath(library) or loaded == os.path.basename(library), loaded
+print(f"vellumcraft from {module}, over {loaded}")
+PYTHON
+  )
+  PYTHONDONTWRITEBYTECODE=1 VELLUMCRAFT_PYTHON_INSTALLED=1 VC_TEST_DATA="$source/tests/data" /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+    "$source/python/tests"
 }
 
 # TRIPLET BINARY: the DLLs that BINARY imports are Windows' own or Vellumcraft.dll

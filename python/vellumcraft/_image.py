@@ -1,0 +1,161 @@
+"""Image objects and the GDI+ bracket."""
+
+import ctypes
+import os
+import weakref
+
+from ._failure import STATUS_NO_IMAGE, VellumcraftError, check
+from ._library import DWORD, HANDLE, LONG, UINT, WORD, INT32, functions
+from ._ranges import checked
+
+
+def _path_bytes(path):
+    # The library takes paths in the ANSI code page: UTF-8 on Linux, the system's code page on Windows.
+    encoded = os.fsencode(path) if os.name != "nt" else os.fspath(path).encode("mbcs")
+    return encoded, checked(len(encoded), "UINT", "the path's length")
+
+
+class _Owned:
+    """A handle let go by its C function exactly once: by close(), at the end of a with block, or by the
+    finalizer when the object is collected, on whatever thread that happens (the library's process-wide state
+    is guarded)."""
+
+    def __init__(self, handle, release, what):
+        if not handle:
+            raise MemoryError(what)
+        self._handle = handle
+        self._finalizer = weakref.finalize(self, release, handle)
+
+    def close(self):
+        self._finalizer()
+
+    @property
+    def closed(self):
+        return not self._finalizer.alive
+
+    @property
+    def handle(self):
+        """The C handle; ValueError once closed."""
+        if not self._finalizer.alive:
+            raise ValueError(f"{type(self).__name__} is closed")
+        return self._handle
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+
+class GdiPlus(_Owned):
+    """A live Vellumcrafting::CGdiPlusInit: keep one alive around loads, saves and turns."""
+
+    def __init__(self):
+        super().__init__(functions.gdiplus_start(), functions.gdiplus_stop, "vellumcraft_gdiplus_start")
+
+
+class Image(_Owned):
+    """An image object: one page in a DIB block that copies share, and the state of its view."""
+
+    def __init__(self, _handle=None):
+        handle = _handle if _handle is not None else functions.create()
+        super().__init__(handle, functions.destroy, "vellumcraft_create")
+
+    def copy(self):
+        """A copy that shares this object's block (no pixel is copied)."""
+        return Image(functions.copy(self.handle))
+
+    # Loading and saving
+
+    def load(self, path, page=None):
+        """Loads the first page of an image file, or page `page` (from 0). Needs GDI+."""
+        encoded, length = _path_bytes(path)
+        if page is None:
+            check(os.fspath(path), functions.load_file(self.handle, encoded, length))
+        else:
+            number = checked(page, "UINT", "page")
+            check(os.fspath(path), functions.load_file_page(self.handle, encoded, length, number))
+
+    def save_mode(self, extension):
+        """The output format an extension (upper case, no dot, such as "PNG") names, or None."""
+        mode = INT32()
+        status = functions.get_save_mode(self.handle, extension.encode("ascii", "replace"), ctypes.byref(mode))
+        return mode.value if status == 0 else None
+
+    def save(self, path, mode=None):
+        """Saves the page; `mode` is a save mode, a format's extension ("PNG"), or None for the path's own
+        extension in any case. Needs GDI+."""
+        if mode is None:
+            mode = os.path.splitext(os.fspath(path))[1].lstrip(".")
+        if isinstance(mode, str):
+            mode = self.save_mode(mode.upper()) or 0
+        number = checked(mode, "INT32", "mode")
+        encoded, length = _path_bytes(path)
+        check(os.fspath(path), functions.save_file(self.handle, encoded, length, number))
+
+    # Editing
+
+    def rotate(self, quarter_turns):
+        """Turns the page clockwise by quarter turns (0 … 2**32 - 1; only the count modulo 4 counts)."""
+        check("rotate", functions.rotate_multiple_90(self.handle, checked(quarter_turns, "UINT", "quarter_turns")))
+
+    def invert(self):
+        """Inverts the page in place, for every object that shares its block."""
+        check("invert", functions.IP_contrast_invert(self.handle))
+
+    # Queries
+
+    @property
+    def is_valid(self):
+        return bool(functions.image_is_valid(self.handle))
+
+    @property
+    def page_count(self):
+        count = UINT()
+        functions.page_count_get(self.handle, ctypes.byref(count))
+        return count.value
+
+    @property
+    def size(self):
+        """(width, height, bits per pixel); zeros with no page."""
+        width, height, bits = LONG(), LONG(), WORD()
+        functions.image_dimensions_get(self.handle, ctypes.byref(width), ctypes.byref(height), ctypes.byref(bits))
+        return width.value, height.value, bits.value
+
+    @property
+    def resolution(self):
+        """(x, y) in dots per inch; setting it changes what a save writes."""
+        x, y = LONG(), LONG()
+        functions.image_resolution_get(self.handle, ctypes.byref(x), ctypes.byref(y))
+        return x.value, y.value
+
+    @resolution.setter
+    def resolution(self, value):
+        x, y = value
+        functions.image_resolution_set(self.handle, checked(x, "LONG", "x"), checked(y, "LONG", "y"))
+
+    @property
+    def dib_handle(self):
+        """The DIB block's handle (its address) as an int, or 0 with no page: valid while a holder keeps it."""
+        dib = HANDLE()
+        functions.image_DIB_pntr_get(self.handle, ctypes.byref(dib))
+        return dib.value or 0
+
+    def rows(self):
+        """A copy of the page's rows as bytes: bottom-up, blue-green-red, each padded to 4 bytes."""
+        size = DWORD()
+        functions.DIB_area_size_get(self.handle, ctypes.byref(size))
+        if not self.is_valid:
+            raise VellumcraftError("rows", STATUS_NO_IMAGE)
+        buffer = ctypes.create_string_buffer(size.value)
+        check("rows", functions.DIB_area_get(self.handle, buffer))
+        return buffer.raw
+
+    def pixels(self, writable=False):
+        """The page's pixels as a NumPy array of shape (height, width, 3), blue-green-red, top row first, over
+        the DIB block itself (no pixel is copied). The array holds a copy of this image object of its own, so the
+        block lives as long as the array, whatever this object loads or turns meanwhile; an inversion of the
+        block (by any holder) shows in it. Writing needs `writable=True` and changes the page for every holder."""
+        from ._pixels import pixel_view
+
+        return pixel_view(self, writable)
