@@ -1,5 +1,5 @@
-// Saving the page: the path converted, the DIB block wrapped in a short-lived GDI+ bitmap, and the
-// encoder found by its format description.
+// Saving the page: the path converted, the DIB block wrapped in a short-lived GDI+ bitmap, the encoder
+// found by its format description, and the file written beside the target and moved over it whole.
 #include <memory>
 #include <new>
 
@@ -7,12 +7,12 @@
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
+#include "file_replacement.h"
 #include "output_text.h"
+#include "page_encoding.h"
 
 namespace Vellumcrafting {
-namespace {
 
-// The GDI+ format description of each output format; null for anything that is not one.
 const WCHAR* format_description(CVellumcraft::save_mode mode) {
     switch (mode) {
         case CVellumcraft::save_mode_bmp:
@@ -27,8 +27,6 @@ const WCHAR* format_description(CVellumcraft::save_mode mode) {
             return nullptr;
     }
 }
-
-}  // namespace
 
 int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const {
     const WidePath wide(path, length);
@@ -53,13 +51,20 @@ int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
                          static_cast<Gdiplus::REAL>(image_resolution.y));
     CLSID identifier{};
     find_encoder(description, identifier);
+    FileReplacement replacement(path);
+    if (replacement.status() != status_ok) {
+        failure::note_system_error();
+        return replacement.status();
+    }
     SetLastError(0);
-    const Gdiplus::Status saved = bitmap.Save(path, &identifier, nullptr);
+    const Gdiplus::Status saved = bitmap.Save(replacement.written_path(), &identifier, nullptr);
     if (saved != Gdiplus::Ok) {
         failure::note_gdiplus(saved);
         return status_save_failed;
     }
-    return status_ok;
+    const int committed = replacement.commit();
+    if (committed != status_ok) failure::note_system_error();
+    return committed;
 }
 
 void CVellumcraft::find_encoder(const WCHAR* description, CLSID& identifier) {
