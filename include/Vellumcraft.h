@@ -514,8 +514,10 @@ public:
     /// @param request the request code
     /// @param[in,out] position in: the thumb's track position (read by `SB_THUMBTRACK` only); out: the
     ///        axis's new offset, for the scroll bar's thumb
-    /// @param limit the largest offset allowed, usually the laid-out extent minus the area's, or 0 where the
-    ///        page fits
+    /// @param limit the largest offset allowed, usually the drawn extent minus the area's, or 0 where the page
+    ///        fits. The page is drawn inclusive of the laid-out right and bottom (device_rect_get()), so its drawn
+    ///        width is right − left + 1: with a limit of right − left + 1 − the area's width the last column
+    ///        comes into view (right − left alone stops one column short), rows alike
     /// @retval status_ok the request is carried out, whatever its code
     /// @retval status_bad_scroll_bar bar is neither 0 nor 1; nothing changes and position is not written
     int display_scroll_image(INT bar, UINT request, UINT& position, UINT limit);

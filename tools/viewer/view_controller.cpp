@@ -83,6 +83,15 @@ int ViewController::go_to_page(UINT number) {
         page_edited_ = true;
         return status_ok;
     }
+    if (ahead_.failed && ahead_.path == path_ && ahead_.number == number) {
+        // Loaded ahead and failed: its failure is told now, not waited for again.
+        const int status = ahead_.status;
+        const Vellumcrafting::failure_detail failure = ahead_.failure;
+        ahead_ = {};
+        pending_ = {};
+        report_failure(PendingLoad{true, false, path_, number, 0}, status, failure);
+        return status;
+    }
     if (ahead_.page && ahead_.path == path_ && ahead_.number == number) {
         const std::unique_ptr<Vellumcrafting::CVellumcraft> page = std::move(ahead_.page);
         pending_ = {};
@@ -139,6 +148,7 @@ void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& 
     if (fitting_) zoom_ = fit_zoom();
     zoom_ = std::min(zoom_, largest_zoom());
     lay_out();
+    arrive();
     load_ahead();
 }
 
@@ -186,11 +196,15 @@ void ViewController::load_ahead() {
 
 void ViewController::load_on_thread(std::function<void()> wake) {
     stop_loader();
+    wake_ = wake;
     loader_ = std::make_unique<PageLoader>(std::move(wake));
     loader_->hold(loads_held_);
 }
 
 void ViewController::stop_loader() {
+    // A save under way ends first: it wakes the window the loader's owner is about to let go of.
+    saver_.wait();
+    wake_ = nullptr;
     loader_.reset();
     if (pending_.active) ++revision_;
     pending_ = {};
@@ -198,6 +212,7 @@ void ViewController::stop_loader() {
 }
 
 void ViewController::collect_loads() {
+    finish_save();
     if (!loader_) return;
     for (LoadedPage& loaded : loader_->take_finished()) {
         if (pending_.active && loaded.request.ticket == pending_.ticket) {
@@ -211,12 +226,18 @@ void ViewController::collect_loads() {
                 show_page(done.number, *loaded.page);
         } else if (loaded.request.ticket == ahead_.ticket && loaded.status == status_ok) {
             ahead_.page = std::move(loaded.page);
+        } else if (loaded.request.ticket == ahead_.ticket) {
+            ahead_.failed = true;
+            ahead_.status = loaded.status;
+            ahead_.failure = loaded.failure;
         }
         // Anything else was asked for and given up since: it goes here.
     }
 }
 
 void ViewController::settle() {
+    saver_.wait();
+    finish_save();
     if (!loader_) return;
     do {
         loader_->wait_until_idle();
@@ -230,6 +251,10 @@ void ViewController::hold_loads(bool held) {
 }
 
 int ViewController::save(const std::string& path) {
+    if (loader_ && wake_) {
+        start_save(path);
+        return status_ok;
+    }
     const int status = vchost::save_page(page_, path);
     if (status == status_ok) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
@@ -271,8 +296,9 @@ void ViewController::view_changed() {
 UINT ViewController::scroll_bar_limit(int bar) const {
     RECT laid_out{};
     page_.device_rect_get(laid_out);
-    const long long extent = bar == SB_HORZ ? static_cast<long long>(laid_out.right) - laid_out.left
-                                            : static_cast<long long>(laid_out.bottom) - laid_out.top;
+    // The page is drawn from left to right inclusive: it covers right - left + 1 device columns (rows alike).
+    const long long extent = bar == SB_HORZ ? static_cast<long long>(laid_out.right) - laid_out.left + 1
+                                            : static_cast<long long>(laid_out.bottom) - laid_out.top + 1;
     const long long area = bar == SB_HORZ ? client_.right : client_.bottom;
     return extent > area ? static_cast<UINT>(extent - area) : 0u;
 }
@@ -337,11 +363,16 @@ UINT ViewController::fit_zoom() const {
     LONG width = 0, height = 0;
     WORD bits = 0;
     page_.image_dimensions_get(width, height, bits);
-    return fitting_zoom(width, height, client_.right, client_.bottom, largest_zoom());
+    // A small page fits at 100 % unless the user asked for it to be enlarged; fitting the width leaves the
+    // height free.
+    const UINT most = fit_enlarges_ ? largest_zoom() : std::min(100u, largest_zoom());
+    return fitting_zoom(width, fit_width_ ? 1 : height, client_.right, client_.bottom, most);
 }
 
 void ViewController::zoom_to_fit() {
     fitting_ = true;
+    fit_width_ = false;
+    fit_enlarges_ = false;
     zoom_ = fit_zoom();
     lay_out();
 }
@@ -473,9 +504,11 @@ void ViewController::invert() {
 }
 
 Command ViewController::key(Key key, Modifiers modifiers) {
+    if (key_while_typing(key)) return Command::none;
     const Command command = command_for(key, modifiers);
     run(command);
-    return command == Command::open || command == Command::save || command == Command::quit ? command : Command::none;
+    return command == Command::save || command == Command::quit || command == Command::full_screen ? command
+                                                                                                   : Command::none;
 }
 
 void ViewController::run(Command command) {
@@ -483,7 +516,9 @@ void ViewController::run(Command command) {
     const bool needs_no_page =
         command == Command::none || command == Command::open || command == Command::save || command == Command::quit;
     // With no page there is nothing to zoom, turn or scroll; the status line already says how to open one.
+    if (run_reading(command)) return;
     if (!has_page() && !needs_no_page) return;
+    if (hold_edit(command)) return;
     switch (command) {
         case Command::zoom_fit:
             zoom_to_fit();
@@ -539,10 +574,7 @@ void ViewController::run(Command command) {
         case Command::previous_page:
             if (target_page() > 0) go_to_page(target_page() - 1);
             break;
-        case Command::none:
-        case Command::open:
-        case Command::save:
-        case Command::quit:
+        default:
             break;
     }
 }
