@@ -61,6 +61,8 @@ else()
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME vellumcraft-tools)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
+  # The viewer draws its help and its typed line in DejaVu Sans Mono.
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "fonts-dejavu-core")
   set(CPACK_DEBIAN_DOC_PACKAGE_NAME vellumcraft-doc)
   set(CPACK_DEBIAN_DOC_PACKAGE_SECTION doc)
   set(CPACK_DEBIAN_DOC_PACKAGE_ARCHITECTURE all)

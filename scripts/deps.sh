@@ -8,7 +8,7 @@ set -euo pipefail
 VELLUMCRAFT_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpixman-1-dev libdeflate-dev
-  libsdl2-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
 )
 
 # What the tests add (scripts/test.sh): the test and benchmark frameworks, the Windows builds and Wine (with its
