@@ -65,6 +65,8 @@ public:
     // For the tests: while held, the loader starts no decoding, so a load lasts as long as a test needs.
     void hold_loads(bool held);
     // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG).
+    // With a loader thread the save runs on a thread of its own over a copy of the page, the answer is status_ok
+    // for the request, and collect_loads() tells how it ended; without one it runs here.
     int save(const std::string& path);
 
     // The client area changed size.
@@ -93,7 +95,7 @@ public:
     void turn_left();
     void invert();
 
-    // A key; answers what the front end must do itself (open or save with its dialogs, quit) or none.
+    // A key; answers what the front end must do itself (save with its dialog, quit, show full screen) or none.
     Command key(Key key, Modifiers modifiers);
     void run(Command command);
     // A message of the front end's own, shown in the status line until the next input.
