@@ -26,6 +26,10 @@ vellumcraft \\- load, convert, turn, invert and render image pages with the Vell
 .I COMMAND
 .B \\-\\-help
 .br
+.B vellumcraft \\-\\-threads
+.I N COMMAND
+.RI [ ARGUMENT ...]
+.br
 .B vellumcraft \\-\\-help
 |
 .B \\-\\-version
@@ -42,6 +46,12 @@ lists the commands;
 describes one;
 .B \\-\\-version
 prints the version.
+.SH OPTIONS
+.TP
+\\fB\\-\\-threads\\fR \\fIN\\fR
+Before the command: every call of the library's platform layer that splits its work (decoding, turning,
+drawing, encoding) uses N threads, the calling one included; 1 keeps all the work on the calling thread.
+A whole number from 1 to 256; by default, one per core the process may use. The output is the same for every N.
 .SH COMMANDS
 ")
 
@@ -65,6 +75,11 @@ foreach(entry IN LISTS listed)
       roff_escape("${CMAKE_MATCH_1}" option)
       roff_escape("${CMAKE_MATCH_3}" text)
       string(APPEND page ".TP\n.B ${option}\n${text}\n")
+      set(in_options TRUE)
+    elseif(line MATCHES "^  (-[^ ]+( [^ ]+)?)$")
+      # An option with a long value list alone on its line, its description on the indented lines after it.
+      roff_escape("${CMAKE_MATCH_1}" option)
+      string(APPEND page ".TP\n.B ${option}\n")
       set(in_options TRUE)
     elseif(line MATCHES "^  -")
       # An option whose description is not set off by two blanks would run into the one before it.
@@ -99,7 +114,8 @@ is followed by the command's synopsis.
 .TP
 .B VCPLATFORM_THREADS
 On Linux, the largest number of threads the library's platform layer uses for decoding, scaling and encoding;
-1 keeps all the work on the calling thread. The output is the same for every value.
+1 keeps all the work on the calling thread, and \\-\\-threads overrides it. The output is the same for every
+value.
 .SH SEE ALSO
 The README (README.md) and the guide (guide.md) in /usr/share/doc/vellumcraft-doc, installed with the
 vellumcraft-doc package, beside the HTML reference of the library's interface (html/index.html).

@@ -111,3 +111,22 @@ def test_every_status_has_words():
     assert len(sentences) == 17
     assert vellumcraft.status_name(16) == "status_too_many_pixels"
     assert vellumcraft.interface_version() >= 2
+
+
+def test_save_options_and_page_facts(gdiplus, data, tmp_path):
+    facts = vellumcraft.page_facts(data("tiff_pages_mixed.tif"), 1)
+    assert facts.page_count >= 2 and facts.width > 0 and facts.bits_per_pixel > 0
+    with vellumcraft.Image() as page:
+        page.load(data("bmp_24bpp_300x150dpi.bmp"))
+        page.save(tmp_path / "small.jpg", quality=20)
+        page.save(tmp_path / "lzw.tif", compression="lzw", depth="auto")
+        assert vellumcraft.page_facts(tmp_path / "lzw.tif").width == page.size[0]
+        with pytest.raises(vellumcraft.VellumcraftError, match="status_unsupported_save_options"):
+            page.save(tmp_path / "refused.png", quality=50)
+        with pytest.raises(ValueError):
+            page.save(tmp_path / "x.tif", compression="zip")
+    with pytest.raises(ValueError):
+        vellumcraft.set_max_pixels(-1)
+    kept = vellumcraft.max_pixels()
+    vellumcraft.set_max_pixels(kept)
+    assert vellumcraft.max_pixels() == kept

@@ -5,11 +5,16 @@ import os
 import weakref
 
 from ._failure import STATUS_NO_IMAGE, VellumcraftError, check
-from ._library import DWORD, HANDLE, LONG, UINT, WORD, INT32, functions
+from ._library import DWORD, HANDLE, INT32, LONG, SAVE_OPTIONS, UINT, WORD, functions
 from ._ranges import checked
 
 
-def _path_bytes(path):
+# The save options' values (VELLUMCRAFT_COMPRESSION_* and VELLUMCRAFT_DEPTH_*), by the names the sample host takes.
+COMPRESSIONS = {"default": 0, "none": 1, "lzw": 2, "ccitt3": 3, "ccitt4": 4, "rle": 5, "auto": 6}
+DEPTHS = {"default": 0, "1": 1, "8": 8, "24": 24, "auto": -1}
+
+
+def path_bytes(path):
     # The library takes paths in the ANSI code page: UTF-8 on Linux, the system's code page on Windows.
     encoded = os.fsencode(path) if os.name != "nt" else os.fspath(path).encode("mbcs")
     return encoded, checked(len(encoded), "UINT", "the path's length")
@@ -69,7 +74,7 @@ class Image(_Owned):
 
     def load(self, path, page=None):
         """Loads the first page of an image file, or page `page` (from 0). Needs GDI+."""
-        encoded, length = _path_bytes(path)
+        encoded, length = path_bytes(path)
         if page is None:
             check(os.fspath(path), functions.load_file(self.handle, encoded, length))
         else:
@@ -82,16 +87,24 @@ class Image(_Owned):
         status = functions.get_save_mode(self.handle, extension.encode("ascii", "replace"), ctypes.byref(mode))
         return mode.value if status == 0 else None
 
-    def save(self, path, mode=None):
+    def save(self, path, mode=None, quality=0, compression="default", depth="default"):
         """Saves the page; `mode` is a save mode, a format's extension ("PNG"), or None for the path's own
-        extension in any case. Needs GDI+."""
+        extension in any case. `quality` (1 to 100, JPEG), `compression` (a COMPRESSIONS name, TIFF) and `depth` (a
+        DEPTHS name) are the save options; all defaults save as vellumcraft_save_file() does. Needs GDI+."""
         if mode is None:
             mode = os.path.splitext(os.fspath(path))[1].lstrip(".")
         if isinstance(mode, str):
             mode = self.save_mode(mode.upper()) or 0
         number = checked(mode, "INT32", "mode")
-        encoded, length = _path_bytes(path)
-        check(os.fspath(path), functions.save_file(self.handle, encoded, length, number))
+        encoded, length = path_bytes(path)
+        if quality == 0 and compression == "default" and depth == "default":
+            check(os.fspath(path), functions.save_file(self.handle, encoded, length, number))
+            return
+        if compression not in COMPRESSIONS or str(depth) not in DEPTHS:
+            raise ValueError(f"compression must be one of {list(COMPRESSIONS)} and depth one of {list(DEPTHS)}")
+        options = SAVE_OPTIONS(checked(quality, "INT32", "quality"), COMPRESSIONS[compression], DEPTHS[str(depth)])
+        check(os.fspath(path),
+              functions.save_file_with_options(self.handle, encoded, length, number, ctypes.byref(options)))
 
     # Editing
 

@@ -35,6 +35,19 @@ class FAILURE(ctypes.Structure):
     _fields_ = [("status", INT32), ("gdiplus_status", INT32), ("system_error", DWORD)]
 
 
+class SAVE_OPTIONS(ctypes.Structure):
+    """vellumcraft_save_options."""
+
+    _fields_ = [("quality", INT32), ("compression", INT32), ("depth", INT32)]
+
+
+class PAGE_FACTS(ctypes.Structure):
+    """vellumcraft_page_facts: one page's facts, read without decoding it."""
+
+    _fields_ = [("width", LONG), ("height", LONG), ("bits_per_pixel", WORD), ("resolution_x", LONG),
+                ("resolution_y", LONG), ("page_count", UINT), ("orientation", WORD)]
+
+
 def _pointer(kind):
     return ctypes.POINTER(kind)
 
@@ -71,6 +84,10 @@ FUNCTIONS = {
     "display_device_to_image": (None, [HANDLE, _pointer(POINT)]),
     "display_image_to_device": (None, [HANDLE, _pointer(POINT)]),
     # revision 2
+    "save_file_with_options": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, INT32, _pointer(SAVE_OPTIONS)]),
+    "page_facts_get": (ctypes.c_int, [ctypes.c_char_p, UINT, UINT, _pointer(PAGE_FACTS)]),
+    "max_pixels_set": (None, [ctypes.c_uint64]),
+    "max_pixels_get": (ctypes.c_uint64, []),
     "status_name": (ctypes.c_char_p, [ctypes.c_int]),
     "status_text": (ctypes.c_char_p, [ctypes.c_int]),
     "gdiplus_status_name": (ctypes.c_char_p, [INT32]),

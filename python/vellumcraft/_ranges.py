@@ -8,11 +8,12 @@ _RANGES = {
     "LONG": (-(2**31), 2**31 - 1),
     "INT32": (-(2**31), 2**31 - 1),
     "DWORD": (0, 2**32 - 1),
+    "UINT64": (0, 2**64 - 1),
 }
 
 
 def checked(value, kind, what):
-    """`value` as an int of the C type `kind` ("UINT", "LONG", "INT32", "DWORD"), or ValueError."""
+    """`value` as an int of the C type `kind` ("UINT", "LONG", "INT32", "DWORD", "UINT64"), or ValueError."""
     try:
         number = operator.index(value)
     except TypeError:

@@ -1,8 +1,10 @@
 // Saving the page with options: checked before anything is opened, the page made a bitmap of the chosen
-// depth, and the options handed to the encoder as its parameters.
 #include "../frame/failure_record.h"
+// depth, and the options handed to the encoder as its parameters; the file is written beside the target
+// and moved over it whole, as the plain save does.
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
+#include "file_replacement.h"
 #include "page_encoding.h"
 
 namespace Vellumcrafting {
@@ -20,13 +22,20 @@ int CVellumcraft::save_file(const char* path, UINT length, save_mode mode, const
     const EncoderSettings settings(mode, options, page);
     CLSID identifier{};
     find_encoder(description, identifier);
+    FileReplacement replacement(wide.name());
+    if (replacement.status() != status_ok) {
+        failure::note_system_error();
+        return failure::settle(replacement.status());
+    }
     SetLastError(0);
-    const Gdiplus::Status saved = page.bitmap().Save(wide.name(), &identifier, settings.parameters());
+    const Gdiplus::Status saved = page.bitmap().Save(replacement.written_path(), &identifier, settings.parameters());
     if (saved != Gdiplus::Ok) {
         failure::note_gdiplus(saved);
         return failure::settle(status_save_failed);
     }
-    return status_ok;
+    const int committed = replacement.commit();
+    if (committed != status_ok) failure::note_system_error();
+    return failure::settle(committed);
 }
 
 }  // namespace Vellumcrafting

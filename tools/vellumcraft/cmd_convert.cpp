@@ -1,5 +1,6 @@
-// vellumcraft convert IN OUT [--page N] [--rotate N] [--invert]: loads IN (page N of it, from 0), turns it N
-// quarter turns clockwise, inverts it if asked, and saves it as OUT in the format that OUT's extension names.
+// vellumcraft convert IN OUT [--page N] [--rotate N] [--invert] [save options]: loads IN (page N of it, from 0),
+// turns it N quarter turns clockwise, inverts it if asked, and saves it as OUT in the format that OUT's
+// extension names, with the quality, compression and depth asked for.
 // With --to DIR --format EXT it converts every IN into DIR instead, several at once (--jobs). The extension is
 // upper-cased here, by the host: the library matches extensions exactly.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "file_extension.h"
 #include "number_option.h"
 #include "page_conversion.h"
+#include "save_option_flags.h"
 #include "usable_cores.h"
 
 namespace {
@@ -23,6 +25,7 @@ using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
     "convert (IN OUT | IN... --to DIR --format EXT [--jobs N]) [--page N] [--rotate N] [--invert]\n"
+    "        [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto] [--depth 24|8|1|auto]\n"
     "\n"
     "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
     "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
@@ -37,7 +40,19 @@ constexpr const char* usage_text =
     "  --invert      complement every colour\n"
     "  --to DIR      convert every IN into the folder DIR\n"
     "  --format EXT  the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
-    "  --jobs N      convert N files at once (default: the cores this process may use)\n";
+    "  --jobs N      convert N files at once (default: the cores this process may use)\n"
+    "  --quality Q   JPEG quality, 1 to 100 (default: the encoder's)\n"
+    "  --compression none|lzw|ccitt3|ccitt4|rle|auto\n"
+    "                TIFF compression; ccitt3, ccitt4 and rle code black-and-white pages; auto is ccitt4 for a\n"
+    "                black-and-white page and lzw otherwise (default: the encoder's)\n"
+    "  --depth 24|8|1|auto\n"
+    "                bits a pixel: 8 is grey, or a palette of up to 256 colours; 1 is black and white, or a\n"
+    "                palette of two colours; a page that does not fit is converted; auto is the smallest depth\n"
+    "                that keeps every pixel (default 24; JPEG takes 24 and 8, grey)\n"
+    "\n"
+    "A malformed option value is a usage error (exit status 2) and writes nothing. Options the format can't take\n"
+    "(a quality for anything but JPEG, a compression for anything but TIFF, depth 1 for JPEG, CCITT or RLE of a\n"
+    "page not written black and white) fail the save (exit status 1) and leave OUT as it was.\n";
 
 const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png";
 
@@ -57,7 +72,9 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         long long number = 0;
-        if (a == "--invert") {
+        if (vctool::read_save_option("convert", arguments, i, request.steps.save, reported)) {
+            if (reported) return false;
+        } else if (a == "--invert") {
             request.steps.invert = true;
         } else if (a == "--rotate" || a == "--page" || a == "--jobs") {
             const vctool::NumberOption& option = a == "--page"   ? vctool::page_option

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "commands.h"
 #include "command_text.h"
+#include "commands.h"
 
 #ifndef _WIN32
 #include "sdl_viewer.h"

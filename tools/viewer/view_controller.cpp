@@ -239,6 +239,8 @@ void ViewController::settle() {
     saver_.wait();
     finish_save();
     if (!loader_) return;
+    // Showing a finished page asks for the next one ahead, which the loader may finish before busy() is
+    // asked; busy() counts finished pages not yet taken, so that one is taken on the next round.
     do {
         loader_->wait_until_idle();
         collect_loads();
