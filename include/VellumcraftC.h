@@ -112,8 +112,8 @@
 
 /// @}
 /// @name Save options
-/// The values of vellumcraft_save_options::compression and ::depth, those of
-/// Vellumcrafting::save_options::compression_kind and ::depth_kind.
+/// The values of vellumcraft_save_options::compression and vellumcraft_save_options::depth, those of
+/// Vellumcrafting::save_options::compression_kind and Vellumcrafting::save_options::depth_kind.
 /// @{
 
 #define VELLUMCRAFT_COMPRESSION_DEFAULT 0  ///< the encoder's own choice
@@ -396,13 +396,13 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcra
 
 /// Vellumcrafting::page_facts, field for field.
 typedef struct vellumcraft_page_facts {
-    LONG width;
-    LONG height;
-    WORD bits_per_pixel;
-    LONG resolution_x;
-    LONG resolution_y;
-    UINT page_count;
-    WORD orientation;
+    LONG width;           ///< pixels
+    LONG height;          ///< pixels
+    WORD bits_per_pixel;  ///< of the page in the file
+    LONG resolution_x;    ///< dots per inch
+    LONG resolution_y;    ///< dots per inch
+    UINT page_count;      ///< of the file
+    WORD orientation;     ///< 1 to 8, as EXIF and TIFF number them
 } vellumcraft_page_facts;
 
 /// Vellumcrafting::page_facts_get(): the facts of one page of a file, without decoding it. Needs GDI+.
@@ -415,9 +415,11 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_page_facts_get(const char* pa
 
 /// Vellumcrafting::max_pixels_set(): the most pixels one page may have, process-wide; 0 for no limit. A new
 /// process starts with 2^30.
+/// @param pixels the most pixels a page may have; 0 for no limit
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_max_pixels_set(uint64_t pixels);
 
-/// Vellumcrafting::max_pixels_get(): the pixel limit in force (0: none).
+/// Vellumcrafting::max_pixels_get(): the pixel limit in force.
+/// @return the most pixels a page may have; 0 for no limit
 VELLUMCRAFT_C_API uint64_t VELLUMCRAFT_CALL vellumcraft_max_pixels_get(void);
 
 /// @}
