@@ -130,3 +130,22 @@ def test_save_options_and_page_facts(gdiplus, data, tmp_path):
     kept = vellumcraft.max_pixels()
     vellumcraft.set_max_pixels(kept)
     assert vellumcraft.max_pixels() == kept
+
+
+def test_bytes_edits_and_documents(gdiplus, data, tmp_path):
+    with vellumcraft.Image() as page:
+        page.load_bytes(open(data("tiff_pages_mixed.tif"), "rb").read(), 1)
+        png = page.save_bytes(vellumcraft.SAVE_MODE_PNG)
+        assert png.startswith(b"\x89PNG")
+        page.crop(0, 0, 3, 1)
+        assert page.size[:2] == (4, 2)
+        page.flip()
+        page.fit(2, 2)
+        assert page.size[0] <= 2
+        with pytest.raises(ValueError):
+            page.crop(0, 0, 2**31, 1)
+        with vellumcraft.Document(tmp_path / "both.tif") as document:
+            document.add(page)
+            document.add_file(data("tiff_pages_mixed.tif"))
+            pages = document.page_count
+        assert vellumcraft.page_facts(tmp_path / "both.tif").page_count == pages

@@ -5,7 +5,7 @@ import os
 import weakref
 
 from ._failure import STATUS_NO_IMAGE, VellumcraftError, check
-from ._library import DWORD, HANDLE, INT32, LONG, SAVE_OPTIONS, UINT, WORD, functions
+from ._library import DWORD, HANDLE, INT32, LONG, RECT, SAVE_OPTIONS, UINT, WORD, functions
 from ._ranges import checked
 
 
@@ -18,6 +18,21 @@ def path_bytes(path):
     # The library takes paths in the ANSI code page: UTF-8 on Linux, the system's code page on Windows.
     encoded = os.fsencode(path) if os.name != "nt" else os.fspath(path).encode("mbcs")
     return encoded, checked(len(encoded), "UINT", "the path's length")
+
+
+def path_units(path):
+    # Windows: UTF-16 units, so that a name outside the ANSI code page opens too.
+    encoded = os.fspath(path).encode("utf-16-le", "surrogatepass")
+    return encoded, checked(len(encoded) // 2, "UINT", "the path's length")
+
+
+def save_options(quality, compression, depth):
+    """The C record of the save options, or None for all defaults (a plain save)."""
+    if quality == 0 and compression == "default" and str(depth) == "default":
+        return None
+    if compression not in COMPRESSIONS or str(depth) not in DEPTHS:
+        raise ValueError(f"compression must be one of {list(COMPRESSIONS)} and depth one of {list(DEPTHS)}")
+    return SAVE_OPTIONS(checked(quality, "INT32", "quality"), COMPRESSIONS[compression], DEPTHS[str(depth)])
 
 
 class _Owned:
@@ -74,6 +89,11 @@ class Image(_Owned):
 
     def load(self, path, page=None):
         """Loads the first page of an image file, or page `page` (from 0). Needs GDI+."""
+        if os.name == "nt":
+            units, length = path_units(path)
+            number = checked(page or 0, "UINT", "page")
+            check(os.fspath(path), functions.load_file_page_wide(self.handle, units, length, number))
+            return
         encoded, length = path_bytes(path)
         if page is None:
             check(os.fspath(path), functions.load_file(self.handle, encoded, length))
@@ -96,21 +116,57 @@ class Image(_Owned):
         if isinstance(mode, str):
             mode = self.save_mode(mode.upper()) or 0
         number = checked(mode, "INT32", "mode")
+        options = save_options(quality, compression, depth)
+        if os.name == "nt":
+            units, length = path_units(path)
+            check(os.fspath(path), functions.save_file_wide(self.handle, units, length, number,
+                                                            None if options is None else ctypes.byref(options)))
+            return
         encoded, length = path_bytes(path)
-        if quality == 0 and compression == "default" and depth == "default":
+        if options is None:
             check(os.fspath(path), functions.save_file(self.handle, encoded, length, number))
             return
-        if compression not in COMPRESSIONS or str(depth) not in DEPTHS:
-            raise ValueError(f"compression must be one of {list(COMPRESSIONS)} and depth one of {list(DEPTHS)}")
-        options = SAVE_OPTIONS(checked(quality, "INT32", "quality"), COMPRESSIONS[compression], DEPTHS[str(depth)])
         check(os.fspath(path),
               functions.save_file_with_options(self.handle, encoded, length, number, ctypes.byref(options)))
+
+    def load_bytes(self, data, page=0):
+        """Loads page `page` from a file's bytes (bytes, bytearray or anything with the buffer protocol)."""
+        data = bytes(data)
+        check("bytes", functions.load_memory_page(self.handle, data, len(data), checked(page, "UINT", "page")))
+
+    def save_bytes(self, mode):
+        """The page as a file's bytes in one of the output formats (a save mode)."""
+        pointer, length = ctypes.c_void_p(), ctypes.c_size_t()
+        check("bytes", functions.save_memory(self.handle, checked(mode, "INT32", "mode"), ctypes.byref(pointer),
+                                             ctypes.byref(length)))
+        try:
+            return ctypes.string_at(pointer, length.value)
+        finally:
+            functions.memory_free(pointer)
 
     # Editing
 
     def rotate(self, quarter_turns):
         """Turns the page clockwise by quarter turns (0 … 2**32 - 1; only the count modulo 4 counts)."""
         check("rotate", functions.rotate_multiple_90(self.handle, checked(quarter_turns, "UINT", "quarter_turns")))
+
+    def flip(self, horizontally=True):
+        check("flip", (functions.flip_horizontal if horizontally else functions.flip_vertical)(self.handle))
+
+    def crop(self, left, top, right, bottom):
+        """Keeps the inclusive rectangle (left, top) to (right, bottom)."""
+        rect = RECT(*(checked(v, "LONG", name) for v, name in
+                      ((left, "left"), (top, "top"), (right, "right"), (bottom, "bottom"))))
+        check("crop", functions.crop(self.handle, rect))
+
+    def scale(self, width, height):
+        check("scale", functions.scale_to(self.handle, checked(width, "UINT", "width"),
+                                          checked(height, "UINT", "height")))
+
+    def fit(self, width, height):
+        """Scales down to fit within width x height, keeping the aspect ratio; never enlarges."""
+        check("fit", functions.fit_within(self.handle, checked(width, "UINT", "width"),
+                                          checked(height, "UINT", "height")))
 
     def invert(self):
         """Inverts the page in place, for every object that shares its block."""

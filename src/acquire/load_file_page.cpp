@@ -4,25 +4,21 @@
 #include "../frame/failure_record.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
-#include "page_selection.h"
 
 namespace Vellumcrafting {
 
 int CVellumcraft::load_file_page(const char* path, UINT length, UINT page) {
     const WidePath name(path, length);
-    if (name.status() != status_ok) return failure::settle(name.status());
-    const int admitted = admit_page(name.name(), page);
-    if (admitted == status_too_many_pixels) return failure::settle(drop_page(admitted));
-    if (admitted != status_ok) return failure::settle(admitted);
-    SetLastError(0);
-    Gdiplus::Bitmap decoded(name.name(), FALSE);
-    const Gdiplus::Status recorded = decoded.GetLastStatus();
-    // A file that does not decode goes on as in load_file, which reports it.
-    if (recorded == Gdiplus::Ok) {
-        const int selected = select_page(decoded, page);
-        if (selected != status_ok) return failure::settle(selected);
-    }
-    return failure::settle(import_bitmap(decoded, recorded));
+    if (name.status() != status_ok) return name.status();
+    UINT orientation = 1;
+    return load_named(name.name(), load_options{page}, orientation);
+}
+
+int CVellumcraft::load_file_page(const WCHAR* path, UINT length, UINT page) {
+    const WidePath name(path, length);
+    if (name.status() != status_ok) return name.status();
+    UINT orientation = 1;
+    return load_named(name.name(), load_options{page}, orientation);
 }
 
 }  // namespace Vellumcrafting

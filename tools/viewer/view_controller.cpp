@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "document_save.h"
 #include "fit_zoom.h"
 #include "page_file.h"
 #include "status_text.h"
@@ -253,11 +254,22 @@ void ViewController::hold_loads(bool held) {
 }
 
 int ViewController::save(const std::string& path) {
-    if (loader_ && wake_) {
+    // A TIFF of a document of several pages is the whole document, with every page the user edited; any other
+    // save is of the page shown, on a thread of its own where there is a loader thread.
+    const bool whole = saves_whole_document(path, document_pages_);
+    if (!whole && loader_ && wake_) {
         start_save(path);
         return status_ok;
     }
-    const int status = vchost::save_page(page_, path);
+    int status = status_ok;
+    if (whole) {
+        std::map<UINT, Vellumcrafting::CVellumcraft> edited = edited_pages_;
+        if (page_edited_) edited[page_number_] = page_;
+        status = save_document(path_, document_pages_, edited, path);
+        if (status == status_ok) edited_pages_.clear();
+    } else {
+        status = vchost::save_page(page_, path);
+    }
     if (status == status_ok) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
                                    : "Could not save " + base_name(path) + ": " +

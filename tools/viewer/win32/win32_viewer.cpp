@@ -129,7 +129,10 @@ Win32Viewer::Win32Viewer(HINSTANCE instance) {
     // Pages load on the controller's loader thread, which posts this message to the frame when one is done.
     HWND frame = frame_;
     // Ctrl+O asks with the system's dialog.
-    view_.set_open_asker([this] { return ask_open(); });
+    view_.set_open_asker([this]() -> std::optional<std::string> {
+        if (!may_drop_changes()) return std::nullopt;
+        return ask_open();
+    });
     view_.load_on_thread([frame] { PostMessageA(frame, page_loaded_message, 0, 0); });
     lay_out_children();
     show();
@@ -171,6 +174,9 @@ LRESULT Win32Viewer::frame_message(UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_DROPFILES:
             drop(reinterpret_cast<HDROP>(w));
+            return 0;
+        case WM_CLOSE:
+            if (may_drop_changes()) DestroyWindow(frame_);
             return 0;
         case page_loaded_message:
             view_.collect_loads();
@@ -288,6 +294,7 @@ void Win32Viewer::key(WPARAM virtual_key) {
             ask_save();
             break;
         case Command::quit:
+            if (!may_drop_changes()) break;
             DestroyWindow(frame_);
             return;
         default:
@@ -296,9 +303,17 @@ void Win32Viewer::key(WPARAM virtual_key) {
     show();
 }
 
+// With pages turned or inverted and not saved, the user is asked whether to let them go.
+bool Win32Viewer::may_drop_changes() {
+    if (!view_.unsaved_changes()) return true;
+    const std::string question = "Pages were turned or inverted and not saved. Let the changes go?";
+    if (confirm_) return confirm_(question);
+    return MessageBoxA(frame_, question.c_str(), "Vellumcraft", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 void Win32Viewer::drop(HDROP files) {
     char path[MAX_PATH * 4] = {};
-    if (DragQueryFileA(files, 0, path, sizeof path)) view_.open(path);
+    if (DragQueryFileA(files, 0, path, sizeof path) && may_drop_changes()) view_.open(path);
     DragFinish(files);
     show();
 }
