@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -72,6 +73,9 @@ public:
     float dpi_y = 96.0f;
     // The format of the file decoded, as the format table names it; all zero for a picture made in memory.
     GUID raw_format{};
+    // The file's orientation of the frame (EXIF's and TIFF's Orientation, 1 to 8), 0 where it records none:
+    // GDI+'s PropertyTagOrientation. The pixels keep their stored order whatever it says.
+    std::uint16_t orientation = 0;
     // Set once the picture shows anything else than its source's frame as decoded: drawn on, turned, given
     // another resolution. A frame still as decoded may be copied from its file as it is encoded there.
     bool changed_since_decoding = false;
