@@ -83,7 +83,7 @@ int CDocumentWriter::page_add(const CVellumcraft& image, const save_options& opt
     page_of(image, block, page.header, page.resolution);
     if (!block) return status_null_pointer;
     page.pixels = page_pixels(block);
-    return state->pages->page_add(page, options, image);
+    return state->pages->page_add(page, options);
 }
 
 namespace {

@@ -6,38 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "../frame/memory_stream.h"
 #include "document_pages.h"
 #include "file_pages.h"
 
-// Where the platform has streams over memory (Windows; the stand-in once it has them), a page is encoded
-// as it is added. Until then the stand-in keeps the page's block (one more holder of it, no copy) and
-// encodes it when the document is composed.
-#if defined(_WIN32) || __has_include(<vcplatform/com.h>)
-#define VELLUMCRAFT_PAGE_STREAMS 1
-#else
-#define VELLUMCRAFT_PAGE_STREAMS 0
-#endif
-
 namespace Vellumcrafting {
 namespace {
-
-#if VELLUMCRAFT_PAGE_STREAMS
-// A stream over memory that grows as GDI+ writes into it, released with its holder (which frees the memory).
-class PageStream {
-public:
-    PageStream() = default;
-    ~PageStream() {
-        if (stream_) stream_->Release();
-    }
-    PageStream(const PageStream&) = delete;
-    PageStream& operator=(const PageStream&) = delete;
-    bool open() { return CreateStreamOnHGlobal(nullptr, TRUE, &stream_) == S_OK && stream_; }
-    IStream* get() const { return stream_; }
-
-private:
-    IStream* stream_ = nullptr;
-};
-#endif
 
 // The save flag of one step of the composition, and the compression the page asked for (none: the
 // encoder's default). Laid out as EncoderParameters with room for two records.
@@ -72,14 +46,7 @@ private:
 
 // A page kept: encoded into a stream, or a page of a file, read when the document is composed.
 struct KeptPage {
-#if VELLUMCRAFT_PAGE_STREAMS
-    PageStream stream;
-#else
-    CVellumcraft holder;  // holds the block that `rows` reads
-    PageRows rows{};
-    save_options options;
-    std::optional<DepthBitmap> depth;
-#endif
+    MemoryStream stream;
     ULONG compression = 0;              // as tiff_compression() answered for an encoded page
     std::shared_ptr<const WCHAR> file;  // null for an encoded page
     UINT page = 0;
@@ -107,21 +74,13 @@ public:
 private:
     using Slot = std::optional<Gdiplus::Bitmap>;
 
-    // The kept page as GDI+ reads it from the start of its stream (or, without streams, its block made a
-    // bitmap of the depth its options choose).
+    // The kept page as GDI+ reads it from the start of its stream.
     static Gdiplus::Bitmap* encoded(const KeptPage& kept, Slot& slot) {
         slot.reset();
-#if VELLUMCRAFT_PAGE_STREAMS
         LARGE_INTEGER start{};
         if (kept.stream.get()->Seek(start, STREAM_SEEK_SET, nullptr) != S_OK) return nullptr;
         slot.emplace(kept.stream.get());
         return slot->GetLastStatus() == Gdiplus::Ok ? &*slot : nullptr;
-#else
-        auto& page = const_cast<KeptPage&>(kept);
-        page.depth.reset();
-        page.depth.emplace(page.rows, CVellumcraft::save_mode_tiff, page.options);
-        return page.depth->status() == status_ok ? &page.depth->bitmap() : nullptr;
-#endif
     }
     static bool open_file(const WCHAR* name, Slot& slot) {
         slot.reset();
@@ -138,23 +97,17 @@ class TiffPages final : public DocumentPages {
 public:
     explicit TiffPages(const CLSID& encoder) : encoder_(encoder) {}
 
-    int page_add(const PageRows& rows, const save_options& options, const CVellumcraft& holder) override {
+    int page_add(const PageRows& rows, const save_options& options) override {
         DepthBitmap page(rows, CVellumcraft::save_mode_tiff, options);
         if (page.status() != status_ok) return page.status();
         std::unique_ptr<KeptPage> kept(new (std::nothrow) KeptPage());
         if (!kept) return status_out_of_memory;
         kept->compression = tiff_compression(options, page.depth());
-#if VELLUMCRAFT_PAGE_STREAMS
-        (void)holder;
         const EncoderSettings settings(CVellumcraft::save_mode_tiff, options, page);
-        if (!kept->stream.open()) return status_out_of_memory;
+        const int opened = kept->stream.open_empty();
+        if (opened != status_ok) return opened;
         if (page.bitmap().Save(kept->stream.get(), &encoder_, settings.parameters()) != Gdiplus::Ok)
             return status_save_failed;
-#else
-        kept->holder = holder;
-        kept->rows = rows;
-        kept->options = options;
-#endif
         try {
             pages_.push_back(std::move(kept));
         } catch (const std::bad_alloc&) {
