@@ -57,12 +57,12 @@ struct KeptPage {
 class ComposedBitmaps {
 public:
     // The first page's bitmap, or null when GDI+ can't read it.
-    Gdiplus::Bitmap* first(const KeptPage& kept) {
-        if (!kept.file) return encoded(kept, first_);
-        return open_file(kept.file.get(), first_) && select(first_, kept.page) ? &*first_ : nullptr;
+    Gdiplus::Image* first(const KeptPage& kept) {
+        if (!kept.file) return encoded(kept, first_encoded_);
+        return open_file(kept.file.get(), first_file_) && select(first_file_, kept.page) ? &*first_file_ : nullptr;
     }
-    // A later page's bitmap, valid until the next call; null when GDI+ can't read it.
-    Gdiplus::Bitmap* next(const KeptPage& kept) {
+    // A later page's image, valid until the next call; null when GDI+ can't read it.
+    Gdiplus::Image* next(const KeptPage& kept) {
         if (!kept.file) return encoded(kept, encoded_);
         if (file_name_ != kept.file.get()) {
             file_name_ = open_file(kept.file.get(), file_) ? kept.file.get() : nullptr;
@@ -72,24 +72,28 @@ public:
     }
 
 private:
-    using Slot = std::optional<Gdiplus::Bitmap>;
+    using EncodedSlot = std::optional<Gdiplus::Bitmap>;
+    // A file's pages are opened as images, for their facts: the stand-in then decodes a page only where it
+    // has to encode it again, and copies the others as the file encodes them.
+    using FileSlot = std::optional<Gdiplus::Image>;
 
     // The kept page as GDI+ reads it from the start of its stream.
-    static Gdiplus::Bitmap* encoded(const KeptPage& kept, Slot& slot) {
+    static Gdiplus::Image* encoded(const KeptPage& kept, EncodedSlot& slot) {
         slot.reset();
         LARGE_INTEGER start{};
         if (kept.stream.get()->Seek(start, STREAM_SEEK_SET, nullptr) != S_OK) return nullptr;
         slot.emplace(kept.stream.get());
         return slot->GetLastStatus() == Gdiplus::Ok ? &*slot : nullptr;
     }
-    static bool open_file(const WCHAR* name, Slot& slot) {
+    static bool open_file(const WCHAR* name, FileSlot& slot) {
         slot.reset();
         slot.emplace(name, FALSE);
         return slot->GetLastStatus() == Gdiplus::Ok;
     }
-    static bool select(Slot& slot, UINT page) { return file_page_select(*slot, page) == status_ok; }
+    static bool select(FileSlot& slot, UINT page) { return file_page_select(*slot, page) == status_ok; }
 
-    Slot first_, encoded_, file_;
+    EncodedSlot first_encoded_, encoded_;
+    FileSlot first_file_, file_;
     const WCHAR* file_name_ = nullptr;
 };
 
@@ -132,12 +136,12 @@ public:
 
     int compose(const WCHAR* path) override {
         ComposedBitmaps bitmaps;
-        Gdiplus::Bitmap* first = bitmaps.first(*pages_[0]);
+        Gdiplus::Image* first = bitmaps.first(*pages_[0]);
         if (!first) return status_save_failed;
         const ComposeParameters begin(Gdiplus::EncoderValueMultiFrame, compression_of(*pages_[0], *first));
         if (first->Save(path, &encoder_, begin.get()) != Gdiplus::Ok) return status_save_failed;
         for (std::size_t i = 1; i < pages_.size(); ++i) {
-            Gdiplus::Bitmap* page = bitmaps.next(*pages_[i]);
+            Gdiplus::Image* page = bitmaps.next(*pages_[i]);
             if (!page) return status_save_failed;
             const ComposeParameters next(Gdiplus::EncoderValueFrameDimensionPage, compression_of(*pages_[i], *page));
             if (first->SaveAdd(page, next.get()) != Gdiplus::Ok) return status_save_failed;
@@ -151,7 +155,7 @@ public:
 private:
     // What a page asks to be encoded with where GDI+ encodes it again: its options' compression, or a
     // file's page its own.
-    static ULONG compression_of(const KeptPage& kept, Gdiplus::Bitmap& shown) {
+    static ULONG compression_of(const KeptPage& kept, Gdiplus::Image& shown) {
         return kept.file ? file_page_compression(shown) : kept.compression;
     }
 
