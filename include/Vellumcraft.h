@@ -738,7 +738,10 @@ struct page_facts {
 
 /// @brief The facts of page `page` (from 0) of the file at `path`, without decoding its pixels where the
 /// platform allows (on Windows GDI+ may decode as it opens the file). Needs a live CGdiPlusInit.
-/// @param path, length the path as load_file() takes it
+/// @param path the path's bytes in the ANSI code page, as load_file() takes them
+/// @param length the count of those bytes
+/// @param page the page, from 0
+/// @param[out] facts receives the facts
 /// @retval status_ok `facts` filled
 /// @retval status_no_such_page the file has fewer pages; `facts` untouched
 /// @retval status_path_conversion_failed, status_out_of_memory, status_unsupported_format,
@@ -752,8 +755,10 @@ inline constexpr std::uint64_t default_max_pixels = std::uint64_t(1) << 30;
 /// @brief Sets the most pixels (width x height) one page may have, for every load, import and rotation in
 /// the process from then on; 0 sets no limit. A page over it is refused with status_too_many_pixels before
 /// its pixel memory is taken. Safe to call from any thread.
+/// @param pixels the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_API void max_pixels_set(std::uint64_t pixels);
 /// @brief The pixel limit in force (0: none).
+/// @return the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_API std::uint64_t max_pixels_get();
 
 /// @}

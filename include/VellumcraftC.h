@@ -112,8 +112,8 @@
 
 /// @}
 /// @name Save options
-/// The values of vellumcraft_save_options::compression and ::depth, those of
-/// Vellumcrafting::save_options::compression_kind and ::depth_kind.
+/// The values of vellumcraft_save_options::compression and vellumcraft_save_options::depth, those of
+/// Vellumcrafting::save_options::compression_kind and Vellumcrafting::save_options::depth_kind.
 /// @{
 
 #define VELLUMCRAFT_COMPRESSION_DEFAULT 0  ///< the encoder's own choice
@@ -487,17 +487,18 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);
 
 /// Vellumcrafting::page_facts, field for field.
 typedef struct vellumcraft_page_facts {
-    LONG width;
-    LONG height;
-    WORD bits_per_pixel;
-    LONG resolution_x;
-    LONG resolution_y;
-    UINT page_count;
-    WORD orientation;
+    LONG width;           ///< in pixels
+    LONG height;          ///< in pixels
+    WORD bits_per_pixel;  ///< as the file stores the page
+    LONG resolution_x;    ///< dots per inch, rounded as a loaded page's
+    LONG resolution_y;    ///< dots per inch, rounded as a loaded page's
+    UINT page_count;      ///< pages (frames) in the file
+    WORD orientation;     ///< 1 to 8, as EXIF numbers them
 } vellumcraft_page_facts;
 
 /// Vellumcrafting::page_facts_get(): the facts of one page of a file, without decoding it. Needs GDI+.
-/// @param path, length the path in the ANSI code page and its byte count
+/// @param path the path's bytes in the ANSI code page
+/// @param length the count of those bytes
 /// @param page the page, from 0
 /// @param[out] facts receives the facts; untouched on failure
 /// @return the function's status; ::VELLUMCRAFT_STATUS_NULL_POINTER for a null `facts`
@@ -506,9 +507,11 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_page_facts_get(const char* pa
 
 /// Vellumcrafting::max_pixels_set(): the most pixels one page may have, process-wide; 0 for no limit. A new
 /// process starts with 2^30.
+/// @param pixels the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_max_pixels_set(uint64_t pixels);
 
 /// Vellumcrafting::max_pixels_get(): the pixel limit in force (0: none).
+/// @return the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_C_API uint64_t VELLUMCRAFT_CALL vellumcraft_max_pixels_get(void);
 /// @}
 /// @name Documents of many pages (revision 2)

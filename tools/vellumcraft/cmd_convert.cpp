@@ -38,6 +38,10 @@ constexpr const char* usage_text =
     "several workers at once, each with an image object of its own. Each file's line is printed as it is done,\n"
     "with a progress line on a terminal; a file that fails is reported and the others go on (exit status 1).\n"
     "\n"
+    "A malformed option value is a usage error (exit status 2) and writes nothing. Options the format can't take\n"
+    "(a quality for anything but JPEG, a compression for anything but TIFF, depth 1 for JPEG, CCITT or RLE of a\n"
+    "page not written black and white) fail the save (exit status 1) and leave OUT as it was.\n"
+    "\n"
     "  --page N     the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
     "  --rotate N   turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
     "  --invert     complement every colour\n"
@@ -47,17 +51,11 @@ constexpr const char* usage_text =
     "  --format EXT the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
     "  --jobs N     convert N files at once (default: the cores this process may use)\n"
     "  --quality Q  JPEG quality, 1 to 100 (default: the encoder's)\n"
-    "  --compression none|lzw|ccitt3|ccitt4|rle|auto\n"
-    "               TIFF compression; ccitt3, ccitt4 and rle code black-and-white pages; auto is ccitt4 for a\n"
-    "               black-and-white page and lzw otherwise (default: the encoder's)\n"
-    "  --depth 24|8|1|auto\n"
-    "               bits a pixel: 8 is grey, or a palette of up to 256 colours; 1 is black and white, or a\n"
-    "               palette of two colours; a page that does not fit is converted; auto is the smallest depth\n"
-    "               that keeps every pixel (default 24; JPEG takes 24 and 8, grey)\n"
-    "\n"
-    "A malformed option value is a usage error (exit status 2) and writes nothing. Options the format can't take\n"
-    "(a quality for anything but JPEG, a compression for anything but TIFF, depth 1 for JPEG, CCITT or RLE of a\n"
-    "page not written black and white) fail the save (exit status 1) and leave OUT as it was.\n";
+    "  --compression none|lzw|ccitt3|ccitt4|rle|auto  TIFF compression (default: the encoder's): ccitt3,\n"
+    "               ccitt4 and rle code black-and-white pages; auto is ccitt4 for those and lzw otherwise\n"
+    "  --depth 24|8|1|auto  bits a pixel (default 24; JPEG takes 24 and 8, grey): 8 is grey, or a palette of\n"
+    "               up to 256 colours; 1 is black and white, or a palette of two colours; a page that does not\n"
+    "               fit is converted; auto is the smallest depth that keeps every pixel\n";
 
 const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png";
 
