@@ -1,7 +1,8 @@
 # Fails on an include that runs against the layers: the library reaches the platform only through its
 # public header, the stand-in never includes the library, and inside the stand-in each area includes only
 # the areas below it:
-#   gdiplus -> codecs -> raster -> base;  gdiplus -> gdi, kernel -> base;  raster -> gdi
+#   gdiplus -> codecs -> raster -> gdi -> base;  codecs -> kernel -> base  (the kernel: memory, code pages
+#   and the last error that file work leaves, as Windows' own file calls do)
 # where base is the files at the top of platform/src (the worker pool, large buffers, picture sizes, the
 # test build's questions). An area is entered from another through its own top files (codecs through the
 # format table and decode_image, gdiplus through nothing: it is the top). Within an area the rooms (its

@@ -5,7 +5,7 @@ set(below_base "")
 set(below_kernel base)
 set(below_gdi base)
 set(below_raster base gdi)
-set(below_codecs base raster)
+set(below_codecs base kernel gdi raster)
 set(below_gdiplus base kernel gdi raster codecs)
 
 # The rooms of an area, each with the rooms below it; "top" is the area's own top files.

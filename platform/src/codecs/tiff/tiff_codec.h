@@ -1,6 +1,8 @@
 // The TIFF codec, through libtiff.
 #pragma once
 
+#include <memory>
+
 #include "../common/decoders.h"
 #include "../common/encoders.h"
 
@@ -20,5 +22,8 @@ Outcome open_tiff_first_page(ImageFile& file, Picture& bitmap);
 namespace vcplatform {
 
 Outcome encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings);
+// A TIFF of many pages written one page at a time into an open, empty file that stays the caller's; null
+// when there is no memory.
+std::unique_ptr<PageDocument> open_tiff_document(int fd);
 
 }  // namespace vcplatform
