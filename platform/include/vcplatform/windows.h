@@ -3,4 +3,6 @@
 
 #include "gdi.h"
 #include "kernel.h"
+#include "kernel_files.h"
+#include "kernel_time.h"
 #include "win_types.h"

@@ -1,0 +1,106 @@
+#include "output_file.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace Vellumcrafting::pdf {
+namespace {
+
+constexpr std::size_t buffer_size = 1u << 20;
+constexpr int creation_attempts = 64;
+
+std::atomic<unsigned long> sequence{0};
+
+}  // namespace
+
+std::basic_string<WCHAR> OutputFile::sibling_name(const WCHAR* target, unsigned long number, const char* suffix) {
+    std::basic_string<WCHAR> name(target);
+    name += static_cast<WCHAR>('.');
+    char digits[2 * sizeof number + 1];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789abcdef"[number & 0xF];
+        number >>= 4;
+    } while (number);
+    while (count) name += static_cast<WCHAR>(digits[--count]);
+    for (const char* s = suffix; *s; ++s) name += static_cast<WCHAR>(*s);
+    return name;
+}
+
+OutputFile::~OutputFile() { abandon(); }
+
+bool OutputFile::open(const WCHAR* target) {
+    abandon();
+    failed_ = false;
+    offset_ = 0;
+    if (!target || !target[0]) return false;
+    target_ = target;
+    // The address of this object and a process-wide count make names that other writers seldom share;
+    // CREATE_NEW makes sure of it.
+    const unsigned long base = static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(this) >> 4);
+    for (int attempt = 0; attempt < creation_attempts; ++attempt) {
+        temporary_ = sibling_name(target, base + sequence.fetch_add(1), ".vellumcraft-tmp");
+        file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file_ != INVALID_HANDLE_VALUE) break;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    if (file_ == INVALID_HANDLE_VALUE) {
+        temporary_.clear();
+        return false;
+    }
+    buffer_.reserve(buffer_size);
+    return true;
+}
+
+bool OutputFile::drain() {
+    if (failed_ || file_ == INVALID_HANDLE_VALUE) return false;
+    if (buffer_.empty()) return true;
+    DWORD written = 0;
+    if (!WriteFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &written, nullptr) ||
+        written != buffer_.size())
+        failed_ = true;
+    buffer_.clear();
+    return !failed_;
+}
+
+bool OutputFile::write(const void* bytes, std::size_t count) {
+    if (failed_ || file_ == INVALID_HANDLE_VALUE) return false;
+    const BYTE* from = static_cast<const BYTE*>(bytes);
+    offset_ += count;
+    while (count) {
+        const std::size_t room = buffer_size - buffer_.size();
+        const std::size_t piece = count < room ? count : room;
+        buffer_.insert(buffer_.end(), from, from + piece);
+        from += piece;
+        count -= piece;
+        if (buffer_.size() == buffer_size && !drain()) return false;
+    }
+    return true;
+}
+
+bool OutputFile::commit() {
+    if (!drain() || !FlushFileBuffers(file_)) {
+        abandon();
+        return false;
+    }
+    const bool closed = CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    if (!closed ||
+        !MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        abandon();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+void OutputFile::abandon() {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
+    temporary_.clear();
+    buffer_.clear();
+    failed_ = true;
+}
+
+}  // namespace Vellumcrafting::pdf

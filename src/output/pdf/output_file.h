@@ -1,0 +1,46 @@
+// The file a document is written into: a new file beside the target, under a name of its own, that takes the
+// target's name only once it is whole and on disk. Until then the target is untouched; a document given up,
+// or a write that fails, deletes the new file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Vellumcraft.h"
+
+namespace Vellumcrafting::pdf {
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates the new file beside target (a NUL-terminated UTF-16 path). False when it can't be made.
+    bool open(const WCHAR* target);
+    // Buffers and writes; once a write fails every later one fails too, and commit() refuses.
+    bool write(const void* bytes, std::size_t count);
+    bool write(const std::string& text) { return write(text.data(), text.size()); }
+    // The bytes written so far: the offset of the next byte in the file.
+    ULONGLONG offset() const { return offset_; }
+    bool failed() const { return failed_; }
+    // Writes what is buffered, flushes the file to disk and moves it over the target.
+    bool commit();
+    // Deletes the new file; the target stays as it was.
+    void abandon();
+
+    // A name beside target, unused when it was tried: target, a dot, the sequence in hex and the suffix.
+    static std::basic_string<WCHAR> sibling_name(const WCHAR* target, unsigned long sequence, const char* suffix);
+
+private:
+    bool drain();
+
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    std::basic_string<WCHAR> target_, temporary_;
+    std::vector<BYTE> buffer_;
+    ULONGLONG offset_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace Vellumcrafting::pdf

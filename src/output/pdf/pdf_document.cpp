@@ -1,0 +1,107 @@
+#include "pdf_document.h"
+
+#include "../../frame/wide_path.h"
+
+namespace Vellumcrafting::pdf {
+
+int PdfDocument::begin(const char* path, UINT length, const DocumentSettings& settings) {
+    abandon();
+    const WidePath wide(path, length);
+    if (wide.status() != status_ok) return wide.status();
+    if (!out_.open(wide.name())) return status_save_failed;
+    settings_ = settings;
+    target_.assign(path, length);
+    while (!target_.empty() && target_.back() == '\0') target_.pop_back();
+    information_ = DocumentInformation{};
+    information_.title = settings.title;
+    information_.author = settings.author;
+    GetSystemTime(&information_.when);
+    container_.reset(new (std::nothrow) PdfContainer(out_));
+    if (!container_) {
+        out_.abandon();
+        return status_out_of_memory;
+    }
+    if (!container_->begin()) {
+        abandon();
+        return status_save_failed;
+    }
+    return status_ok;
+}
+
+int PdfDocument::add_carried_page(const PageImages& page, ByteSource& source) {
+    const PagePlacement placement = place_page(page.width(), page.height(), page.dpi_x, page.dpi_y, settings_.paper);
+    // A write that fails leaves the file unusable: the document is given up, as nothing more can be added.
+    if (!container_->add_page(page, source, placement)) {
+        abandon();
+        return status_save_failed;
+    }
+    return status_ok;
+}
+
+int PdfDocument::add_file_page(const char* path, UINT length, UINT page) {
+    if (!container_) return status_null_pointer;
+    const WidePath wide(path, length);
+    if (wide.status() != status_ok) return wide.status();
+    SourceFile source;
+    if (source.open(wide.name())) {
+        PageImages carried;
+        if (tiff_path_ != wide.name()) tiff_place_ = TiffPagePlace{};
+        if ((page == 0 && (read_jpeg_page(source, carried) || read_png_page(source, carried))) ||
+            read_g4_tiff_page(source, page, carried, tiff_place_)) {
+            tiff_path_ = wide.name();
+            return add_carried_page(carried, source);
+        }
+    }
+    CVellumcraft decoded;
+    const int loaded = decoded.load_file_page(path, length, page);
+    if (loaded != status_ok) return loaded;
+    return add_image_page(decoded);
+}
+
+int PdfDocument::add_image_page(const CVellumcraft& image) {
+    if (!container_) return status_null_pointer;
+    if (!image.image_is_valid()) return status_null_pointer;
+    // The encoder writes a file beside the target, read back and deleted at once.
+    const bool jpeg = settings_.quality > 0;
+    std::string encoded = target_ + "." + std::to_string(++encoded_pages_) + (jpeg ? ".page.jpg" : ".page.png");
+    const CVellumcraft::save_mode mode = jpeg ? CVellumcraft::save_mode_jpeg : CVellumcraft::save_mode_png;
+    const int saved = image.save_file(encoded.data(), static_cast<UINT>(encoded.size()), mode);
+    const WidePath wide(encoded.data(), static_cast<UINT>(encoded.size()));
+    if (saved != status_ok) {
+        if (wide.status() == status_ok) DeleteFileW(wide.name());
+        return saved;
+    }
+    int status = status_save_failed;
+    {
+        SourceFile source;
+        PageImages page;
+        if (wide.status() == status_ok && source.open(wide.name()) &&
+            (jpeg ? read_jpeg_page(source, page) : read_png_page(source, page))) {
+            LONG dpi_x = 0, dpi_y = 0;
+            image.image_resolution_get(dpi_x, dpi_y);
+            page.dpi_x = dpi_x;
+            page.dpi_y = dpi_y;
+            status = add_carried_page(page, source);
+        }
+    }
+    if (wide.status() == status_ok) DeleteFileW(wide.name());
+    return status;
+}
+
+int PdfDocument::finish() {
+    if (!container_) return status_null_pointer;
+    const bool written = container_->finish(information_) && out_.commit();
+    container_.reset();
+    if (!written) {
+        out_.abandon();
+        return status_save_failed;
+    }
+    return status_ok;
+}
+
+void PdfDocument::abandon() {
+    container_.reset();
+    out_.abandon();
+}
+
+}  // namespace Vellumcrafting::pdf

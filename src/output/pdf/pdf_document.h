@@ -1,0 +1,60 @@
+// A PDF document of image pages, written page by page as the host adds them into a new file beside the
+// target, which takes the target's name at finish() and not before: the host sees the whole file or none.
+//
+// A page from a file goes in as the file holds it wherever PDF's filters take the data as they are (a JPEG,
+// a G4 TIFF page, a PNG without alpha); any other page is decoded and goes in as an image object's page.
+// An image object's page is encoded by GDI+'s own encoders (PNG's IDAT data for Flate, or JPEG where the
+// host asks for a quality).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "carried_pages.h"
+#include "output_file.h"
+#include "page_placement.h"
+
+namespace Vellumcrafting::pdf {
+
+struct DocumentSettings {
+    Paper paper = Paper::own_size;
+    std::int32_t quality = 0;  // 1 to 100: image objects' pages as JPEG at that quality; 0: lossless
+    std::basic_string<WCHAR> title, author;
+};
+
+class PdfDocument {
+public:
+    PdfDocument() = default;
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    // Starts the document for the target path (ANSI code page, length bytes). The target is not touched.
+    int begin(const char* path, UINT length, const DocumentSettings& settings);
+    // Adds page `page` (from 0) of an image file; a page that can't be read adds nothing and answers the
+    // status loading it answers. Needs GDI+ where the page is decoded.
+    int add_file_page(const char* path, UINT length, UINT page);
+    // Adds the object's page as it holds it now. Needs GDI+.
+    int add_image_page(const CVellumcraft& image);
+    // Writes the end of the document and gives it the target's name; the document is closed either way.
+    int finish();
+    // Gives the document up: its file is deleted and the target stays as it was.
+    void abandon();
+
+    bool is_open() const { return container_ != nullptr; }
+    std::size_t page_count() const { return container_ ? container_->page_count() : 0; }
+
+private:
+    int add_carried_page(const PageImages& page, ByteSource& source);
+
+    DocumentSettings settings_;
+    std::string target_;  // as the host gave it, for the names of the encoders' files beside it
+    OutputFile out_;
+    std::unique_ptr<PdfContainer> container_;
+    DocumentInformation information_;
+    // The last G4 TIFF page read, so that the next page of the same file is found from there.
+    std::basic_string<WCHAR> tiff_path_;
+    TiffPagePlace tiff_place_;
+    unsigned long encoded_pages_ = 0;
+};
+
+}  // namespace Vellumcrafting::pdf

@@ -1,0 +1,266 @@
+// PDF documents: each kind of page written as the file holds it or encoded, checked by readers written
+// elsewhere (qpdf, pdfimages, Pillow; the native build), and every failure leaving no file behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "output/pdf/pdf_document.h"
+#include "output_support.h"
+
+namespace {
+
+using Vellumcrafting::CVellumcraft;
+using namespace vctest;
+namespace vc = Vellumcrafting;
+namespace pdf = Vellumcrafting::pdf;
+
+// A page of the document: a file's page, what the checker must find it encoded as, and the file it must
+// give back (the input itself, or for a page that is decoded, the page as the library holds it, saved as
+// BMP).
+struct FilePage {
+    const char* file;
+    UINT page;
+    const char* kind;  // ccitt, jpeg or lossless
+    bool decoded;
+};
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The folder's files, to show that a document leaves nothing else behind.
+std::vector<std::string> listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class PdfDocument : public GdiplusTest {
+protected:
+    ScratchFolder scratch;
+
+    static int begin(pdf::PdfDocument& document, const std::string& path, const pdf::DocumentSettings& settings = {}) {
+        return document.begin(path.c_str(), static_cast<UINT>(path.size()), settings);
+    }
+    static int add(pdf::PdfDocument& document, const std::string& path, UINT page = 0) {
+        return document.add_file_page(path.c_str(), static_cast<UINT>(path.size()), page);
+    }
+
+    // Runs the checker over the document: qpdf, the images' encodings, their pixels or bytes, the pages' sizes.
+    ::testing::AssertionResult checked(const std::string& document, const std::vector<std::string>& pages) {
+#ifdef _WIN32
+        (void)pages;
+        const std::string bytes = file_bytes(document);
+        if (bytes.compare(0, 8, "%PDF-1.4") != 0 || bytes.size() < 6 || bytes.substr(bytes.size() - 6) != "%%EOF\n")
+            return ::testing::AssertionFailure() << document << " is no whole PDF";
+        return ::testing::AssertionSuccess();
+#else
+        std::string command = std::string(VC_PILLOW_PYTHON) + " " + VC_CHECK_PDF + " " + document;
+        for (const std::string& page : pages) command += " " + page;
+        if (std::system(command.c_str()) != 0) return ::testing::AssertionFailure() << command;
+        return ::testing::AssertionSuccess();
+#endif
+    }
+
+    // The checker's expectation of a page: the fixture itself, or the decoded page saved beside the document.
+    std::string expectation(const FilePage& page, pdf::Paper paper = pdf::Paper::own_size) {
+        std::string source = fixture(page.file);
+        UINT number = page.page;
+        if (page.decoded) {
+            CVellumcraft image;
+            EXPECT_EQ(image.load_file_page(source.c_str(), static_cast<UINT>(source.size()), page.page), vc::status_ok);
+            source = scratch.path(std::string(page.file) + "." + std::to_string(page.page) + ".bmp");
+            EXPECT_EQ(image.save_file(source.c_str(), static_cast<UINT>(source.size()), CVellumcraft::save_mode_bmp),
+                      vc::status_ok);
+            number = 0;
+        }
+        const char* sheet = paper == pdf::Paper::a4 ? "a4" : paper == pdf::Paper::letter ? "letter" : "own";
+        return std::string(page.kind) + "," + source + "," + std::to_string(number) + "," + sheet;
+    }
+};
+
+// Every page that goes in as its file holds it, and a few that must be decoded, in one document.
+const FilePage file_pages[] = {
+    {"pdf_g4_strips.tif", 0, "ccitt", false},  // four strips, four images edge to edge
+    {"pdf_g4_pages.tif", 0, "ccitt", false},
+    {"pdf_g4_pages.tif", 2, "ccitt", false},     // no resolution: 96 dpi
+    {"pdf_g4_pages.tif", 1, "ccitt", false},     // 300 x 150 dpi, found again after page 2
+    {"tiff_bilevel_g4.tif", 0, "ccitt", false},  // min-is-black
+    {"jpeg_rgb_420_progressive.jpg", 0, "jpeg", false},
+    {"jpeg_grey.jpg", 0, "jpeg", false},
+    {"jpeg_rgb_dpcm.jpg", 0, "jpeg", false},
+    {"jpeg_rgb_300x150dpi.jpg", 0, "jpeg", false},
+    {"png_palette4.png", 0, "lossless", false},
+    {"png_palette8.png", 0, "lossless", false},
+    {"png_grey1.png", 0, "lossless", false},
+    {"png_grey.png", 0, "lossless", false},
+    {"png_rgb_300x150dpi.png", 0, "lossless", false},
+    {"png_rgb16.png", 0, "lossless", true},  // 16 bits a sample
+    {"png_rgba.png", 0, "lossless", true},   // alpha: composed over black by the decoder
+    {"png_rgb_interlaced.png", 0, "lossless", true},
+    {"png_palette_trns.png", 0, "lossless", true},
+    {"bmp_24bpp_300x150dpi.bmp", 0, "lossless", true},
+    {"tiff_3pages_strips.tif", 1, "lossless", true},  // LZW
+};
+
+TEST_F(PdfDocument, FilesGoInAsTheyAreOrDecodedAndReadBackExactly) {
+    const std::string target = scratch.path("pages.pdf");
+    pdf::PdfDocument document;
+    ASSERT_EQ(begin(document, target), vc::status_ok);
+    std::vector<std::string> expected;
+    for (const FilePage& page : file_pages) {
+        ASSERT_EQ(add(document, fixture(page.file), page.page), vc::status_ok) << page.file;
+        expected.push_back(expectation(page));
+    }
+    EXPECT_FALSE(std::filesystem::exists(target)) << "the target appears only at the end";
+    ASSERT_EQ(document.finish(), vc::status_ok);
+    EXPECT_TRUE(checked(target, expected));
+}
+
+TEST_F(PdfDocument, AJpegFileIsItsOwnBytesInTheDocument) {
+    // Byte for byte: the whole file lies in the document at one place.
+    const char* jpegs[] = {"jpeg_cmyk.jpg", "jpeg_ycck.jpg", "jpeg_rgb_420_progressive.jpg"};
+    for (const char* name : jpegs) {
+        const std::string target = scratch.path(std::string(name) + ".pdf");
+        pdf::PdfDocument document;
+        ASSERT_EQ(begin(document, target), vc::status_ok);
+        ASSERT_EQ(add(document, fixture(name)), vc::status_ok);
+        ASSERT_EQ(document.finish(), vc::status_ok);
+        const std::string jpeg = file_bytes(fixture(name)), written = file_bytes(target);
+        const std::size_t at = written.find(jpeg);
+        EXPECT_NE(at, std::string::npos) << name;
+        // Adobe's CMYK is stored inverted, and the image says so.
+        const bool adobe = std::string(name) != "jpeg_rgb_420_progressive.jpg";
+        EXPECT_EQ(written.find("/Decode [1 0 1 0 1 0 1 0]") != std::string::npos, adobe) << name;
+    }
+}
+
+TEST_F(PdfDocument, APaperSizeHoldsEveryPageFittedAndCentred) {
+    struct Case {
+        pdf::Paper paper;
+    } cases[] = {{pdf::Paper::a4}, {pdf::Paper::letter}};
+    for (const Case& c : cases) {
+        const std::string target = scratch.path(c.paper == pdf::Paper::a4 ? "a4.pdf" : "letter.pdf");
+        pdf::PdfDocument document;
+        pdf::DocumentSettings settings;
+        settings.paper = c.paper;
+        ASSERT_EQ(begin(document, target, settings), vc::status_ok);
+        const FilePage pages[] = {{"pdf_g4_pages.tif", 1, "ccitt", false}, {"png_grey.png", 0, "lossless", false}};
+        std::vector<std::string> expected;
+        for (const FilePage& page : pages) {
+            ASSERT_EQ(add(document, fixture(page.file), page.page), vc::status_ok);
+            expected.push_back(expectation(page, c.paper));
+        }
+        ASSERT_EQ(document.finish(), vc::status_ok);
+        EXPECT_TRUE(checked(target, expected));
+    }
+}
+
+// Fitted as large as the sheet allows, keeping proportions, centred; at its own size otherwise.
+TEST(PdfPagePlacement, FitsAndCentresOrKeepsTheImagesOwnSize) {
+    struct Case {
+        DWORD width;
+        ULONGLONG height;
+        double dpi_x, dpi_y;
+        pdf::Paper paper;
+        double page_width, page_height, x, y, w, h;
+    } cases[] = {
+        {300, 150, 300, 150, pdf::Paper::own_size, 72, 72, 0, 0, 72, 72},
+        {96, 48, 0, -5, pdf::Paper::own_size, 72, 36, 0, 0, 72, 36},  // no resolution: 96 dpi
+        {612, 396, 72, 72, pdf::Paper::letter, 612, 792, 0, 198, 612, 396},
+        {100, 1000, 72, 72, pdf::Paper::letter, 612, 792, 266.4, 0, 79.2, 792},
+        {2480, 3508, 300, 300, pdf::Paper::a4, 595.2756, 841.8898, 0.0485, 0, 595.1786, 841.8898},
+    };
+    for (const Case& c : cases) {
+        const pdf::PagePlacement p = pdf::place_page(c.width, c.height, c.dpi_x, c.dpi_y, c.paper);
+        EXPECT_NEAR(p.page_width, c.page_width, 1e-3);
+        EXPECT_NEAR(p.page_height, c.page_height, 1e-3);
+        EXPECT_NEAR(p.x, c.x, 1e-3);
+        EXPECT_NEAR(p.y, c.y, 1e-3);
+        EXPECT_NEAR(p.width, c.w, 1e-3);
+        EXPECT_NEAR(p.height, c.h, 1e-3);
+    }
+}
+
+TEST(PdfNumbers, RealsHaveFourDecimalsAtMostAndTextIsUtf16) {
+    EXPECT_EQ(pdf::real_number(0), "0");
+    EXPECT_EQ(pdf::real_number(14.4), "14.4");
+    EXPECT_EQ(pdf::real_number(595.27559), "595.2756");
+    EXPECT_EQ(pdf::real_number(-0.00001), "0");
+    EXPECT_EQ(pdf::real_number(-2.5), "-2.5");
+    EXPECT_EQ(pdf::text_string(std::basic_string<WCHAR>{0x0041, 0x00E9, 0x20AC}), "<FEFF004100E920AC>");
+}
+
+TEST_F(PdfDocument, AFailedPageAddsNothingAndAFailedDocumentLeavesNoFile) {
+    const std::string target = scratch.path("failed.pdf");
+    {
+        pdf::PdfDocument document;
+        ASSERT_EQ(begin(document, target), vc::status_ok);
+        EXPECT_EQ(add(document, scratch.path("missing.png")), vc::status_imaging_failed);
+        EXPECT_EQ(add(document, fixture("not_an_image.txt")), vc::status_unsupported_format);
+        EXPECT_EQ(add(document, fixture("pdf_g4_pages.tif"), 3), vc::status_no_such_page);
+        EXPECT_EQ(add(document, fixture("png_grey.png"), 1), vc::status_no_such_page);
+        EXPECT_EQ(document.page_count(), 0u);
+        ASSERT_EQ(add(document, fixture("png_grey.png")), vc::status_ok);
+        // Given up (here, by going out of scope): nothing is left, the target least of all.
+    }
+    EXPECT_TRUE(listing(scratch.root()).empty());
+
+    // A target in a folder that does not exist: refused at the start.
+    pdf::PdfDocument nowhere;
+    EXPECT_EQ(begin(nowhere, scratch.path("no-folder/x.pdf")), vc::status_save_failed);
+    EXPECT_EQ(add(nowhere, fixture("png_grey.png")), vc::status_null_pointer);
+    EXPECT_EQ(nowhere.finish(), vc::status_null_pointer);
+    EXPECT_TRUE(listing(scratch.root()).empty());
+}
+
+TEST_F(PdfDocument, AnExistingTargetIsReplacedOnlyWhenTheDocumentIsWhole) {
+    const std::string target = scratch.path("kept.pdf");
+    std::ofstream(target, std::ios::binary) << "the old file";
+    {
+        pdf::PdfDocument document;
+        ASSERT_EQ(begin(document, target), vc::status_ok);
+        ASSERT_EQ(add(document, fixture("jpeg_grey.jpg")), vc::status_ok);
+        EXPECT_EQ(file_bytes(target), "the old file");
+        document.abandon();
+    }
+    EXPECT_EQ(file_bytes(target), "the old file");
+    EXPECT_EQ(listing(scratch.root()).size(), 1u);
+
+    pdf::PdfDocument document;
+    ASSERT_EQ(begin(document, target), vc::status_ok);
+    ASSERT_EQ(add(document, fixture("jpeg_grey.jpg")), vc::status_ok);
+    ASSERT_EQ(document.finish(), vc::status_ok);
+    EXPECT_TRUE(checked(target, {"jpeg," + fixture("jpeg_grey.jpg") + ",0,own"}));
+    EXPECT_EQ(listing(scratch.root()).size(), 1u);
+}
+
+TEST_F(PdfDocument, TheInformationCarriesProducerDatesTitleAndAuthor) {
+    const std::string target = scratch.path("titled.pdf");
+    pdf::PdfDocument document;
+    pdf::DocumentSettings settings;
+    settings.title = std::basic_string<WCHAR>{'S', 'c', 'a', 'n', ' ', 0x00E9};
+    settings.author = std::basic_string<WCHAR>{'A', 'n', 'n'};
+    ASSERT_EQ(begin(document, target, settings), vc::status_ok);
+    ASSERT_EQ(add(document, fixture("png_grey.png")), vc::status_ok);
+    ASSERT_EQ(document.finish(), vc::status_ok);
+    const std::string written = file_bytes(target);
+    EXPECT_NE(written.find("/Producer (Vellumcraft "), std::string::npos);
+    EXPECT_NE(written.find("/CreationDate (D:20"), std::string::npos);
+    EXPECT_NE(written.find("/ModDate (D:20"), std::string::npos);
+    EXPECT_NE(written.find("/Title <FEFF005300630061006E002000E9>"), std::string::npos);
+    EXPECT_NE(written.find("/Author <FEFF0041006E006E>"), std::string::npos);
+#ifndef _WIN32
+    const std::string command = "pdfinfo " + target + " | grep -q '^Title: *Scan '";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+#endif
+}
+
+}  // namespace
