@@ -203,10 +203,26 @@ TEST_F(PdfDocument, AFailedPageAddsNothingAndAFailedDocumentLeavesNoFile) {
     {
         pdf::PdfDocument document;
         ASSERT_EQ(begin(document, target), vc::status_ok);
-        EXPECT_EQ(add(document, scratch.path("missing.png")), vc::status_imaging_failed);
-        EXPECT_EQ(add(document, fixture("not_an_image.txt")), vc::status_unsupported_format);
-        EXPECT_EQ(add(document, fixture("pdf_g4_pages.tif"), 3), vc::status_no_such_page);
-        EXPECT_EQ(add(document, fixture("png_grey.png"), 1), vc::status_no_such_page);
+        // Each answers what loading the page answers (Wine's GDI+ calls a text file damaged, not unknown).
+        const struct {
+            std::string file;
+            UINT page;
+            int status;
+        } unreadable[] = {
+            {scratch.path("missing.png"), 0, vc::status_imaging_failed},
+            {fixture("not_an_image.txt"), 0, vc::status_unsupported_format},
+            {fixture("pdf_g4_pages.tif"), 3, vc::status_no_such_page},
+            {fixture("png_grey.png"), 1, vc::status_no_such_page},
+        };
+        for (const auto& u : unreadable) {
+            CVellumcraft loaded;
+            const int status = loaded.load_file_page(u.file.c_str(), static_cast<UINT>(u.file.size()), u.page);
+            EXPECT_NE(status, vc::status_ok);
+#ifndef _WIN32
+            EXPECT_EQ(status, u.status) << u.file;
+#endif
+            EXPECT_EQ(add(document, u.file, u.page), status) << u.file;
+        }
         EXPECT_EQ(document.page_count(), 0u);
         ASSERT_EQ(add(document, fixture("png_grey.png")), vc::status_ok);
         // Given up (here, by going out of scope): nothing is left, the target least of all.

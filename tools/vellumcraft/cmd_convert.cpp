@@ -15,6 +15,7 @@
 #include "file_extension.h"
 #include "number_option.h"
 #include "page_conversion.h"
+#include "pdf_conversion.h"
 #include "usable_cores.h"
 
 namespace {
@@ -22,7 +23,8 @@ namespace {
 using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
-    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N]) [--page N] [--rotate N] [--invert]\n"
+    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.pdf --document) [--page N] "
+    "[--rotate N] [--invert] [--quality N] [--paper a4|letter] [--title T]\n"
     "\n"
     "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
     "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
@@ -37,9 +39,18 @@ constexpr const char* usage_text =
     "  --invert     complement every colour\n"
     "  --to DIR     convert every IN into the folder DIR\n"
     "  --format EXT the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
-    "  --jobs N     convert N files at once (default: the cores this process may use)\n";
+    "  --jobs N     convert N files at once (default: the cores this process may use)\n"
+    "\n"
+    "PDF documents: convert IN OUT.pdf writes one page of IN (--page N) as a PDF, and\n"
+    "convert IN... --to OUT.pdf --document writes every page of every IN into one. JPEG files, CCITT G4 TIFF\n"
+    "pages and PNGs without alpha go in as their files hold them, other pages without loss. The PDF appears\n"
+    "whole once every page is in; an input that can't be read writes nothing. PDFs are not read.\n"
+    "  --document   one PDF of every page of every IN, at --to OUT.pdf\n"
+    "  --quality N  decoded pages as JPEG of quality N (1 to 100) instead of without loss\n"
+    "  --paper P    each page fitted and centred on a4 or letter paper, instead of its own size\n"
+    "  --title T    the document's title\n";
 
-const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png";
+const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff, .png or .pdf";
 
 struct Request {
     std::vector<std::string> files;
@@ -149,6 +160,7 @@ int convert_many(const Request& request) {
 }
 
 int run(const vctool::Arguments& arguments) {
+    if (vctool::writes_pdf(arguments)) return vctool::convert_to_pdf(arguments);
     Request request;
     bool reported = false;
     if (!parse(arguments, request, reported)) {
@@ -157,6 +169,8 @@ int run(const vctool::Arguments& arguments) {
                                     "needs IN and OUT, or files with --to DIR and --format EXT, and no other arguments "
                                     "than its options");
     }
+    for (const std::string& in : request.files)
+        if (vctool::is_pdf_path(in)) return vctool::report_usage("convert", in + ": PDFs are written, not read");
     return request.batch ? convert_many(request) : convert_one(request);
 }
 

@@ -1,0 +1,17 @@
+// convert's PDF documents: `convert IN OUT.pdf` and `convert IN... --to OUT.pdf --document`, with the PDF
+// options. PDFs are written, never read: a PDF given as an input is a usage error.
+#pragma once
+
+#include "commands.h"
+
+namespace vctool {
+
+// Whether the command line writes a PDF: its document target (--to with --document, or the second of two
+// files) ends in .pdf, or --document is given.
+bool writes_pdf(const Arguments& arguments);
+// Whether a path names a PDF by its extension, in any case.
+bool is_pdf_path(const std::string& path);
+
+int convert_to_pdf(const Arguments& arguments);
+
+}  // namespace vctool
