@@ -125,24 +125,26 @@ struct save_options {
     /// TIFF compression.
     enum compression_kind : std::int32_t {
         compression_default = 0,  ///< the encoder's own choice, as the plain save_file() makes it
-        compression_none = 1,
-        compression_lzw = 2,
-        compression_ccitt3 = 3,
-        compression_ccitt4 = 4,
-        compression_rle = 5,
-        compression_auto = 6,  ///< CCITT4 for a 1-bit page, LZW otherwise
+        compression_none = 1,     ///< uncompressed
+        compression_lzw = 2,      ///< LZW
+        compression_ccitt3 = 3,   ///< CCITT Group 3 fax, for 1-bit pages
+        compression_ccitt4 = 4,   ///< CCITT Group 4 fax, for 1-bit pages
+        compression_rle = 5,      ///< CCITT modified Huffman run lengths, for 1-bit pages
+        compression_auto = 6,     ///< CCITT4 for a 1-bit page, LZW otherwise
     };
     /// Bits a pixel of the written page.
     enum depth_kind : std::int32_t {
         depth_default = 0,  ///< 24 bits, as the plain save_file() writes
-        depth_1 = 1,
-        depth_8 = 8,
-        depth_24 = 24,
-        depth_auto = -1,  ///< the smallest depth that keeps every pixel exactly
+        depth_1 = 1,        ///< 1 bit: black and white, or a palette of two colours
+        depth_8 = 8,        ///< 8 bits: grey, or a palette of at most 256 colours
+        depth_24 = 24,      ///< 24-bit colour
+        depth_auto = -1,    ///< the smallest depth that keeps every pixel exactly
     };
     /// JPEG quality from 1 to 100; 0 keeps the encoder's default.
     std::int32_t quality = 0;
+    /// TIFF compression; only TIFF takes anything but compression_default.
     compression_kind compression = compression_default;
+    /// Bits a pixel; JPEG takes 24 and 8 (grey).
     depth_kind depth = depth_default;
 };
 

@@ -118,9 +118,9 @@ extern "C" {
 /// The options of a save, field for field Vellumcrafting::save_options (quality 0 for the default, compression
 /// and depth as its enumerations' values).
 typedef struct vellumcraft_save_options {
-    int32_t quality;
-    int32_t compression;
-    int32_t depth;
+    int32_t quality;      ///< JPEG quality from 1 to 100; 0 keeps the encoder's default
+    int32_t compression;  ///< a Vellumcrafting::save_options::compression_kind value
+    int32_t depth;        ///< a Vellumcrafting::save_options::depth_kind value
 } vellumcraft_save_options;
 
 /// An image object (a Vellumcrafting::CVellumcraft), known to the host only by its address.

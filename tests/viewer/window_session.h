@@ -76,7 +76,7 @@ inline int save_screenshot(const std::vector<std::uint32_t>& pixels, int width, 
     Vellumcrafting::CVellumcraft picture;
     int status = picture.image_import_DIB(dib);
     GlobalFree(dib);
-    if (status == Vellumcrafting::status_ok) status = vcview::save_page(picture, path);
+    if (status == Vellumcrafting::status_ok) status = vchost::save_page(picture, path);
     return status;
 }
 

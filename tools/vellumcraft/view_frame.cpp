@@ -41,7 +41,7 @@ int draw_frame(const Vellumcrafting::CVellumcraft& page, const ViewOptions& opti
 
 }  // namespace
 
-int save_as(const Vellumcrafting::CVellumcraft& page, const std::string& path) { return vcview::save_page(page, path); }
+int save_as(const Vellumcrafting::CVellumcraft& page, const std::string& path) { return vchost::save_page(page, path); }
 
 UINT fit_zoom(const Vellumcrafting::CVellumcraft& page, int width, int height) {
     LONG w = 0, h = 0;

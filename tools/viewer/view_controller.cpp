@@ -230,7 +230,7 @@ void ViewController::hold_loads(bool held) {
 }
 
 int ViewController::save(const std::string& path) {
-    const int status = save_page(page_, path);
+    const int status = vchost::save_page(page_, path);
     if (status == status_ok) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
                                    : "Could not save " + base_name(path) + ": " + vctool::status_name(status) + ". " +

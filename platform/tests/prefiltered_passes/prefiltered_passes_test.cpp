@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "gdiplus/prefiltered_passes.h"
+#include "gdiplus/scaling/prefiltered_passes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "../../raster/dib_description.h"
-#include "../decoders.h"
+#include "../common/decoders.h"
 
 namespace vcplatform::codecs {
 namespace {

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstring>
 
-#include "../encoder_output.h"
-#include "../encoders.h"
+#include "../common/encoder_output.h"
+#include "../common/encoders.h"
 
 namespace vcplatform {
 namespace {

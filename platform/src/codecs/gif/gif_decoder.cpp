@@ -14,8 +14,8 @@
 #include <new>
 #include <vector>
 
-#include "../decoders.h"
-#include "../page_index.h"
+#include "../common/decoders.h"
+#include "../common/page_index.h"
 
 namespace vcplatform::codecs {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gif_lib.h>
 
-#include "../encoder_output.h"
-#include "../encoders.h"
+#include "../common/encoder_output.h"
+#include "../common/encoders.h"
 
 namespace vcplatform {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../decoders.h"
+#include "../common/decoders.h"
 
 namespace vcplatform::codecs {
 namespace {

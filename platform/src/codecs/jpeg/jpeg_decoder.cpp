@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../../worker_pool.h"
-#include "../decoders.h"
+#include "../common/decoders.h"
 #include "jpeg_restarts.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.

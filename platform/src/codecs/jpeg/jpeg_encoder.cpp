@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../../worker_pool.h"
-#include "../encoder_output.h"
-#include "../encoders.h"
+#include "../common/encoder_output.h"
+#include "../common/encoders.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.
 #define _BASETSD_H_

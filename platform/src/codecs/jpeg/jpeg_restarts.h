@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../image_file.h"
+#include "../common/image_file.h"
 
 namespace vcplatform::codecs {
 

@@ -9,7 +9,7 @@
 
 #include <csetjmp>
 
-#include "../decoders.h"
+#include "../common/decoders.h"
 #include "png_rgb_rows.h"
 
 namespace vcplatform::codecs {

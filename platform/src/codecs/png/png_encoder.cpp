@@ -7,8 +7,8 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "../encoder_output.h"
-#include "../encoders.h"
+#include "../common/encoder_output.h"
+#include "../common/encoders.h"
 #include "png_idat_pieces.h"
 
 namespace vcplatform {

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "../../worker_pool.h"
-#include "../zlib_pieces.h"
+#include "../common/zlib_pieces.h"
 #include "png_filter.h"
 
 namespace vcplatform {

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "../../raster/picture.h"
-#include "../encoder_output.h"
+#include "../common/encoder_output.h"
 
 namespace vcplatform {
 

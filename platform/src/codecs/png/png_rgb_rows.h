@@ -4,7 +4,7 @@
 #pragma once
 
 #include "../../raster/picture.h"
-#include "../image_file.h"
+#include "../common/image_file.h"
 
 namespace vcplatform::codecs {
 

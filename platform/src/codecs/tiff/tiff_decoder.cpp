@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "../decoders.h"
+#include "../common/decoders.h"
 #include "tiff_alpha.h"
 #include "tiff_bands.h"
 #include "tiff_handles.h"

@@ -8,8 +8,8 @@
 #include <tiffio.h>
 
 #include "../../worker_pool.h"
-#include "../encoder_output.h"
-#include "../encoders.h"
+#include "../common/encoder_output.h"
+#include "../common/encoders.h"
 #include "tiff_file_writer.h"
 #include "tiff_strips.h"
 

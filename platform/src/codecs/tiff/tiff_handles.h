@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "../image_file.h"
+#include "../common/image_file.h"
 
 namespace vcplatform::codecs {
 

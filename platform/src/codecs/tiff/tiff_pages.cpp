@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "../decoders.h"
-#include "../page_index.h"
+#include "../common/decoders.h"
+#include "../common/page_index.h"
 
 namespace vcplatform::codecs {
 namespace {

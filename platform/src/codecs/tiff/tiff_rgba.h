@@ -4,7 +4,7 @@
 #include <tiffio.h>
 
 #include "../../raster/picture.h"
-#include "../image_file.h"
+#include "../common/image_file.h"
 #include "tiff_bands.h"
 
 namespace vcplatform::codecs {

@@ -1,0 +1,177 @@
+#include "replacing_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "../../test_build.h"
+
+namespace vcplatform {
+namespace {
+
+constexpr int creation_attempts = 16;
+// As many links as the kernel follows in one path before it answers ELOOP.
+constexpr int most_links = 40;
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Hidden, and ending in .tmp, so that no listing of pages and no page extension takes it for one.
+std::string temporary_name(const std::string& folder) {
+    static std::atomic<unsigned long> sequence{0};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, "%lx-%lx-%lx", static_cast<unsigned long>(::getpid()),
+                  static_cast<unsigned long>(now), sequence.fetch_add(1));
+    return folder + (folder == "/" ? "" : "/") + ".vellumcraft-" + suffix + ".tmp";
+}
+
+// Follows symbolic links one by one to the path of the file they name, which need not exist yet: a link
+// that dangles is written through like any other, as a shell's redirection does. Answers the error of the
+// first step that can't be taken, 0 when none.
+int follow_links(std::string& path) {
+    for (int hop = 0; hop <= most_links; ++hop) {
+        struct stat facts;
+        if (::lstat(path.c_str(), &facts) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(facts.st_mode)) return 0;
+        std::vector<char> target(static_cast<std::size_t>(facts.st_size > 0 ? facts.st_size : 255) + 1);
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) return errno;
+        if (static_cast<std::size_t>(length) >= target.size()) return ENAMETOOLONG;  // the link changed
+        const std::string next(target.data(), static_cast<std::size_t>(length));
+        path = next[0] == '/' ? next : folder_of(path) + "/" + next;
+    }
+    return ELOOP;
+}
+
+// The name of an open file in /proc, through which linkat gives an unnamed file a name.
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The owner first: changing it may clear the set-user and set-group bits, which the mode then restores.
+// An owner the saver may not give is left as the saver's; the group alone may still be allowed.
+void take_over_owner_and_mode(int fd, const struct stat& replaced) {
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    (void)::fchmod(fd, replaced.st_mode & 07777);
+}
+
+bool synced(int fd, test_build::SyncStep step) {
+    if (!test_build::sync_refused(step)) return ::fsync(fd) == 0;
+    errno = EIO;
+    return false;
+}
+
+// A folder's entries reach the disk. File systems that can't sync a folder say so with EINVAL.
+bool sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool done = synced(fd, test_build::SyncStep::folder) || errno == EINVAL;
+    ::close(fd);
+    return done;
+}
+
+Gdiplus::Status status_for(int error) {
+    return error == EACCES || error == EPERM || error == EROFS ? Gdiplus::AccessDenied : Gdiplus::Win32Error;
+}
+
+}  // namespace
+
+ReplacingFile::~ReplacingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty() && !committed_) ::unlink(temporary_.c_str());
+}
+
+Gdiplus::Status ReplacingFile::open() {
+    if (target_.empty()) return Gdiplus::InvalidParameter;
+    if (const int error = follow_links(target_)) return status_for(error);
+
+    struct stat existing;
+    target_existed_ = ::stat(target_.c_str(), &existing) == 0;
+    if (!target_existed_ && errno != ENOENT) return status_for(errno);
+    if (target_existed_) {
+        // Write permission bits stand for the read-only attribute; they count even for root.
+        if (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)
+            return Gdiplus::AccessDenied;
+    }
+    folder_ = folder_of(target_);
+
+#ifdef O_TMPFILE
+    // An unnamed file is used only where it can be given a name at the end: through /proc.
+    if (!test_build::unnamed_files_refused()) {
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ >= 0 && ::access(descriptor_path(fd_).c_str(), F_OK) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+#endif
+    if (fd_ < 0) {
+        const Gdiplus::Status opened = open_named();
+        if (opened != Gdiplus::Ok) return opened;
+    }
+    if (target_existed_) take_over_owner_and_mode(fd_, existing);
+    return Gdiplus::Ok;
+}
+
+Gdiplus::Status ReplacingFile::open_named() {
+    for (int attempt = 0; attempt < creation_attempts && fd_ < 0; ++attempt) {
+        std::string candidate = temporary_name(folder_);
+        fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
+            temporary_ = std::move(candidate);
+        else if (errno != EEXIST)
+            return status_for(errno);
+    }
+    return fd_ >= 0 ? Gdiplus::Ok : Gdiplus::Win32Error;
+}
+
+// Links the unnamed file into the folder: straight under the target's name when there was no file to
+// replace (linkat never replaces one), otherwise under a temporary name that the rename then moves.
+Gdiplus::Status ReplacingFile::give_name() {
+    const std::string source = descriptor_path(fd_);
+    if (!target_existed_) {
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            committed_ = true;
+            return Gdiplus::Ok;
+        }
+        if (errno != EEXIST) return status_for(errno);  // a file came since: replace it too
+    }
+    for (int attempt = 0; attempt < creation_attempts; ++attempt) {
+        std::string candidate = temporary_name(folder_);
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = std::move(candidate);
+            return Gdiplus::Ok;
+        }
+        if (errno != EEXIST) return status_for(errno);
+    }
+    return Gdiplus::Win32Error;
+}
+
+Gdiplus::Status ReplacingFile::commit() {
+    if (fd_ < 0 || committed_) return Gdiplus::WrongState;
+    if (!synced(fd_, test_build::SyncStep::data)) return Gdiplus::Win32Error;
+    if (temporary_.empty()) {
+        const Gdiplus::Status named = give_name();
+        if (named != Gdiplus::Ok) return named;
+    }
+    // Once fsync has succeeded the data are on the disk: close has nothing left to report.
+    ::close(fd_);
+    fd_ = -1;
+    if (!committed_) {
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) return status_for(errno);
+        committed_ = true;
+    }
+    return sync_folder(folder_) ? Gdiplus::Ok : Gdiplus::Win32Error;
+}
+
+}  // namespace vcplatform
