@@ -18,7 +18,8 @@ public:
     bool holds(ULONGLONG offset, ULONGLONG bytes) const { return offset <= size() && bytes <= size() - offset; }
 };
 
-// A file opened for reading, closed with the object.
+// A file opened for reading, closed with the object. Small reads are served from a window of the file read
+// at once, as headers are read a few bytes at a time from places near each other.
 class SourceFile final : public ByteSource {
 public:
     SourceFile() = default;
@@ -32,8 +33,12 @@ public:
     bool read_at(ULONGLONG offset, void* into, DWORD bytes) override;
 
 private:
+    bool read_through(ULONGLONG offset, void* into, DWORD bytes);
+
     HANDLE file_ = INVALID_HANDLE_VALUE;
     ULONGLONG size_ = 0;
+    std::vector<BYTE> window_;
+    ULONGLONG window_offset_ = 0;
 };
 
 // Bytes the object owns.

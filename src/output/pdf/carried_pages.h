@@ -18,7 +18,9 @@ bool read_png_page(ByteSource& source, PageImages& page);
 // again from the first.
 struct TiffPagePlace {
     UINT page = 0;
-    ULONGLONG directory = 0;  // 0: not known
+    ULONGLONG directory = 0;    // 0: not known
+    bool past_last = false;     // the chain of directories ended, whole, before the page asked for
+    bool little_endian = true;  // the file's byte order, read with its first page
 };
 
 // A bilevel CCITT G4 page of a classic TIFF, in strips, most significant bit first, upright: one image a

@@ -10,7 +10,7 @@ namespace Vellumcrafting::pdf {
 namespace {
 
 constexpr DWORD catalog = 1, page_tree = 2, information = 3;
-constexpr DWORD copy_piece = 1u << 20;
+constexpr DWORD copy_piece = 256u << 10;
 // A binary comment on the second line tells transfer programs that the file is not text.
 constexpr char header[] = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
 
@@ -117,13 +117,14 @@ bool PdfContainer::write_image(DWORD object, const PdfImage& image, ByteSource& 
                                    " /BitsPerComponent " + number(image.bits_per_component) + " " +
                                    filter_entries(image) + " /Length " + number(image.data_length()) + " >>\nstream\n";
     if (!start_object(object) || !out_.write(dictionary)) return false;
-    std::unique_ptr<BYTE[]> piece(new (std::nothrow) BYTE[copy_piece]);
-    if (!piece) return false;
+    // One buffer for every image of the document: a page's data pass through it piece by piece.
+    if (!piece_) piece_.reset(new (std::nothrow) BYTE[copy_piece]);
+    if (!piece_) return false;
     for (const Extent& extent : image.extents) {
         for (ULONGLONG done = 0; done < extent.length;) {
             const DWORD size =
                 static_cast<DWORD>(extent.length - done < copy_piece ? extent.length - done : copy_piece);
-            if (!source.read_at(extent.offset + done, piece.get(), size) || !out_.write(piece.get(), size))
+            if (!source.read_at(extent.offset + done, piece_.get(), size) || !out_.write(piece_.get(), size))
                 return false;
             done += size;
         }

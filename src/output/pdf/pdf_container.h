@@ -4,6 +4,7 @@
 // the images come encoded, and the rest is a few hundred bytes a page.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ private:
     OutputFile& out_;
     std::vector<ULONGLONG> offsets_{0, 0, 0, 0};  // by object number; 1 catalog, 2 page tree, 3 information
     std::vector<DWORD> pages_;
+    std::unique_ptr<BYTE[]> piece_;
 };
 
 // A number as PDF writes reals: at most four decimals, no exponent, whatever the C locale says.

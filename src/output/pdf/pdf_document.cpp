@@ -38,19 +38,27 @@ int PdfDocument::add_carried_page(const PageImages& page, ByteSource& source) {
     return status_ok;
 }
 
+SourceFile* PdfDocument::open_source(const WCHAR* path) {
+    if (source_ && source_path_ == path) return source_.get();
+    source_.reset();
+    tiff_place_ = TiffPagePlace{};
+    source_path_ = path;
+    std::unique_ptr<SourceFile> opened(new (std::nothrow) SourceFile);
+    if (!opened || !opened->open(path)) return nullptr;
+    source_ = std::move(opened);
+    return source_.get();
+}
+
 int PdfDocument::add_file_page(const char* path, UINT length, UINT page) {
     if (!container_) return status_null_pointer;
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
-    SourceFile source;
-    if (source.open(wide.name())) {
+    if (SourceFile* source = open_source(wide.name())) {
         PageImages carried;
-        if (tiff_path_ != wide.name()) tiff_place_ = TiffPagePlace{};
-        if ((page == 0 && (read_jpeg_page(source, carried) || read_png_page(source, carried))) ||
-            read_g4_tiff_page(source, page, carried, tiff_place_)) {
-            tiff_path_ = wide.name();
-            return add_carried_page(carried, source);
-        }
+        if ((page == 0 && (read_jpeg_page(*source, carried) || read_png_page(*source, carried))) ||
+            read_g4_tiff_page(*source, page, carried, tiff_place_))
+            return add_carried_page(carried, *source);
+        if (tiff_place_.past_last) return status_no_such_page;
     }
     CVellumcraft decoded;
     const int loaded = decoded.load_file_page(path, length, page);
@@ -92,6 +100,8 @@ int PdfDocument::finish() {
     if (!container_) return status_null_pointer;
     const bool written = container_->finish(information_) && out_.commit();
     container_.reset();
+    source_.reset();
+    source_path_.clear();
     if (!written) {
         out_.abandon();
         return status_save_failed;
@@ -100,6 +110,8 @@ int PdfDocument::finish() {
 }
 
 void PdfDocument::abandon() {
+    source_.reset();
+    source_path_.clear();
     container_.reset();
     out_.abandon();
 }

@@ -45,14 +45,18 @@ public:
 
 private:
     int add_carried_page(const PageImages& page, ByteSource& source);
+    // The file at path, open for reading: the one kept from the last page, or opened now; null if it can't be.
+    SourceFile* open_source(const WCHAR* path);
 
     DocumentSettings settings_;
     std::string target_;  // as the host gave it, for the names of the encoders' files beside it
     OutputFile out_;
     std::unique_ptr<PdfContainer> container_;
     DocumentInformation information_;
-    // The last G4 TIFF page read, so that the next page of the same file is found from there.
-    std::basic_string<WCHAR> tiff_path_;
+    // The file of the last page read, kept open, and where its last TIFF page lay, so that the next page of
+    // the same file is found from there.
+    std::basic_string<WCHAR> source_path_;
+    std::unique_ptr<SourceFile> source_;
     TiffPagePlace tiff_place_;
     unsigned long encoded_pages_ = 0;
 };

@@ -37,13 +37,19 @@ constexpr DWORD t6_uncompressed_mode = 2;
 class TiffBytes {
 public:
     explicit TiffBytes(ByteSource& source) : source_(source) {}
-    bool begin() {
+    // Reads the header, or takes the byte order known from an earlier page of the file.
+    bool begin(TiffPagePlace& place) {
+        if (place.directory != 0) {
+            little_ = place.little_endian;
+            return true;
+        }
         BYTE h[4];
         if (!source_.read_at(0, h, 4)) return false;
         if (h[0] == 'I' && h[1] == 'I')
             little_ = true;
         else if (h[0] != 'M' || h[1] != 'M')
             return false;
+        place.little_endian = little_;
         return word(h + 2) == 42;  // BigTIFF (43) is left to the decoder
     }
     WORD word(const BYTE* b) const {
@@ -122,11 +128,16 @@ bool find_directory(TiffBytes& tiff, UINT page, TiffPagePlace& place) {
     } else if (!tiff.read_dword(4, directory)) {
         return false;
     }
+    place.past_last = false;
     std::set<DWORD> seen;  // a chain that loops back is damage
     for (; at_page < page; ++at_page) {
         WORD entries = 0;
         if (directory == 0 || !seen.insert(directory).second || !tiff.read_word(directory, entries)) return false;
         if (!tiff.read_dword(ULONGLONG{directory} + 2 + ULONGLONG{entries} * entry_size, directory)) return false;
+        if (directory == 0) {  // the chain ends whole: page at_page + 1, and the one asked for, are not there
+            place.past_last = true;
+            return false;
+        }
     }
     if (directory == 0) return false;
     place.page = page;
@@ -138,7 +149,7 @@ bool find_directory(TiffBytes& tiff, UINT page, TiffPagePlace& place) {
 
 bool read_g4_tiff_page(ByteSource& source, UINT page, PageImages& images, TiffPagePlace& place) {
     TiffBytes tiff(source);
-    if (!tiff.begin() || !find_directory(tiff, page, place)) return false;
+    if (!tiff.begin(place) || !find_directory(tiff, page, place)) return false;
     const ULONGLONG directory = place.directory;
     WORD count = 0;
     if (!tiff.read_word(directory, count) || count == 0 || count > most_entries) return false;
