@@ -356,6 +356,29 @@ public:
     /// @retval status_imaging_failed GDI+ could not wrap the page
     /// @retval status_save_failed the encoder failed or was not found; a file already there is left as it was
     int save_file(const char* path, UINT length, save_mode mode) const;
+    /// Writes the page as save_file(path, length, mode) does, with options: the JPEG quality, the TIFF
+    /// compression and the depth of the written pixels. All defaults write what the plain save writes.
+    ///
+    /// The depth: 24 writes the page as it is; 8 writes grey where every pixel is grey, else a palette of
+    /// the page's colours where it has at most 256, else grey by luminance; 1 writes a black-and-white page
+    /// as 1-bit grey and a page of two other colours as a 1-bit palette, else black and white at luminance
+    /// 128; auto writes the smallest of those depths that keeps every pixel exactly, and never changes one.
+    /// JPEG takes 24 and 8 (always grey). Auto compression is CCITT4 for a page written black and white,
+    /// LZW otherwise. The options reach GDI+ as encoder parameters (`EncoderQuality`, `EncoderCompression`,
+    /// `EncoderColorDepth`) on a bitmap of the chosen pixel format (`PixelFormat1bppIndexed`,
+    /// `PixelFormat8bppIndexed` with its palette, or the page's 24 bits); an encoder that ignores one (as
+    /// Wine's GDI+ ignores compression and quality) writes its own choice. Needs GDI+.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param mode the format
+    /// @param options the quality, compression and depth
+    /// @retval status_unsupported_save_options the format can't take the options: a value out of range, a
+    ///         quality for anything but JPEG, a compression for anything but TIFF, depth 1 for JPEG, CCITT or
+    ///         RLE compression at 8 or 24 bits (the default depth is 24), or at depth 1 or auto of a page that
+    ///         is not written black and white. Refused before any file is opened.
+    /// @return otherwise as save_file(path, length, mode), in the same order, the options checked after the
+    ///         mode; status_out_of_memory also when the converted pixels find no memory
+    int save_file(const char* path, UINT length, save_mode mode, const save_options& options) const;
 
     /// @}
     /// @name Editing

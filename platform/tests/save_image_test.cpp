@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -188,9 +190,14 @@ TEST_F(SaveImage, RefusesBadArgumentsAndEncoderParameters) {
     EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), nullptr, &png, nullptr), InvalidParameter);
     EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), nullptr, nullptr), InvalidParameter);
     EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), u"", &png, nullptr), InvalidParameter);
+    // A quality above 100 means nothing; one of no Long value neither.
+    ULONG too_high = 101;
     EncoderParameters quality{};
     quality.Count = 1;
-    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), &jpeg, &quality), NotImplemented);
+    quality.Parameter[0] = {EncoderQuality, 1, EncoderParameterValueTypeLong, &too_high};
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), &jpeg, &quality), InvalidParameter);
+    quality.Parameter[0].Type = EncoderParameterValueTypeShort;
+    EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), name.c_str(), &jpeg, &quality), InvalidParameter);
     EXPECT_TRUE(scratch.names().empty());
 }
 
@@ -377,9 +384,32 @@ TEST_P(Replacement, ASaveKilledHalfwayLeavesTheOldFileAndNothingThatPassesForAPa
         EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name << " has no page's extension";
     }
     EXPECT_EQ(scratch.names().size(), named() ? 2u : 1u);
-    // The next save is not put off by what the killed one left.
+    // The next save is not put off by what the killed one left, and removes it.
     ASSERT_EQ(save(large.bitmap(), path, bmp), Ok);
     EXPECT_EQ(vcptest::file_bytes(path).substr(0, 2), "BM");
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"page.bmp"});
+}
+
+TEST_P(Replacement, ASaveRemovesKilledSavesLeftoversButNoLiveSavesFileNorOtherNames) {
+    const std::string dead = ".vellumcraft-1f2e-3d4c-0.tmp", live = ".vellumcraft-5b6a-798-1.tmp";
+    const std::vector<std::string> others = {".vellumcraft-pid00000001-at0000000000000002-00000003.tmp",
+                                             ".vellumcraft-notes.tmp", ".vellumcraft-1-2.tmp", "page-1-2-3.tmp"};
+    for (const std::string& name : others) vcptest::write_file(scratch.path(name), "keep");
+    vcptest::write_file(scratch.path(dead), "left by a killed save");
+    vcptest::write_file(scratch.path(live), "being written");
+    // A save that is writing holds its file's lock; another open file of this process conflicts with it.
+    const int writer = ::open(scratch.path(live).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(save(picture->bitmap(), scratch.path("page.png"), png), Ok);
+    ::close(writer);
+
+    std::vector<std::string> names = scratch.names(), kept = others;
+    kept.push_back(live);
+    kept.push_back("page.png");
+    std::sort(names.begin(), names.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names, kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Replacement, ::testing::Bool(),

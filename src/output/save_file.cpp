@@ -1,17 +1,17 @@
-// Saving the page: the path converted, the DIB block wrapped in a short-lived GDI+ bitmap, and the
-// encoder found by its format description.
+// Saving the page: the path converted, the DIB block wrapped in a short-lived GDI+ bitmap, the encoder
+// found by its format description, and the file written beside the target and moved over it whole.
 #include <memory>
 #include <new>
 
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
+#include "file_replacement.h"
 #include "output_text.h"
+#include "page_encoding.h"
 
 namespace Vellumcrafting {
-namespace {
 
-// The GDI+ format description of each output format; null for anything that is not one.
 const WCHAR* format_description(CVellumcraft::save_mode mode) {
     switch (mode) {
         case CVellumcraft::save_mode_bmp:
@@ -26,8 +26,6 @@ const WCHAR* format_description(CVellumcraft::save_mode mode) {
             return nullptr;
     }
 }
-
-}  // namespace
 
 int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const {
     const WidePath wide(path, length);
@@ -47,8 +45,10 @@ int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
                          static_cast<Gdiplus::REAL>(image_resolution.y));
     CLSID identifier{};
     find_encoder(description, identifier);
-    if (bitmap.Save(path, &identifier, nullptr) != Gdiplus::Ok) return status_save_failed;
-    return status_ok;
+    FileReplacement replacement(path);
+    if (replacement.status() != status_ok) return replacement.status();
+    if (bitmap.Save(replacement.written_path(), &identifier, nullptr) != Gdiplus::Ok) return status_save_failed;
+    return replacement.commit();
 }
 
 void CVellumcraft::find_encoder(const WCHAR* description, CLSID& identifier) {

@@ -46,6 +46,11 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameCount(GpImage* image, GDIPCO
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* dimension, UINT index);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type);
 
+// Palettes of indexed bitmaps.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImagePaletteSize(GpImage* image, INT* size);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImagePalette(GpImage* image, ColorPalette* palette, INT size);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSetImagePalette(GpImage* image, GDIPCONST ColorPalette* palette);
+
 // Encoders and saving.
 VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageEncodersSize(UINT* count, UINT* size);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders);

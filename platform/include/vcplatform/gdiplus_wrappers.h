@@ -99,6 +99,17 @@ public:
         return SetStatus(DllExports::GdipImageSelectActiveFrame(nativeImage, dimension, index));
     }
     Status RotateFlip(RotateFlipType type) { return SetStatus(DllExports::GdipImageRotateFlip(nativeImage, type)); }
+    INT GetPaletteSize() {
+        INT size = 0;
+        SetStatus(DllExports::GdipGetImagePaletteSize(nativeImage, &size));
+        return size;
+    }
+    Status GetPalette(ColorPalette* palette, INT size) {
+        return SetStatus(DllExports::GdipGetImagePalette(nativeImage, palette, size));
+    }
+    Status SetPalette(const ColorPalette* palette) {
+        return SetStatus(DllExports::GdipSetImagePalette(nativeImage, palette));
+    }
     Status Save(const WCHAR* filename, const CLSID* encoder, const EncoderParameters* parameters = nullptr) {
         return SetStatus(DllExports::GdipSaveImageToFile(nativeImage, filename, encoder, parameters));
     }

@@ -72,7 +72,7 @@ bool write_rows_buffered(EncoderRows& rows, UINT height, FdWriter& out, std::siz
 
 }  // namespace
 
-Gdiplus::Status encode_bmp(const Picture& bitmap, int fd) {
+Gdiplus::Status encode_bmp(const Picture& bitmap, int fd, const EncodeSettings&) {
     const std::size_t pixel_bytes = static_cast<std::size_t>(bitmap.width) * 3;
     const std::size_t row_bytes = (pixel_bytes + 3) & ~std::size_t(3);
     const unsigned long long image_bytes = static_cast<unsigned long long>(row_bytes) * bitmap.height;

@@ -128,4 +128,19 @@ unsigned long pixels_per_metre(Gdiplus::REAL dpi) {
     return static_cast<unsigned long>(ppm);
 }
 
+IndexedTone indexed_tone(const Picture& bitmap) {
+    const UINT bits = bitmap.bits_per_pixel();
+    if (!Gdiplus::IsIndexedPixelFormat(bitmap.format) || (bits != 1 && bits != 8)) return IndexedTone::colours;
+    const std::size_t entries = std::size_t(1) << bits;
+    if (bitmap.palette.size() != entries) return IndexedTone::colours;
+    bool rising = true, falling = true;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const Gdiplus::ARGB up = 0xff000000u | static_cast<Gdiplus::ARGB>(i * 255 / (entries - 1)) * 0x010101u;
+        const Gdiplus::ARGB down = 0xff000000u | static_cast<Gdiplus::ARGB>(255 - i * 255 / (entries - 1)) * 0x010101u;
+        rising = rising && bitmap.palette[i] == up;
+        falling = falling && bitmap.palette[i] == down;
+    }
+    return rising ? IndexedTone::grey : falling ? IndexedTone::inverted_grey : IndexedTone::colours;
+}
+
 }  // namespace vcplatform

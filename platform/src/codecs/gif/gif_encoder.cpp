@@ -131,7 +131,7 @@ bool write_image(GifFileType* gif, const Picture& bitmap, EncoderRows& rows, con
 
 }  // namespace
 
-Gdiplus::Status encode_gif(const Picture& bitmap, int fd) {
+Gdiplus::Status encode_gif(const Picture& bitmap, int fd, const EncodeSettings&) {
     if (bitmap.width > 65535 || bitmap.height > 65535) return Gdiplus::ValueOverflow;
     EncoderRows rows(bitmap, RowLayout::bgr);
     std::unique_ptr<ExactPalette> exact(new (std::nothrow) ExactPalette());

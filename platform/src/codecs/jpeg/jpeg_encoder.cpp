@@ -1,4 +1,5 @@
-// JPEG through libjpeg-turbo: quality 75, 4:2:0, baseline, with a JFIF density in dots per inch. A large
+// JPEG through libjpeg-turbo: quality 75 unless the save asks for another, 4:2:0, baseline, with a JFIF
+// density in dots per inch; an 8-bit indexed bitmap over the grey ramp is written as one grey component. A large
 // page is compressed in bands of whole MCU rows on the worker pool, each by a compressor of its own with the
 // same settings, and stitched into one stream whose restart interval is one band: a fresh compressor starts
 // its DC predictions from zero and pads its last byte with 1-bits, which is what a restart does, so the file
@@ -26,6 +27,27 @@ namespace {
 constexpr int default_quality = 75;
 constexpr std::size_t output_chunk = std::size_t(256) << 10;
 constexpr JDIMENSION rows_per_call = 16;
+
+// What every compressor of one page is set to.
+struct JpegForm {
+    int quality;
+    bool grey;  // one component, from the bitmap's own 8-bit rows
+};
+
+// A page's rows as the compressor takes them: the grey levels of an indexed bitmap in place, or blue,
+// green, red.
+class JpegRows {
+public:
+    JpegRows(const Picture& bitmap, bool grey) : bitmap_(bitmap), grey_(grey), colour_(bitmap, RowLayout::bgr) {}
+    bool ready() const { return grey_ || colour_.ready(); }
+    bool in_place() const { return grey_ || colour_.in_place(); }
+    const BYTE* row(UINT y) { return grey_ ? bitmap_.row(y) : colour_.row(y); }
+
+private:
+    const Picture& bitmap_;
+    bool grey_;
+    EncoderRows colour_;
+};
 
 struct ErrorTrap {
     jpeg_error_mgr manager;
@@ -70,8 +92,8 @@ JDIMENSION density(Gdiplus::REAL dpi) {
 // The rows [first, first + height) of a page, by a compressor writing to `destination`, with a restart
 // interval of `restart_interval` MCUs (0 for none). Holds only trivially destructible state between setjmp
 // and any longjmp out of libjpeg.
-bool compress(const Picture& bitmap, EncoderRows& rows, jpeg_destination_mgr& destination, UINT first, UINT height,
-              unsigned restart_interval) {
+bool compress(const Picture& bitmap, const JpegForm& form, JpegRows& rows, jpeg_destination_mgr& destination,
+              UINT first, UINT height, unsigned restart_interval) {
     jpeg_compress_struct codec;
     ErrorTrap trap;
     codec.err = jpeg_std_error(&trap.manager);
@@ -85,10 +107,10 @@ bool compress(const Picture& bitmap, EncoderRows& rows, jpeg_destination_mgr& de
     codec.dest = &destination;
     codec.image_width = bitmap.width;
     codec.image_height = height;
-    codec.input_components = 3;
-    codec.in_color_space = JCS_EXT_BGR;
+    codec.input_components = form.grey ? 1 : 3;
+    codec.in_color_space = form.grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&codec);
-    jpeg_set_quality(&codec, default_quality, TRUE);
+    jpeg_set_quality(&codec, form.quality, TRUE);
     codec.write_JFIF_header = TRUE;
     codec.density_unit = 1;  // dots per inch
     codec.X_density = static_cast<UINT16>(density(bitmap.dpi_x));
@@ -111,9 +133,8 @@ bool compress(const Picture& bitmap, EncoderRows& rows, jpeg_destination_mgr& de
     return true;
 }
 
-// The pixel rows of one MCU row at 4:2:0.
-constexpr UINT mcu_height = 16;
-constexpr UINT mcu_width = 16;
+// The pixels of one MCU: 16 x 16 at 4:2:0, 8 x 8 for grey.
+UINT mcu_side(const JpegForm& form) { return form.grey ? 8 : 16; }
 // Pages from this many pixels on are compressed in bands; the least pixels a band holds.
 constexpr std::size_t banded_page_pixels = band_size(std::size_t(1) << 20);
 constexpr std::size_t band_pixels = band_size(std::size_t(256) << 10);
@@ -156,8 +177,9 @@ struct Band {
     ~Band() { std::free(destination.data); }
 };
 
-bool compress_band(const Picture& bitmap, Band& band, UINT first, UINT height, unsigned restart_interval) {
-    EncoderRows rows(bitmap, RowLayout::bgr);
+bool compress_band(const Picture& bitmap, const JpegForm& form, Band& band, UINT first, UINT height,
+                   unsigned restart_interval) {
+    JpegRows rows(bitmap, form.grey);
     if (!rows.ready()) return false;
     // About what a band of a photograph compresses to, so that most never grow.
     band.destination.capacity = std::size_t(bitmap.width) * height / 4 + 4096;
@@ -166,7 +188,7 @@ bool compress_band(const Picture& bitmap, Band& band, UINT first, UINT height, u
     band.destination.manager.init_destination = start_memory;
     band.destination.manager.empty_output_buffer = grow_memory;
     band.destination.manager.term_destination = finish_memory;
-    if (!compress(bitmap, rows, band.destination.manager, first, height, restart_interval)) return false;
+    if (!compress(bitmap, form, rows, band.destination.manager, first, height, restart_interval)) return false;
     band.size = band.destination.capacity - band.destination.manager.free_in_buffer;
     return true;
 }
@@ -190,15 +212,16 @@ std::size_t scan_start(JOCTET* data, std::size_t size, UINT page_height) {
 
 // The page in bands of band_rows MCU rows: the first band's header (DRI and all), each band's entropy-coded
 // data with RST0..RST7 in turn between them, and EOI.
-Gdiplus::Status encode_in_bands(const Picture& bitmap, int fd, UINT band_rows, unsigned restart_interval) {
-    const UINT band_height = band_rows * mcu_height;
+Gdiplus::Status encode_in_bands(const Picture& bitmap, const JpegForm& form, int fd, UINT band_rows,
+                                unsigned restart_interval) {
+    const UINT band_height = band_rows * mcu_side(form);
     const std::size_t count = (bitmap.height + band_height - 1) / band_height;
     std::unique_ptr<Band[]> bands(new (std::nothrow) Band[count]);
     if (!bands) return Gdiplus::OutOfMemory;
     const bool compressed = run_tasks(count, [&](std::size_t k) {
         const UINT first = static_cast<UINT>(k) * band_height;
         const UINT height = bitmap.height - first < band_height ? bitmap.height - first : band_height;
-        return compress_band(bitmap, bands[k], first, height, restart_interval);
+        return compress_band(bitmap, form, bands[k], first, height, restart_interval);
     });
     if (!compressed) return Gdiplus::OutOfMemory;
     FdWriter out(fd);
@@ -221,25 +244,28 @@ Gdiplus::Status encode_in_bands(const Picture& bitmap, int fd, UINT band_rows, u
 }
 
 // MCU rows a band holds, or 0 for a page compressed in one piece.
-UINT band_mcu_rows(const Picture& bitmap) {
+UINT band_mcu_rows(const Picture& bitmap, const JpegForm& form) {
     if (std::size_t(bitmap.width) * bitmap.height < banded_page_pixels) return 0;
-    const std::size_t row_mcus = (bitmap.width + mcu_width - 1) / mcu_width;
-    const std::size_t row_pixels = std::size_t(bitmap.width) * mcu_height;
+    const UINT mcu = mcu_side(form);
+    const std::size_t row_mcus = (bitmap.width + mcu - 1) / mcu;
+    const std::size_t row_pixels = std::size_t(bitmap.width) * mcu;
     std::size_t rows = (band_pixels + row_pixels - 1) / row_pixels;
     if (rows * row_mcus > most_restart_mcus) rows = most_restart_mcus / row_mcus;
-    if (rows == 0 || rows * mcu_height >= bitmap.height) return 0;
+    if (rows == 0 || rows * mcu >= bitmap.height) return 0;
     return static_cast<UINT>(rows);
 }
 
 }  // namespace
 
-Gdiplus::Status encode_jpeg(const Picture& bitmap, int fd) {
+Gdiplus::Status encode_jpeg(const Picture& bitmap, int fd, const EncodeSettings& settings) {
     if (bitmap.width > JPEG_MAX_DIMENSION || bitmap.height > JPEG_MAX_DIMENSION) return Gdiplus::ValueOverflow;
-    if (const UINT band_rows = band_mcu_rows(bitmap)) {
-        const unsigned row_mcus = (bitmap.width + mcu_width - 1) / mcu_width;
-        return encode_in_bands(bitmap, fd, band_rows, band_rows * row_mcus);
+    const JpegForm form{settings.quality >= 0 ? settings.quality : default_quality,
+                        bitmap.format == PixelFormat8bppIndexed && indexed_tone(bitmap) == IndexedTone::grey};
+    if (const UINT band_rows = band_mcu_rows(bitmap, form)) {
+        const unsigned row_mcus = (bitmap.width + mcu_side(form) - 1) / mcu_side(form);
+        return encode_in_bands(bitmap, form, fd, band_rows, band_rows * row_mcus);
     }
-    EncoderRows rows(bitmap, RowLayout::bgr);
+    JpegRows rows(bitmap, form.grey);
     std::unique_ptr<JOCTET[]> buffer(new (std::nothrow) JOCTET[output_chunk]);
     if (!rows.ready() || !buffer) return Gdiplus::OutOfMemory;
     FileDestination destination{};
@@ -248,7 +274,7 @@ Gdiplus::Status encode_jpeg(const Picture& bitmap, int fd) {
     destination.manager.term_destination = finish_destination;
     destination.fd = fd;
     destination.buffer = buffer.get();
-    return compress(bitmap, rows, destination.manager, 0, bitmap.height, 0) ? Gdiplus::Ok : Gdiplus::Win32Error;
+    return compress(bitmap, form, rows, destination.manager, 0, bitmap.height, 0) ? Gdiplus::Ok : Gdiplus::Win32Error;
 }
 
 }  // namespace vcplatform

@@ -1,7 +1,10 @@
 // PNG through libpng: 8 bits a channel, RGB (RGBA for bitmaps with alpha), libpng's adaptive filtering,
-// zlib level 3, and a pHYs chunk in pixels per metre. A large picture is filtered and deflated in pieces of
-// rows on the worker pool, the pieces making one zlib stream in IDAT chunks of their own; libpng still
-// writes the chunks around them. A small one goes through libpng row by row on the caller's thread.
+// zlib level 3, and a pHYs chunk in pixels per metre. An indexed bitmap of 1 or 8 bits keeps its rows: grey
+// where its colour table is the grey ramp, else a palette, unfiltered as libpng leaves such rows, at zlib
+// level 9, which on rows of few bits costs little more than level 3 and saves a good part of the file. A large picture
+// is filtered and deflated in pieces of rows on the worker pool, the pieces making one zlib stream in IDAT chunks of
+// their own; libpng still writes the chunks around them. A small one goes through libpng row by row on the caller's
+// thread.
 #include <csetjmp>
 
 #include <png.h>
@@ -18,6 +21,7 @@ namespace {
 constexpr int compression_level = 3;
 // What libpng gives zlib for filtered rows.
 constexpr int compression_strategy = Z_FILTERED;
+constexpr int indexed_compression_level = 9;
 
 [[noreturn]] void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void on_warning(png_structp, png_const_charp) {}
@@ -79,9 +83,49 @@ bool write_end_chunk(const PngWrite& w) {
     return true;
 }
 
+bool write_indexed(const PngWrite& w, const Picture& bitmap, FdWriter& out) {
+    png_structp png = w.png();
+    if (setjmp(png_jmpbuf(png))) return false;
+    const int bits = static_cast<int>(bitmap.bits_per_pixel());
+    const bool grey = indexed_tone(bitmap) == IndexedTone::grey;
+    png_set_write_fn(png, &out, write_data, flush_data);
+    png_set_IHDR(png, w.info(), bitmap.width, bitmap.height, bits, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!grey) {
+        png_color colours[256] = {};
+        const std::size_t count =
+            bitmap.palette.size() < (std::size_t(1) << bits) ? bitmap.palette.size() : (std::size_t(1) << bits);
+        for (std::size_t i = 0; i < count; ++i) {
+            colours[i].red = static_cast<png_byte>(bitmap.palette[i] >> 16);
+            colours[i].green = static_cast<png_byte>(bitmap.palette[i] >> 8);
+            colours[i].blue = static_cast<png_byte>(bitmap.palette[i]);
+        }
+        png_set_PLTE(png, w.info(), colours, count > 0 ? static_cast<int>(count) : 1);
+    }
+    png_set_compression_level(png, indexed_compression_level);
+    png_set_pHYs(png, w.info(), static_cast<png_uint_32>(pixels_per_metre(bitmap.dpi_x)),
+                 static_cast<png_uint_32>(pixels_per_metre(bitmap.dpi_y)), PNG_RESOLUTION_METER);
+    png_write_info(png, w.info());
+    for (UINT y = 0; y < bitmap.height; ++y) png_write_row(png, bitmap.row(y));
+    png_write_end(png, w.info());
+    return true;
+}
+
+bool indexed_rows_kept(const Picture& bitmap) {
+    const UINT bits = bitmap.bits_per_pixel();
+    return Gdiplus::IsIndexedPixelFormat(bitmap.format) && (bits == 1 || bits == 8);
+}
+
 }  // namespace
 
-Gdiplus::Status encode_png(const Picture& bitmap, int fd) {
+Gdiplus::Status encode_png(const Picture& bitmap, int fd, const EncodeSettings&) {
+    if (indexed_rows_kept(bitmap)) {
+        FdWriter out(fd);
+        PngWrite png;
+        if (!out.ready() || !png.ready()) return Gdiplus::OutOfMemory;
+        if (!write_indexed(png, bitmap, out)) return Gdiplus::Win32Error;
+        return out.flush() ? Gdiplus::Ok : Gdiplus::Win32Error;
+    }
     const bool alpha = has_alpha(bitmap);
     FdWriter out(fd);
     PngWrite png;

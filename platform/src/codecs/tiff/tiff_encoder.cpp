@@ -1,9 +1,16 @@
-// TIFF through libtiff: one page, 8 bits a sample, RGB (with unassociated alpha for bitmaps that have
-// it), LZW in strips of libtiff's default size, and the resolution in dots per inch. A large page's strips
-// are compressed on the worker pool and written as raw strips (tiff_strips.cpp); LZW starts afresh at
-// every strip, so the file is byte for byte the one this handle writes a scanline at a time.
+// TIFF through libtiff: one page in strips of libtiff's default size, with the resolution in dots per inch.
+// A bitmap is stored at 8 bits a sample as RGB (with unassociated alpha for bitmaps that have it), and an
+// indexed one of 1 or 8 bits as its own rows: grey (MinIsBlack, or MinIsWhite under CCITT coding, which
+// codes white as 0) where its colour table is the grey ramp, else with the table as its colour map.
+// Compression is LZW unless the save asks for none, CCITT Group 3 or 4, or CCITT modified Huffman RLE;
+// the last three take 1-bit grey rows only. A colour depth asked for must be the bitmap's own, or 24 or 32
+// (RGB, RGBA). A large page's strips are compressed on the worker pool and written as raw strips
+// (tiff_strips.cpp); every strip is coded afresh, so the file is byte for byte the one this handle writes a
+// scanline at a time.
 #include <cstdarg>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include <tiffio.h>
 
@@ -27,25 +34,110 @@ struct OptionsDeleter {
 
 RowLayout layout_of(bool alpha) { return alpha ? RowLayout::rgba : RowLayout::rgb; }
 
+bool codes_black_and_white(uint16_t compression) {
+    return compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4 ||
+           compression == COMPRESSION_CCITTRLE;
+}
+
+uint16_t libtiff_compression(ULONG asked) {
+    switch (asked) {
+        case Gdiplus::EncoderValueCompressionNone:
+            return COMPRESSION_NONE;
+        case Gdiplus::EncoderValueCompressionCCITT3:
+            return COMPRESSION_CCITTFAX3;
+        case Gdiplus::EncoderValueCompressionCCITT4:
+            return COMPRESSION_CCITTFAX4;
+        case Gdiplus::EncoderValueCompressionRle:
+            return COMPRESSION_CCITTRLE;
+        default:
+            return COMPRESSION_LZW;
+    }
+}
+
+// The form of the stored pixels: InvalidParameter for a bilevel coding of anything but 1-bit grey rows,
+// NotImplemented for a depth the bitmap would have to be reduced to.
+Gdiplus::Status choose_form(const Picture& bitmap, const EncodeSettings& settings, bool& alpha, TiffForm& form) {
+    const UINT own = bitmap.bits_per_pixel();
+    const bool indexed = Gdiplus::IsIndexedPixelFormat(bitmap.format) && (own == 1 || own == 8);
+    form.compression = libtiff_compression(settings.compression);
+    const UINT depth = settings.depth != 0 ? settings.depth : indexed ? own : 0;
+    if (indexed && depth == own) {
+        const IndexedTone tone = indexed_tone(bitmap);
+        form.samples = 1;
+        form.bits = static_cast<uint16_t>(own);
+        alpha = false;
+        if (codes_black_and_white(form.compression)) {
+            if (own != 1 || tone == IndexedTone::colours) return Gdiplus::InvalidParameter;
+            form.photometric = PHOTOMETRIC_MINISWHITE;
+            form.invert = tone == IndexedTone::grey;
+        } else {
+            form.photometric = tone == IndexedTone::grey            ? PHOTOMETRIC_MINISBLACK
+                               : tone == IndexedTone::inverted_grey ? PHOTOMETRIC_MINISWHITE
+                                                                    : PHOTOMETRIC_PALETTE;
+        }
+        return Gdiplus::Ok;
+    }
+    if (depth != 0 && depth != 24 && depth != 32) return Gdiplus::NotImplemented;
+    if (codes_black_and_white(form.compression)) return Gdiplus::InvalidParameter;
+    alpha = depth == 32 || (depth == 0 && has_alpha(bitmap));
+    form.samples = alpha ? 4 : 3;
+    return Gdiplus::Ok;
+}
+
+bool set_colour_map(TIFF* tiff, const Picture& bitmap, uint16_t bits) {
+    const std::size_t entries = std::size_t(1) << bits;
+    std::unique_ptr<uint16_t[]> map(new (std::nothrow) uint16_t[3 * entries]);
+    if (!map) return false;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const Gdiplus::ARGB entry = i < bitmap.palette.size() ? bitmap.palette[i] : 0xff000000u;
+        map[i] = static_cast<uint16_t>(((entry >> 16) & 0xff) * 257);
+        map[entries + i] = static_cast<uint16_t>(((entry >> 8) & 0xff) * 257);
+        map[2 * entries + i] = static_cast<uint16_t>((entry & 0xff) * 257);
+    }
+    return TIFFSetField(tiff, TIFFTAG_COLORMAP, map.get(), map.get() + entries, map.get() + 2 * entries) == 1;
+}
+
+// The rows of an indexed page as stored: in place, or flipped bit for bit through one row of memory.
+Gdiplus::Status write_indexed_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) {
+    const std::size_t bytes = (std::size_t(page.bitmap.width) * page.form.bits + 7) / 8;
+    std::unique_ptr<BYTE[]> flipped;
+    if (page.form.invert) {
+        flipped.reset(new (std::nothrow) BYTE[bytes]);
+        if (!flipped) return Gdiplus::OutOfMemory;
+    }
+    for (UINT y = first; y < end; ++y) {
+        BYTE* row = page.bitmap.row(y);
+        if (flipped) {
+            for (std::size_t i = 0; i < bytes; ++i) flipped[i] = static_cast<BYTE>(~row[i]);
+            row = flipped.get();
+        }
+        if (TIFFWriteScanline(tiff, row, y - first, 0) < 0) return Gdiplus::Win32Error;
+    }
+    return Gdiplus::Ok;
+}
+
 }  // namespace
 
 bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows) {
     const Picture& bitmap = page.bitmap;
+    const TiffForm& form = page.form;
     const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bitmap.width)) &&
-           TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, rows) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
-           TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, page.alpha ? 4 : 3) &&
-           TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+           TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, rows) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, form.bits) &&
+           TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, form.samples) &&
+           TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, form.photometric) &&
            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-           TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
+           TIFFSetField(tiff, TIFFTAG_COMPRESSION, form.compression) &&
            TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
            TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<double>(bitmap.dpi_x)) &&
            TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<double>(bitmap.dpi_y)) &&
            TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
+           (form.photometric != PHOTOMETRIC_PALETTE || set_colour_map(tiff, bitmap, form.bits)) &&
            (!page.alpha || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra));
 }
 
 Gdiplus::Status write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) {
+    if (page.form.samples == 1) return write_indexed_rows(tiff, page, first, end);
     EncoderRows rows(page.bitmap, layout_of(page.alpha));
     if (!rows.ready()) return Gdiplus::OutOfMemory;
     for (UINT y = first; y < end; ++y) {
@@ -54,7 +146,11 @@ Gdiplus::Status write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UI
     return Gdiplus::Ok;
 }
 
-Gdiplus::Status encode_tiff(const Picture& bitmap, int fd) {
+Gdiplus::Status encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings) {
+    TiffForm form;
+    bool alpha = false;
+    const Gdiplus::Status chosen = choose_form(bitmap, settings, alpha, form);
+    if (chosen != Gdiplus::Ok) return chosen;
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options) return Gdiplus::OutOfMemory;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
@@ -63,12 +159,12 @@ Gdiplus::Status encode_tiff(const Picture& bitmap, int fd) {
     if (!file.ready()) return Gdiplus::OutOfMemory;
     TIFF* tiff = file.open(options.get());
     if (!tiff) return Gdiplus::Win32Error;
-    TiffPage page{bitmap, has_alpha(bitmap), 0, options.get()};
+    TiffPage page{bitmap, alpha, 0, options.get(), form};
     Gdiplus::Status status = Gdiplus::Win32Error;
     if (set_tiff_page_tags(tiff, page, bitmap.height)) {
         page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
         if (TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) {
-            const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * bitmap.width * (page.alpha ? 4 : 3);
+            const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * TIFFScanlineSize64(tiff);
             const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
             const std::size_t strips = TIFFNumberOfStrips(tiff);
             if (pool_threads() > 1 && strips / min_band >= 2) {

@@ -89,10 +89,10 @@ Gdiplus::Status compress_band(const TiffPage& page, Band& band) {
     } catch (const std::exception&) {
         return Gdiplus::OutOfMemory;
     }
-    // LZW's codes of at most 12 bits a byte make at most one and a half times the rows; memory not written
-    // is never touched.
-    if (!band.file.reserve(std::uint64_t(end - first) * page.bitmap.width * (page.alpha ? 4 : 3) * 3 / 2 + 4096))
-        return Gdiplus::OutOfMemory;
+    // LZW's codes of at most 12 bits a byte make at most one and a half times the rows (the file grows
+    // past that where another coding needs it); memory not written is never touched.
+    const std::uint64_t row_bytes = (std::uint64_t(page.bitmap.width) * page.form.samples * page.form.bits + 7) / 8;
+    if (!band.file.reserve(std::uint64_t(end - first) * row_bytes * 3 / 2 + 4096)) return Gdiplus::OutOfMemory;
     TIFF* tiff = TIFFClientOpenExt("strips", "w", &band.file, memory_read, memory_write, memory_seek, memory_close,
                                    memory_size, memory_map, memory_unmap, page.options);
     if (!tiff) return Gdiplus::OutOfMemory;

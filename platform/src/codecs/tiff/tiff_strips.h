@@ -9,11 +9,22 @@
 
 namespace vcplatform {
 
+// How the page's pixels are stored: RGB (with unassociated alpha) from any bitmap, or the 1-bit and 8-bit
+// rows of an indexed one as they are, grey or with their colour map.
+struct TiffForm {
+    uint16_t samples = 3;  // 1, 3 or 4
+    uint16_t bits = 8;     // bits a sample: 1 or 8
+    uint16_t photometric = PHOTOMETRIC_RGB;
+    uint16_t compression = COMPRESSION_LZW;
+    bool invert = false;  // indexed rows are stored with every bit flipped (1-bit grey as MinIsWhite)
+};
+
 struct TiffPage {
     const Picture& bitmap;
     bool alpha;
     uint32_t rows_per_strip;
     TIFFOpenOptions* options;  // the message handlers of every handle
+    TiffForm form;
 };
 
 // Sets every tag of the page but its strip size, for a file of `rows` rows.

@@ -25,6 +25,7 @@ struct BuiltinEncoder {
     const WCHAR* mime_type;
     Signature signature;
     EncodeFunction encode;
+    unsigned takes;  // the encoder parameters it honours
 };
 
 constexpr CLSID encoder_clsid(std::uint32_t first) {
@@ -46,7 +47,8 @@ const BuiltinEncoder builtin_encoders[] = {
      u"*.BMP;*.DIB;*.RLE",
      u"image/bmp",
      {bmp_signature, 1, 2},
-     encode_bmp},
+     encode_bmp,
+     takes_nothing},
     {encoder_clsid(0x557cf401),
      Gdiplus::ImageFormatJPEG,
      u"Built-in JPEG Codec",
@@ -54,7 +56,8 @@ const BuiltinEncoder builtin_encoders[] = {
      u"*.JPG;*.JPEG;*.JPE;*.JFIF",
      u"image/jpeg",
      {jpeg_signature, 1, 2},
-     encode_jpeg},
+     encode_jpeg,
+     takes_quality},
     {encoder_clsid(0x557cf402),
      Gdiplus::ImageFormatGIF,
      u"Built-in GIF Codec",
@@ -62,7 +65,8 @@ const BuiltinEncoder builtin_encoders[] = {
      u"*.GIF",
      u"image/gif",
      {gif_signature, 2, 6},
-     encode_gif},
+     encode_gif,
+     takes_nothing},
     {encoder_clsid(0x557cf405),
      Gdiplus::ImageFormatTIFF,
      u"Built-in TIFF Codec",
@@ -70,7 +74,8 @@ const BuiltinEncoder builtin_encoders[] = {
      u"*.TIF;*.TIFF",
      u"image/tiff",
      {tiff_signature, 2, 4},
-     encode_tiff},
+     encode_tiff,
+     takes_compression | takes_depth},
     {encoder_clsid(0x557cf406),
      Gdiplus::ImageFormatPNG,
      u"Built-in PNG Codec",
@@ -78,7 +83,8 @@ const BuiltinEncoder builtin_encoders[] = {
      u"*.PNG",
      u"image/png",
      {png_signature, 1, 8},
-     encode_png},
+     encode_png,
+     takes_nothing},
 };
 constexpr UINT encoder_count = sizeof builtin_encoders / sizeof builtin_encoders[0];
 constexpr DWORD encoder_flags = Gdiplus::ImageCodecFlagsEncoder | Gdiplus::ImageCodecFlagsDecoder |
@@ -133,10 +139,10 @@ private:
 
 }  // namespace
 
-EncodeFunction encoder_for(const CLSID& clsid) {
+EncoderEntry encoder_for(const CLSID& clsid) {
     for (const auto& e : builtin_encoders)
-        if (e.clsid == clsid) return e.encode;
-    return nullptr;
+        if (e.clsid == clsid) return {e.encode, e.takes};
+    return {nullptr, takes_nothing};
 }
 
 }  // namespace vcplatform

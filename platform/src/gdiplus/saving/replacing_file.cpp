@@ -1,6 +1,8 @@
 #include "replacing_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,14 +28,67 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Hidden, and ending in .tmp, so that no listing of pages and no page extension takes it for one.
+constexpr char temporary_prefix[] = ".vellumcraft-";
+constexpr char temporary_suffix[] = ".tmp";
+
+std::string in_folder(const std::string& folder, const std::string& name) {
+    return folder + (folder == "/" ? "" : "/") + name;
+}
+
+// Hidden, and ending in .tmp, so that no listing of pages and no page extension takes it for one:
+// ".vellumcraft-<pid>-<time>-<count>.tmp", in hexadecimal.
 std::string temporary_name(const std::string& folder) {
     static std::atomic<unsigned long> sequence{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, "%lx-%lx-%lx", static_cast<unsigned long>(::getpid()),
                   static_cast<unsigned long>(now), sequence.fetch_add(1));
-    return folder + (folder == "/" ? "" : "/") + ".vellumcraft-" + suffix + ".tmp";
+    return in_folder(folder, temporary_prefix + std::string(suffix) + temporary_suffix);
+}
+
+// Whether a name has the form temporary_name() gives: three hexadecimal fields between the prefix and the
+// suffix. Other names, the library's own temporaries over Windows' GDI+ among them, are left alone.
+bool is_temporary_name(const std::string& name) {
+    const std::size_t prefix = sizeof temporary_prefix - 1, suffix = sizeof temporary_suffix - 1;
+    if (name.size() <= prefix + suffix || name.compare(0, prefix, temporary_prefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, temporary_suffix) != 0)
+        return false;
+    int fields = 1;
+    bool digit_before = false;
+    for (std::size_t i = prefix; i < name.size() - suffix; ++i) {
+        const char c = name[i];
+        if (c == '-' && digit_before) {
+            ++fields;
+            digit_before = false;
+        } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) {
+            digit_before = true;
+        } else {
+            return false;
+        }
+    }
+    return fields == 3 && digit_before;
+}
+
+// True when this process now holds the file's lock; a live save holds its file's until it is renamed.
+bool locked_here(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+// Removes the files that killed saves left in the folder: those under a temporary name whose lock nobody
+// holds. A file is locked before it has a name, or (see claim_named) is given up by its writer when a
+// sweep locked it first, so no live save's file is taken.
+void remove_dead_leftovers(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    while (const struct dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (!is_temporary_name(name)) continue;
+        const std::string path = in_folder(folder, name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat facts;
+        if (::fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && locked_here(fd)) ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(listing);
 }
 
 // Follows symbolic links one by one to the path of the file they name, which need not exist yet: a link
@@ -87,8 +142,9 @@ Gdiplus::Status status_for(int error) {
 }  // namespace
 
 ReplacingFile::~ReplacingFile() {
-    if (fd_ >= 0) ::close(fd_);
+    // Unlinked while still locked, so that no sweep takes the name for a leftover meanwhile.
     if (!temporary_.empty() && !committed_) ::unlink(temporary_.c_str());
+    if (fd_ >= 0) ::close(fd_);
 }
 
 Gdiplus::Status ReplacingFile::open() {
@@ -104,12 +160,13 @@ Gdiplus::Status ReplacingFile::open() {
             return Gdiplus::AccessDenied;
     }
     folder_ = folder_of(target_);
+    remove_dead_leftovers(folder_);
 
 #ifdef O_TMPFILE
     // An unnamed file is used only where it can be given a name at the end: through /proc.
     if (!test_build::unnamed_files_refused()) {
         fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (fd_ >= 0 && ::access(descriptor_path(fd_).c_str(), F_OK) != 0) {
+        if (fd_ >= 0 && (::access(descriptor_path(fd_).c_str(), F_OK) != 0 || !locked_here(fd_))) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -127,12 +184,26 @@ Gdiplus::Status ReplacingFile::open_named() {
     for (int attempt = 0; attempt < creation_attempts && fd_ < 0; ++attempt) {
         std::string candidate = temporary_name(folder_);
         fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
-            temporary_ = std::move(candidate);
-        else if (errno != EEXIST)
+        if (fd_ >= 0) {
+            if (claim_named(candidate)) {
+                temporary_ = std::move(candidate);
+            } else {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        } else if (errno != EEXIST) {
             return status_for(errno);
+        }
     }
     return fd_ >= 0 ? Gdiplus::Ok : Gdiplus::Win32Error;
+}
+
+// A named file exists a moment before its writer locks it. A sweep that locked it in that moment removes
+// it: the writer then fails to lock it, or finds its name gone or another file's, and takes a new name.
+bool ReplacingFile::claim_named(const std::string& candidate) {
+    struct stat opened, named;
+    return locked_here(fd_) && ::fstat(fd_, &opened) == 0 && ::stat(candidate.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // Links the unnamed file into the folder: straight under the target's name when there was no file to
@@ -164,13 +235,14 @@ Gdiplus::Status ReplacingFile::commit() {
         const Gdiplus::Status named = give_name();
         if (named != Gdiplus::Ok) return named;
     }
-    // Once fsync has succeeded the data are on the disk: close has nothing left to report.
-    ::close(fd_);
-    fd_ = -1;
     if (!committed_) {
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) return status_for(errno);
         committed_ = true;
     }
+    // Closed (and so unlocked) only once the temporary name is gone. Once fsync has succeeded the data are
+    // on the disk: close has nothing left to report.
+    ::close(fd_);
+    fd_ = -1;
     return sync_folder(folder_) ? Gdiplus::Ok : Gdiplus::Win32Error;
 }
 

@@ -2,6 +2,9 @@
 // - it is written where it has no name yet (an unnamed file of the target's folder, where the kernel has
 //   them; otherwise a hidden temporary name that no page extension matches), so that a save killed
 //   halfway leaves nothing that looks like a page, and usually nothing at all;
+// - the file is locked (flock) from its creation until it has the target's name, so a temporary name
+//   whose file nobody locks is a killed save's leftover: each replacement removes those of its folder
+//   before it writes, and never the file of a save still writing;
 // - its data reach the disk before it takes the target's name, and the folder's entry after, so that a
 //   crash leaves either the old file or the whole new one;
 // - a symbolic link is followed to the file it names (which may not exist yet): the file is replaced and
@@ -33,6 +36,7 @@ public:
 
 private:
     Gdiplus::Status open_named();
+    bool claim_named(const std::string& candidate);
     Gdiplus::Status give_name();
 
     std::string target_;     // with every symbolic link followed

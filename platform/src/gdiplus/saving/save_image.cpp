@@ -1,11 +1,13 @@
-// GdipSaveImageToFile: the encoder named by its class identifier writes the bitmap into a file that
-// replaces the target only when complete.
+// GdipSaveImageToFile: the encoder named by its class identifier writes the bitmap, with the encoder
+// parameters it takes, into a file that replaces the target only when complete. The parameters are read
+// before the file is opened, so a refused one leaves the target as it was.
 #include <new>
 
 #include "../bitmaps/bitmap_object.h"
 #include "../file_name.h"
 #include "../runtime.h"
 #include "encoder_list.h"
+#include "encoder_parameters.h"
 #include "replacing_file.h"
 
 namespace Gdiplus::DllExports {
@@ -17,17 +19,18 @@ GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filenam
     Status settled = Ok;
     vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
     if (!bitmap) return settled;
-    const vcplatform::EncodeFunction encode = vcplatform::encoder_for(*encoder);
-    if (!encode) return UnknownImageFormat;
-    // The encoders write their defaults only; settings asked for would be silently dropped.
-    if (parameters && parameters->Count > 0) return NotImplemented;
+    const vcplatform::EncoderEntry entry = vcplatform::encoder_for(*encoder);
+    if (!entry.encode) return UnknownImageFormat;
+    vcplatform::EncodeSettings settings;
+    const Status read = vcplatform::read_encoder_parameters(parameters, entry.takes, settings);
+    if (read != Ok) return read;
     try {
         std::string path;
         if (!vcplatform::file_system_name(filename, path)) return InvalidParameter;
         vcplatform::ReplacingFile file(std::move(path));
         const Status opened = file.open();
         if (opened != Ok) return opened;
-        const Status encoded = encode(*bitmap, file.descriptor());
+        const Status encoded = entry.encode(*bitmap, file.descriptor(), settings);
         if (encoded != Ok) return encoded;
         return file.commit();
     } catch (const std::bad_alloc&) {

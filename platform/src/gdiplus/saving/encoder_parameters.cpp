@@ -1,0 +1,52 @@
+// GDI+'s encoder parameters come as a count followed by that many records, each a GUID, a value type and
+// a pointer to its values; the ones here have one Long value each.
+#include "encoder_parameters.h"
+
+namespace vcplatform {
+namespace {
+
+bool one_long(const Gdiplus::EncoderParameter& parameter, ULONG& value) {
+    if (parameter.Type != Gdiplus::EncoderParameterValueTypeLong || parameter.NumberOfValues < 1 || !parameter.Value)
+        return false;
+    value = *static_cast<const ULONG*>(parameter.Value);
+    return true;
+}
+
+bool compression_known(ULONG value) {
+    switch (value) {
+        case Gdiplus::EncoderValueCompressionLZW:
+        case Gdiplus::EncoderValueCompressionCCITT3:
+        case Gdiplus::EncoderValueCompressionCCITT4:
+        case Gdiplus::EncoderValueCompressionRle:
+        case Gdiplus::EncoderValueCompressionNone:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool depth_known(ULONG value) { return value == 1 || value == 4 || value == 8 || value == 24 || value == 32; }
+
+}  // namespace
+
+Gdiplus::Status read_encoder_parameters(const Gdiplus::EncoderParameters* parameters, unsigned takes,
+                                        EncodeSettings& settings) {
+    if (!parameters) return Gdiplus::Ok;
+    for (UINT i = 0; i < parameters->Count; ++i) {
+        const Gdiplus::EncoderParameter& parameter = parameters->Parameter[i];
+        ULONG value = 0;
+        if (parameter.Guid == Gdiplus::EncoderQuality && (takes & takes_quality)) {
+            if (!one_long(parameter, value) || value > 100) return Gdiplus::InvalidParameter;
+            settings.quality = static_cast<int>(value);
+        } else if (parameter.Guid == Gdiplus::EncoderCompression && (takes & takes_compression)) {
+            if (!one_long(parameter, value) || !compression_known(value)) return Gdiplus::InvalidParameter;
+            settings.compression = value;
+        } else if (parameter.Guid == Gdiplus::EncoderColorDepth && (takes & takes_depth)) {
+            if (!one_long(parameter, value) || !depth_known(value)) return Gdiplus::InvalidParameter;
+            settings.depth = static_cast<UINT>(value);
+        }
+    }
+    return Gdiplus::Ok;
+}
+
+}  // namespace vcplatform

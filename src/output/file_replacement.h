@@ -1,0 +1,44 @@
+// A file that takes a target's place only once it is whole: GDI+ writes it under a temporary name beside
+// the target, its data are flushed, and MoveFileExW moves it over the target with the move written
+// through. A save that fails or is killed before the move leaves the old file as it was.
+//
+// The temporary name says that it is one and whose it is: ".vellumcraft-pid<P>-at<C>-<N>.tmp", P the
+// writer's process id, C its creation time, N a count of the process's saves. Each replacement first
+// removes the leftovers of killed saves in its folder: a name whose process is gone, or whose process id
+// now belongs to a process created at another time. A live save's file is never removed, nor one of a
+// process that can't be looked at.
+//
+// The stand-in's GDI+ replaces a file durably by itself (and keeps its mode and owner, and the symbolic
+// link to it), so over the stand-in GDI+ writes the target and this class has nothing to do.
+#pragma once
+
+#include <memory>
+
+#include "Vellumcraft.h"
+
+namespace Vellumcrafting {
+
+class FileReplacement {
+public:
+    // Removes dead saves' leftovers beside target and names this save's file. Check status() first.
+    explicit FileReplacement(const WCHAR* target);
+    // Removes the written file unless it was moved over the target.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // status_ok, or status_out_of_memory when the temporary name could not be made.
+    int status() const { return status_; }
+    // Where GDI+ writes the new file.
+    const WCHAR* written_path() const;
+    // Flushes the written file and moves it over the target: status_ok or status_save_failed.
+    int commit();
+
+private:
+    const WCHAR* target_;
+    std::unique_ptr<WCHAR[]> temporary_;  // null over the stand-in
+    bool committed_ = false;
+    int status_ = status_ok;
+};
+
+}  // namespace Vellumcrafting
