@@ -4,12 +4,13 @@ ImageMagick and Pillow.
 
     check_pdf.py PDF PAGE...
 
-Each PAGE is "KIND,SOURCE,NUMBER,PAPER": what the page's images must be (ccitt, jpeg or lossless, as
+Each PAGE is "KIND,SOURCE,NUMBER,PAPER[,COLOUR]": what the page's images must be (ccitt, jpeg or lossless, as
 pdfimages -list names their encoding: ccitt, jpeg, image), the file and page (from 0) they must give back
 (a JPEG byte for byte; anything else pixel for pixel, as ImageMagick decodes it, the page's strips
 stacked), and
 the sheet: "own" for a MediaBox of the source's pixels at the resolution Pillow reads (96 dpi where it reads
-none), to a twentieth of a point, or a4 or letter. Prints what differs and exits 1; exits 0 when all agree.
+none), to a twentieth of a point, or a4 or letter; and where given, the images' colour as pdfimages
+-list names it (gray, index, rgb, cmyk). Prints what differs and exits 1; exits 0 when all agree.
 """
 import glob
 import os
@@ -28,9 +29,9 @@ def run(*command):
 
 
 def listed_images(pdf):
-    """(page, encoding) of each image, in order."""
+    """(page, encoding, colour) of each image, in order."""
     lines = run("pdfimages", "-list", pdf).stdout.splitlines()[2:]
-    return [(int(line.split()[0]), line.split()[8]) for line in lines if line.strip()]
+    return [(int(line.split()[0]), line.split()[8], line.split()[5]) for line in lines if line.strip()]
 
 
 def media_boxes(pdf, count):
@@ -90,11 +91,14 @@ def main(pdf, pages):
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run(["pdfimages", "-j", "-png", "-p", pdf, os.path.join(folder, "image")], check=True)
         for index, page in enumerate(pages):
-            kind, source, number, paper = page.split(",")
+            kind, source, number, paper, *colour = page.split(",")
             width, height = expected_box(source, int(number), paper)
-            found = [e for p, e in images if p == index + 1]
+            found = [e for p, e, _ in images if p == index + 1]
             if not found or any(e != ENCODING[kind] for e in found):
                 faults.append("page %d: images encoded %s, %s expected" % (index + 1, found, ENCODING[kind]))
+            colours = [c for p, _, c in images if p == index + 1]
+            if colour and any(c != colour[0] for c in colours):
+                faults.append("page %d: images in %s, %s expected" % (index + 1, colours, colour[0]))
             if index < len(boxes) and (abs(boxes[index][0] - width) > 0.05 or abs(boxes[index][1] - height) > 0.05):
                 faults.append("page %d: MediaBox %s, %.2f x %.2f expected" % (index + 1, boxes[index], width, height))
             files = sorted(glob.glob(os.path.join(folder, "image-%03d-*" % (index + 1))))

@@ -124,6 +124,81 @@ TEST_F(PdfDocument, FilesGoInAsTheyAreOrDecodedAndReadBackExactly) {
     EXPECT_TRUE(checked(target, expected));
 }
 
+unsigned black_and_white(LONG x, LONG y) { return (x + 2 * y) % 5 < 2 || x == y ? 0x000000u : 0xffffffu; }
+unsigned grey_levels(LONG x, LONG y) { return 0x010101u * ((x * 7u + y * 13u) & 0xffu); }
+unsigned five_colours(LONG x, LONG y) {
+    static const unsigned colours[] = {0xff0000u, 0x00ff00u, 0x0000ffu, 0x123456u, 0xfedcbau};
+    return colours[(x + 3 * y) % 5];
+}
+unsigned many_colours(LONG x, LONG y) {
+    return (x * 37u & 0xffu) << 16 | (y * 59u & 0xffu) << 8 | ((x * y + 11u) & 0xffu);
+}
+
+// An image object's page goes in by the smallest lossless form its pixels allow, encoded by GDI+.
+TEST_F(PdfDocument, ImageObjectsPagesGoInByTheirSmallestLosslessForm) {
+    struct Case {
+        unsigned (*pattern)(LONG, LONG);
+        LONG width, height, dpi_x, dpi_y;
+        const char* kind;
+        const char* colour;
+    } cases[] = {
+#ifdef _WIN32
+        // Wine's TIFF encoder ignores CCITT4: the page goes in as 1-bit PNG data.
+        {black_and_white, 37, 23, 200, 100, "lossless", "gray"},
+#else
+        {black_and_white, 37, 23, 200, 100, "ccitt", "gray"},
+#endif
+        {grey_levels, 40, 30, 96, 96, "lossless", "gray"},
+        {five_colours, 41, 17, 300, 300, "lossless", "index"},
+        {many_colours, 64, 64, 72, 144, "lossless", "rgb"},
+    };
+    const std::string target = scratch.path("objects.pdf");
+    pdf::PdfDocument document;
+    ASSERT_EQ(begin(document, target), vc::status_ok);
+    std::vector<std::string> expected;
+    int number = 0;
+    for (const Case& c : cases) {
+        CVellumcraft image;
+        ASSERT_TRUE(take_page(image, c.width, c.height, c.pattern, c.dpi_x, c.dpi_y));
+        ASSERT_EQ(document.add_image_page(image), vc::status_ok);
+        const std::string page = scratch.path("page" + std::to_string(number++) + ".bmp");
+        ASSERT_EQ(image.save_file(page.c_str(), static_cast<UINT>(page.size()), CVellumcraft::save_mode_bmp),
+                  vc::status_ok);
+        expected.push_back(std::string(c.kind) + "," + page + ",0,own," + c.colour);
+    }
+    ASSERT_EQ(document.finish(), vc::status_ok);
+    EXPECT_TRUE(checked(target, expected));
+    for (const std::string& name : listing(scratch.root()))
+        EXPECT_TRUE(name == "objects.pdf" || name.find(".bmp") != std::string::npos) << name << " left behind";
+}
+
+// At a quality, pages go in as JPEG (grey where every pixel is); Wine's encoder writes its own quality.
+TEST_F(PdfDocument, AtAQualityPagesGoInAsJpeg) {
+    const std::string target = scratch.path("jpeg.pdf");
+    pdf::PdfDocument document;
+    pdf::DocumentSettings settings;
+    settings.quality = 60;
+    ASSERT_EQ(begin(document, target, settings), vc::status_ok);
+    CVellumcraft colour, grey;
+    ASSERT_TRUE(take_page(colour, 64, 48, many_colours, 150, 150));
+    ASSERT_TRUE(take_page(grey, 64, 48, grey_levels, 150, 150));
+    ASSERT_EQ(document.add_image_page(colour), vc::status_ok);
+    ASSERT_EQ(document.add_image_page(grey), vc::status_ok);
+    // A file that can't go in as it is goes in as JPEG too.
+    ASSERT_EQ(add(document, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
+    ASSERT_EQ(document.finish(), vc::status_ok);
+#ifndef _WIN32
+    const std::string list = scratch.path("list.txt");
+    ASSERT_EQ(std::system(("pdfimages -list " + target + " > " + list).c_str()), 0);
+    const std::string listed = file_bytes(list);
+    std::size_t jpegs = 0;
+    for (std::size_t at = listed.find(" jpeg "); at != std::string::npos; at = listed.find(" jpeg ", at + 1)) ++jpegs;
+    EXPECT_EQ(jpegs, 3u) << listed;
+    EXPECT_NE(listed.find("gray    1   8  jpeg"), std::string::npos) << listed;
+    EXPECT_EQ(std::system(("qpdf --check " + target + " > /dev/null").c_str()), 0);
+#endif
+}
+
 TEST_F(PdfDocument, AJpegFileIsItsOwnBytesInTheDocument) {
     // Byte for byte: the whole file lies in the document at one place.
     const char* jpegs[] = {"jpeg_cmyk.jpg", "jpeg_ycck.jpg", "jpeg_rgb_420_progressive.jpg"};

@@ -1,6 +1,7 @@
 #include "pdf_document.h"
 
 #include "../../frame/wide_path.h"
+#include "encoded_page.h"
 
 namespace Vellumcrafting::pdf {
 
@@ -69,31 +70,52 @@ int PdfDocument::add_file_page(const char* path, UINT length, UINT page) {
 int PdfDocument::add_image_page(const CVellumcraft& image) {
     if (!container_) return status_null_pointer;
     if (!image.image_is_valid()) return status_null_pointer;
-    // The encoder writes a file beside the target, read back and deleted at once.
-    const bool jpeg = settings_.quality > 0;
-    std::string encoded = target_ + "." + std::to_string(++encoded_pages_) + (jpeg ? ".page.jpg" : ".page.png");
-    const CVellumcraft::save_mode mode = jpeg ? CVellumcraft::save_mode_jpeg : CVellumcraft::save_mode_png;
-    const int saved = image.save_file(encoded.data(), static_cast<UINT>(encoded.size()), mode);
-    const WidePath wide(encoded.data(), static_cast<UINT>(encoded.size()));
-    if (saved != status_ok) {
-        if (wide.status() == status_ok) DeleteFileW(wide.name());
-        return saved;
+    PageImages page;
+    std::vector<BYTE> bytes;
+    int status = status_ok;
+    if (settings_.quality > 0) {
+        // JPEG at the host's quality, grey where every pixel is.
+        save_options jpeg;
+        jpeg.quality = settings_.quality;
+        jpeg.depth = save_options::depth_auto;
+        status = encode_page(image, target_, CVellumcraft::save_mode_jpeg, jpeg, bytes);
+        MemoryBytes source(std::move(bytes));
+        if (status == status_ok && !read_jpeg_page(source, page)) status = status_save_failed;
+        return status == status_ok ? add_encoded_page(image, page, source) : status;
     }
-    int status = status_save_failed;
-    {
-        SourceFile source;
-        PageImages page;
-        if (wide.status() == status_ok && source.open(wide.name()) &&
-            (jpeg ? read_jpeg_page(source, page) : read_png_page(source, page))) {
-            LONG dpi_x = 0, dpi_y = 0;
-            image.image_resolution_get(dpi_x, dpi_y);
-            page.dpi_x = dpi_x;
-            page.dpi_y = dpi_y;
-            status = add_carried_page(page, source);
-        }
+    // A black-and-white page as CCITT G4 from the TIFF encoder; the encoder refuses any other page.
+    save_options bilevel;
+    bilevel.compression = save_options::compression_ccitt4;
+    bilevel.depth = save_options::depth_auto;
+    status = encode_page(image, target_, CVellumcraft::save_mode_tiff, bilevel, bytes);
+    if (status == status_ok) {
+        MemoryBytes source(std::move(bytes));
+        TiffPagePlace first;
+        // An encoder that wrote other than G4 (Wine's ignores the compression) leaves the page to PNG.
+        if (read_g4_tiff_page(source, 0, page, first)) return add_encoded_page(image, page, source);
+        page = PageImages{};
+        bytes.clear();
+    } else if (status != status_unsupported_save_options) {
+        return status;
     }
-    if (wide.status() == status_ok) DeleteFileW(wide.name());
-    return status;
+    // Otherwise the smallest lossless form the PNG encoder gives: 8-bit grey, a palette of at most 256
+    // colours, or RGB, as its IDAT data.
+    save_options smallest;
+    smallest.depth = save_options::depth_auto;
+    status = encode_page(image, target_, CVellumcraft::save_mode_png, smallest, bytes);
+    if (status != status_ok) return status;
+    MemoryBytes source(std::move(bytes));
+    if (!read_png_page(source, page)) return status_save_failed;
+    return add_encoded_page(image, page, source);
+}
+
+int PdfDocument::add_encoded_page(const CVellumcraft& image, PageImages& page, ByteSource& source) {
+    // The object's own resolution, as the saves hand it to the encoder.
+    LONG dpi_x = 0, dpi_y = 0;
+    image.image_resolution_get(dpi_x, dpi_y);
+    page.dpi_x = dpi_x;
+    page.dpi_y = dpi_y;
+    return add_carried_page(page, source);
 }
 
 int PdfDocument::finish() {

@@ -45,6 +45,7 @@ public:
 
 private:
     int add_carried_page(const PageImages& page, ByteSource& source);
+    int add_encoded_page(const CVellumcraft& image, PageImages& page, ByteSource& source);
     // The file at path, open for reading: the one kept from the last page, or opened now; null if it can't be.
     SourceFile* open_source(const WCHAR* path);
 
@@ -58,7 +59,6 @@ private:
     std::basic_string<WCHAR> source_path_;
     std::unique_ptr<SourceFile> source_;
     TiffPagePlace tiff_place_;
-    unsigned long encoded_pages_ = 0;
 };
 
 }  // namespace Vellumcrafting::pdf
