@@ -34,12 +34,12 @@ for _ in $(seq 300); do pages+=(page.tif); done
 tiffcp -c g4 "${pages[@]}" scan300.tif
 convert -size 3000x2000 plasma:fractal -seed 3 -quality 85 -units PixelsPerInch -density 300 photo.jpg
 convert -size 1200x900 plasma: -depth 8 -colors 16 -units PixelsPerInch -density 150 +dither PNG8:palette.png
-convert -size 1200x900 gradient:black-white -colorspace Gray -depth 8 PNG8:grey.png
+convert -size 1200x900 gradient:black-white -colorspace Gray -depth 8 -define png:color-type=0 grey.png
 convert -size 1200x900 plasma: -depth 8 -type TrueColor PNG24:rgb.png
 
 median() {  # the median wall time in seconds of running "$@" $runs times
   if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 1 --runs "$runs" --export-json times.json "$*" >/dev/null 2>&1
+    hyperfine -N --warmup 2 --runs "$runs" --export-json times.json "$*" >/dev/null 2>&1
     python3 -c 'import json; print("%.3f" % json.load(open("times.json"))["results"][0]["median"])'
   else
     local times=()
