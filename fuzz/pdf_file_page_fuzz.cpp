@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VCFUZZ_CHECK_EQ(document.begin(target.path().c_str(), static_cast<UINT>(target.path().size()), {}), status_ok);
         for (UINT page = 0; page < 2; ++page) {
             const std::size_t pages = document.page_count();
-            const int status =
-                document.add_file_page(file.path().c_str(), static_cast<UINT>(file.path().size()), page);
+            const int status = document.add_file_page(file.path().c_str(), static_cast<UINT>(file.path().size()), page);
             VCFUZZ_CHECK(vcfuzz::is_take_in_status(status) || status == status_no_such_page);
             VCFUZZ_CHECK_EQ(document.page_count(), pages + (status == status_ok ? 1u : 0u));
         }
