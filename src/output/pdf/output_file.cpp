@@ -13,8 +13,14 @@ std::atomic<unsigned long> sequence{0};
 
 }  // namespace
 
-std::basic_string<WCHAR> OutputFile::sibling_name(const WCHAR* target, unsigned long number, const char* suffix) {
-    std::basic_string<WCHAR> name(target);
+std::basic_string<WCHAR> OutputFile::sibling_name(const std::basic_string<WCHAR>& target, unsigned long number,
+                                                  const char* suffix) {
+    const WCHAR separators[] = {'/', 0};  // only the stand-in names its own files
+    const std::size_t slash = target.find_last_of(separators);
+    const std::size_t leaf = slash == std::basic_string<WCHAR>::npos ? 0 : slash + 1;
+    std::basic_string<WCHAR> name = target.substr(0, leaf);
+    name += static_cast<WCHAR>('.');
+    name += target.substr(leaf);
     name += static_cast<WCHAR>('.');
     char digits[2 * sizeof number + 1];
     int count = 0;
@@ -35,21 +41,38 @@ bool OutputFile::open(const WCHAR* target) {
     offset_ = 0;
     if (!target || !target[0]) return false;
     target_ = target;
+    replacement_.reset(new (std::nothrow) FileReplacement(target_.c_str()));
+    if (!replacement_ || replacement_->status() != status_ok) {
+        replacement_.reset();
+        return false;
+    }
+    if (replacement_->written_path() == target_.c_str()) {
+        replacement_.reset();  // the stand-in: GDI+ would replace the file itself, this class must
+        if (!open_own_temporary()) return false;
+    } else {
+        file_ = CreateFileW(replacement_->written_path(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+        if (file_ == INVALID_HANDLE_VALUE) {
+            replacement_.reset();
+            return false;
+        }
+    }
+    buffer_.reserve(buffer_size);
+    return true;
+}
+
+bool OutputFile::open_own_temporary() {
     // The address of this object and a process-wide count make names that other writers seldom share;
     // CREATE_NEW makes sure of it.
     const unsigned long base = static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(this) >> 4);
     for (int attempt = 0; attempt < creation_attempts; ++attempt) {
-        temporary_ = sibling_name(target, base + sequence.fetch_add(1), ".vellumcraft-tmp");
+        temporary_ = sibling_name(target_, base + sequence.fetch_add(1), ".vellumcraft-tmp");
         file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file_ != INVALID_HANDLE_VALUE) break;
+        if (file_ != INVALID_HANDLE_VALUE) return true;
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
-    if (file_ == INVALID_HANDLE_VALUE) {
-        temporary_.clear();
-        return false;
-    }
-    buffer_.reserve(buffer_size);
-    return true;
+    temporary_.clear();
+    return false;
 }
 
 bool OutputFile::drain() {
@@ -79,24 +102,35 @@ bool OutputFile::write(const void* bytes, std::size_t count) {
 }
 
 bool OutputFile::commit() {
-    if (!drain() || !FlushFileBuffers(file_)) {
+    if (!drain()) {
         abandon();
         return false;
     }
-    const bool closed = CloseHandle(file_);
+    bool moved = false;
+    if (replacement_) {
+        // The replacement flushes the file through a handle of its own, once this one is closed.
+        close();
+        moved = replacement_->commit() == status_ok;
+        replacement_.reset();
+    } else {
+        const bool flushed = FlushFileBuffers(file_) != 0;
+        close();
+        moved = flushed &&
+                MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (moved) temporary_.clear();
+    }
+    if (!moved) abandon();
+    return moved;
+}
+
+void OutputFile::close() {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
-    if (!closed ||
-        !MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        abandon();
-        return false;
-    }
-    temporary_.clear();
-    return true;
 }
 
 void OutputFile::abandon() {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
+    close();
+    replacement_.reset();  // deletes its file unless it was moved over the target
     if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
     temporary_.clear();
     buffer_.clear();

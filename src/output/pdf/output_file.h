@@ -1,11 +1,15 @@
 // The file a document is written into: a new file beside the target, under a name of its own, that takes the
 // target's name only once it is whole and on disk. Until then the target is untouched; a document given up,
-// or a write that fails, deletes the new file.
+// or a write that fails, deletes the new file. On Windows the file is the saves' own replacement, with their
+// temporary name (whose leftovers later saves remove); over the stand-in, whose GDI+ replaces files itself,
+// it is a hidden file of this class's naming, moved over the target in the same way.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../file_replacement.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting::pdf {
@@ -30,14 +34,18 @@ public:
     // Deletes the new file; the target stays as it was.
     void abandon();
 
-    // A name beside target, unused when it was tried: target, a dot, the sequence in hex and the suffix.
-    static std::basic_string<WCHAR> sibling_name(const WCHAR* target, unsigned long sequence, const char* suffix);
+    // A hidden name beside target: a dot, the target's name, a dot, the number in hex and the suffix.
+    static std::basic_string<WCHAR> sibling_name(const std::basic_string<WCHAR>& target, unsigned long number,
+                                                 const char* suffix);
 
 private:
     bool drain();
+    bool open_own_temporary();
+    void close();
 
     HANDLE file_ = INVALID_HANDLE_VALUE;
-    std::basic_string<WCHAR> target_, temporary_;
+    std::basic_string<WCHAR> target_, temporary_;  // temporary_: the own name, where there is no replacement
+    std::unique_ptr<FileReplacement> replacement_;
     std::vector<BYTE> buffer_;
     ULONGLONG offset_ = 0;
     bool failed_ = false;
