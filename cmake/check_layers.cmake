@@ -1,17 +1,35 @@
 # Fails on an include that runs against the layers: the library reaches the platform only through its
 # public header, the stand-in never includes the library, and inside the stand-in each area includes only
 # the areas below it:
-#   gdiplus -> codecs -> raster -> base;  gdiplus -> gdi, kernel -> base
+#   gdiplus -> codecs -> raster -> base;  gdiplus -> gdi, kernel -> base;  raster -> gdi
 # where base is the files at the top of platform/src (the worker pool, large buffers, picture sizes, the
-# test build's questions). Run as a test: cmake -DSOURCE=<tree> -P check_layers.cmake
+# test build's questions). An area is entered from another through its own top files (codecs through the
+# format table and decode_image, gdiplus through nothing: it is the top). Within an area the rooms (its
+# folders, and its top files as a room of their own) run down too:
+#   codecs:  the top (the format table, decoding by it) -> one folder a format -> common
+#   gdiplus: drawing -> bitmaps, scaling;  saving -> bitmaps;  bitmaps -> the top (the runtime, translation)
+# Only gdiplus (and the shipped build's answers to the test build's questions, which stand apart from the
+# layers) includes GDI+'s public headers: the areas below speak the raster layer's words. A room never
+# includes another room at its own level (a format never includes another format).
+# Run as a test: cmake -DSOURCE=<tree> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(below_base "")
 set(below_kernel base)
 set(below_gdi base)
-set(below_raster base)
+set(below_raster base gdi)
 set(below_codecs base raster)
 set(below_gdiplus base kernel gdi raster codecs)
+
+# The rooms of an area, each with the rooms below it; "top" is the area's own top files.
+set(rooms_codecs_top formats common)
+set(rooms_codecs_formats common)
+set(rooms_codecs_common "")
+set(rooms_gdiplus_drawing bitmaps scaling top)
+set(rooms_gdiplus_saving bitmaps top)
+set(rooms_gdiplus_bitmaps top)
+set(rooms_gdiplus_scaling "")
+set(rooms_gdiplus_top "")
 
 set(platform_src ${SOURCE}/platform/src)
 set(faults "")
@@ -40,13 +58,35 @@ function(includes_of path result)
   set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
-# The stand-in's own files: each include of another area must name an area below.
+# The room of a file within its area: top, one of the area's named rooms, or `formats` for a codec's folder.
+function(room_of path area result)
+  file(RELATIVE_PATH relative ${platform_src} ${path})
+  if(relative MATCHES "^${area}/([^/]+)/")
+    set(room ${CMAKE_MATCH_1})
+    if(area STREQUAL "codecs" AND NOT room STREQUAL "common")
+      set(room formats)
+    endif()
+  else()
+    set(room top)
+  endif()
+  set(${result} ${room} PARENT_SCOPE)
+endfunction()
+
+# The stand-in's own files: each include of another area must name an area below, through its top files,
+# and each include of another room of the same area a room below.
 file(GLOB_RECURSE platform_files ${platform_src}/*.h ${platform_src}/*.cpp)
 foreach(path IN LISTS platform_files)
   area_of(${path} area)
   if(NOT DEFINED below_${area})
     list(APPEND faults "${path}: the area ${area} has no place among the layers (cmake/check_layers.cmake)")
     continue()
+  endif()
+  room_of(${path} ${area} room)
+  # The shipped build answers every layer's test questions with "nothing asked"; it is linked alone.
+  get_filename_component(file_name ${path} NAME)
+  set(apart FALSE)
+  if(area STREQUAL "base" AND file_name STREQUAL "shipped_build.cpp")
+    set(apart TRUE)
   endif()
   includes_of(${path} includes)
   get_filename_component(folder ${path} DIRECTORY)
@@ -59,7 +99,12 @@ foreach(path IN LISTS platform_files)
     endif()
     string(REGEX REPLACE "^quoted:" "" name "${include}")
     if(name MATCHES "^vcplatform/")
-      continue()  # the stand-in's public headers, beneath every area
+      # The stand-in's public headers: the Windows types, kernel and GDI beneath every area; GDI+'s only
+      # for GDI+ itself.
+      if(name MATCHES "^vcplatform/gdiplus" AND NOT area STREQUAL "gdiplus" AND NOT apart)
+        list(APPEND faults "${path}: ${area} includes GDI+'s ${name}; it speaks the raster layer's words")
+      endif()
+      continue()
     endif()
     get_filename_component(target ${folder}/${name} ABSOLUTE)
     file(RELATIVE_PATH from_source ${SOURCE} ${target})
@@ -67,9 +112,29 @@ foreach(path IN LISTS platform_files)
       list(APPEND faults "${path}: includes ${name}, outside the stand-in's code")
       continue()
     endif()
+    if(apart)
+      continue()
+    endif()
     area_of(${target} target_area)
-    if(NOT target_area STREQUAL area AND NOT target_area IN_LIST below_${area})
-      list(APPEND faults "${path}: ${area} includes ${name} of ${target_area}, which is not below it")
+    room_of(${target} ${target_area} target_room)
+    if(NOT target_area STREQUAL area)
+      if(NOT target_area IN_LIST below_${area})
+        list(APPEND faults "${path}: ${area} includes ${name} of ${target_area}, which is not below it")
+      elseif(NOT target_room STREQUAL "top")
+        list(APPEND faults "${path}: includes ${name}, inside ${target_area}'s ${target_room}; enter ${target_area} through its top files")
+      endif()
+    elseif(NOT target_room STREQUAL room OR (room STREQUAL "formats" AND NOT target STREQUAL path))
+      file(RELATIVE_PATH own ${platform_src} ${folder})
+      get_filename_component(target_folder ${target} DIRECTORY)
+      file(RELATIVE_PATH theirs ${platform_src} ${target_folder})
+      if(target_room STREQUAL room AND own STREQUAL theirs)
+        continue()  # the same folder
+      endif()
+      if(NOT DEFINED rooms_${area}_${room})
+        list(APPEND faults "${path}: the room ${own} has no place among ${area}'s rooms (cmake/check_layers.cmake)")
+      elseif(NOT target_room IN_LIST rooms_${area}_${room})
+        list(APPEND faults "${path}: the room ${own} includes ${name} of ${theirs}, which is not below it")
+      endif()
     endif()
   endforeach()
 endforeach()

@@ -1,6 +1,6 @@
 // The shipped library's answers to the test build's questions: nothing is watched and nothing fails on
 // request. The test build links platform/testing/ instead of this file.
-#include "test_build.h"
+#include "gdiplus/gdiplus_test_build.h"
 
 namespace vcplatform::test_build {
 

@@ -1,12 +1,13 @@
 // Where the stand-in's test build watches and steers it. The shipped library answers every one of these
 // with "nothing asked" (shipped_build.cpp); the test build links platform/testing/ in its place, which
-// records the calls and makes the failures its tests ask for. Nothing here is exported.
+// records the calls and makes the failures its tests ask for. Nothing here is exported. What it asks of GDI+'s
+// own calls is in gdiplus/gdiplus_test_build.h.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "vcplatform/gdiplus_types.h"
+#include "vcplatform/win_types.h"
 
 namespace vcplatform::test_build {
 
@@ -22,16 +23,6 @@ bool picture_refused(std::size_t bytes);
 // Where the memory facts (/proc/meminfo, /proc/self/..., /sys/fs/cgroup/...) are read: under the folder the test
 // gave, or "" for the system's own.
 std::string memory_facts_root();
-
-// GDI+ start-up: called with the version asked for; a status other than Ok is answered instead of
-// starting, and the call may throw where the test asked it to.
-Gdiplus::Status startup_asked(UINT32 version);
-void started(ULONG_PTR token, int running);
-void shut_down(ULONG_PTR token, int running);
-
-// Draws and turns: the status the test asked the next one to answer; Ok when none.
-Gdiplus::Status draw_failure();
-Gdiplus::Status rotate_flip_failure();
 
 // Saves: whether the test asked them to write under a temporary name, as where the kernel has no unnamed files,
 // and whether it asked the next sync of the file's data or of its folder to fail.

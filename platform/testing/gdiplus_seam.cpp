@@ -3,8 +3,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "../src/gdiplus/gdiplus_test_build.h"
 #include "../src/handle_counts.h"
-#include "../src/test_build.h"
 #include "vcplatform_seam.h"
 
 namespace vcplatform {

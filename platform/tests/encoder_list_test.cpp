@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -101,6 +103,60 @@ TEST_F(EncoderList, WrongCountOrTooSmallABufferIsRefused) {
     EXPECT_EQ(GetImageEncoders(count, size, nullptr), InvalidParameter);
     EXPECT_EQ(GetImageEncodersSize(nullptr, &size), InvalidParameter);
     EXPECT_EQ(GetImageEncodersSize(&count, nullptr), InvalidParameter);
+}
+
+// Every format read: one decoder a format, in GDI+'s order, each with a file of its format that the decoder
+// list's own signature and format identifier describe, and an encoder's flag only where there is one.
+struct ExpectedDecoder {
+    const char* file;
+    std::uint32_t clsid_first;
+    const char16_t* description;
+    bool encodes;
+};
+
+const ExpectedDecoder expected_decoders[] = {
+    {"bmp_24bpp_topdown.bmp", 0x557cf400, u"BMP", true}, {"jpeg_grey.jpg", 0x557cf401, u"JPEG", true},
+    {"gif_single.gif", 0x557cf402, u"GIF", true},        {"tiff_3pages_strips.tif", 0x557cf405, u"TIFF", true},
+    {"png_grey.png", 0x557cf406, u"PNG", true},          {"ico_png.ico", 0x557cf407, u"ICO", false},
+};
+
+TEST_F(EncoderList, EveryFormatReadHasADecoderThatDescribesItsFiles) {
+    UINT count = 0, size = 0;
+    ASSERT_EQ(GetImageDecodersSize(&count, &size), Ok);
+    ASSERT_EQ(count, std::size(expected_decoders));
+    std::unique_ptr<BYTE[]> buffer(new BYTE[size]);
+    auto* records = reinterpret_cast<ImageCodecInfo*>(buffer.get());
+    ASSERT_EQ(GetImageDecoders(count, size, records), Ok);
+    EXPECT_NE(GetImageDecoders(count, size - 1, records), Ok);
+    for (UINT i = 0; i < count; ++i) {
+        const ImageCodecInfo& r = records[i];
+        const ExpectedDecoder& e = expected_decoders[i];
+        SCOPED_TRACE(e.file);
+        const CLSID clsid{e.clsid_first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        EXPECT_TRUE(r.Clsid == clsid);
+        EXPECT_EQ(std::u16string(r.FormatDescription), e.description);
+        EXPECT_TRUE(r.Flags & ImageCodecFlagsDecoder);
+        EXPECT_EQ((r.Flags & ImageCodecFlagsEncoder) != 0, e.encodes);
+
+        const std::string path = std::string(VC_TEST_DATA) + "/" + e.file;
+        BYTE head[8] = {};
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        const std::size_t length = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        bool signed_so = false;
+        for (DWORD k = 0; k < r.SigCount; ++k)
+            signed_so |= length >= r.SigSize && std::memcmp(head, r.SigPattern + k * r.SigSize, r.SigSize) == 0;
+        EXPECT_TRUE(signed_so);
+
+        std::u16string wide(path.begin(), path.end());
+        GpBitmap* bitmap = nullptr;
+        ASSERT_EQ(DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(wide.c_str()), &bitmap), Ok);
+        GUID raw{};
+        EXPECT_EQ(DllExports::GdipGetImageRawFormat(bitmap, &raw), Ok);
+        EXPECT_TRUE(raw == r.FormatID);
+        DllExports::GdipDisposeImage(bitmap);
+    }
 }
 
 TEST(EncoderListStopped, AnswersNotInitializedWhileGdiplusIsStopped) {

@@ -54,6 +54,8 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipSetImagePalette(GpImage* image, GDIPCONST
 // Encoders and saving.
 VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageEncodersSize(UINT* count, UINT* size);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageDecodersSize(UINT* count, UINT* size);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageDecoders(UINT count, UINT size, ImageCodecInfo* decoders);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filename,
                                                        GDIPCONST CLSID* encoder,
                                                        GDIPCONST EncoderParameters* parameters);

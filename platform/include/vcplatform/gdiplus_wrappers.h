@@ -340,6 +340,12 @@ inline Status GetImageEncodersSize(UINT* numEncoders, UINT* size) {
 inline Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders) {
     return DllExports::GdipGetImageEncoders(numEncoders, size, encoders);
 }
+inline Status GetImageDecodersSize(UINT* numDecoders, UINT* size) {
+    return DllExports::GdipGetImageDecodersSize(numDecoders, size);
+}
+inline Status GetImageDecoders(UINT numDecoders, UINT size, ImageCodecInfo* decoders) {
+    return DllExports::GdipGetImageDecoders(numDecoders, size, decoders);
+}
 
 }  // namespace Gdiplus
 

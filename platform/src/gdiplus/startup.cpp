@@ -3,8 +3,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "../test_build.h"
 #include "../worker_pool.h"
+#include "gdiplus_test_build.h"
 #include "runtime.h"
 
 namespace {

@@ -28,12 +28,12 @@ bool describe_bit_fields(const BITMAPINFO* info, DibDescription& d) {
     if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0) return false;
     const WORD bits = info->bmiHeader.biBitCount;
     if (bits == 16 && same_masks(masks, masks_565)) {
-        d.format = PixelFormat16bppRGB565;
+        d.format = format_16bpp_rgb565;
     } else if (bits == 16) {
-        d.format = PixelFormat16bppRGB555;
+        d.format = format_16bpp_rgb555;
         if (!same_masks(masks, masks_555)) std::memcpy(d.channel_masks, masks, sizeof masks);
     } else if (bits == 32) {
-        d.format = PixelFormat32bppRGB;
+        d.format = format_32bpp_rgb;
         if (!same_masks(masks, masks_888)) std::memcpy(d.channel_masks, masks, sizeof masks);
     } else {
         return false;
@@ -44,22 +44,22 @@ bool describe_bit_fields(const BITMAPINFO* info, DibDescription& d) {
 bool describe_rgb(WORD bits, DibDescription& d) {
     switch (bits) {
         case 1:
-            d.format = PixelFormat1bppIndexed;
+            d.format = format_1bpp_indexed;
             return true;
         case 4:
-            d.format = PixelFormat4bppIndexed;
+            d.format = format_4bpp_indexed;
             return true;
         case 8:
-            d.format = PixelFormat8bppIndexed;
+            d.format = format_8bpp_indexed;
             return true;
         case 16:
-            d.format = PixelFormat16bppRGB555;
+            d.format = format_16bpp_rgb555;
             return true;
         case 24:
-            d.format = PixelFormat24bppRGB;
+            d.format = format_24bpp_rgb;
             return true;
         case 32:
-            d.format = PixelFormat32bppRGB;
+            d.format = format_32bpp_rgb;
             return true;
         default:
             return false;
@@ -106,12 +106,11 @@ bool describe_dib(const BITMAPINFO* info, DibDescription& d) {
     return true;
 }
 
-void read_dib_colours(const BITMAPINFO* info, const DibDescription& d, Gdiplus::ARGB* colours) {
+void read_dib_colours(const BITMAPINFO* info, const DibDescription& d, ARGB* colours) {
     const BYTE* table = reinterpret_cast<const BYTE*>(info) + d.colour_table_offset;
     for (UINT i = 0; i < d.colour_count; ++i) {
         const BYTE* entry = table + 4 * static_cast<std::size_t>(i);
-        colours[i] = 0xff000000u | (static_cast<Gdiplus::ARGB>(entry[2]) << 16) |
-                     (static_cast<Gdiplus::ARGB>(entry[1]) << 8) | entry[0];
+        colours[i] = 0xff000000u | (static_cast<ARGB>(entry[2]) << 16) | (static_cast<ARGB>(entry[1]) << 8) | entry[0];
     }
 }
 

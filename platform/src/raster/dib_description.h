@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
+#include "raster_types.h"
 #include "vcplatform/gdi.h"
-#include "vcplatform/gdiplus.h"
 
 namespace vcplatform {
 
@@ -13,7 +13,7 @@ struct DibDescription {
     UINT width = 0;
     UINT height = 0;
     bool top_down = false;  // negative biHeight: the first row in memory is the top one
-    Gdiplus::PixelFormat format = PixelFormatUndefined;
+    PixelFormat format = format_undefined;
     // Red, green and blue masks of a bit-field DIB whose masks are not the format's own; else all zero.
     DWORD channel_masks[3] = {0, 0, 0};
     std::size_t stride = 0;  // bytes per row, padded to 4
@@ -33,6 +33,6 @@ struct DibDescription {
 bool describe_dib(const BITMAPINFO* info, DibDescription& description);
 
 // The colour table of an indexed DIB as opaque ARGB (the reserved byte of each entry is ignored).
-void read_dib_colours(const BITMAPINFO* info, const DibDescription& description, Gdiplus::ARGB* colours);
+void read_dib_colours(const BITMAPINFO* info, const DibDescription& description, ARGB* colours);
 
 }  // namespace vcplatform

@@ -10,12 +10,11 @@
 
 namespace vcplatform {
 
-Gdiplus::Status Picture::allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format) {
+Outcome Picture::allocate(UINT new_width, UINT new_height, PixelFormat new_format) {
     PictureSize size;
-    if (!picture_size(new_width, new_height, Gdiplus::GetPixelFormatSize(new_format), size))
-        return Gdiplus::OutOfMemory;
+    if (!picture_size(new_width, new_height, format_bits(new_format), size)) return Outcome::out_of_memory;
     PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, true)), FreeDeleter{size.bytes});
-    if (!fresh) return Gdiplus::OutOfMemory;
+    if (!fresh) return Outcome::out_of_memory;
     storage_ = std::move(fresh);
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::own;
@@ -24,7 +23,7 @@ Gdiplus::Status Picture::allocate(UINT new_width, UINT new_height, Gdiplus::Pixe
     format = new_format;
     scan0_ = storage_.get();
     stride_ = static_cast<std::ptrdiff_t>(size.stride);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 void Picture::own_rows_are_bottom_up() {
@@ -33,8 +32,7 @@ void Picture::own_rows_are_bottom_up() {
     stride_ = -stride_;
 }
 
-void Picture::wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT new_height,
-                   Gdiplus::PixelFormat new_format) {
+void Picture::wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT new_height, PixelFormat new_format) {
     storage_.reset();
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::callers;
@@ -45,40 +43,40 @@ void Picture::wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT n
     stride_ = row_stride;
 }
 
-Gdiplus::Status Picture::allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed) {
+Outcome Picture::allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed) {
     // Section rows are as wide as a DIB section's header can say.
-    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
+    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Outcome::out_of_memory;
     PictureSize size;
-    if (!picture_size(new_width, new_height, 32, size)) return Gdiplus::OutOfMemory;
+    if (!picture_size(new_width, new_height, 32, size)) return Outcome::out_of_memory;
     const std::size_t row_bytes = size.stride, total = size.bytes;
     LargeBlock fresh(allocate_large(total, zeroed), total);
-    if (!fresh) return Gdiplus::OutOfMemory;
+    if (!fresh) return Outcome::out_of_memory;
     section_pixels_ = std::move(fresh);
     storage_.reset();
     place_ = PixelPlace::section_layout;
     width = new_width;
     height = new_height;
-    format = PixelFormat24bppRGB;
+    format = format_24bpp_rgb;
     // Bottom-up: the top row is the last in memory.
     scan0_ = section_pixels_.get() + (total - row_bytes);
     stride_ = -static_cast<std::ptrdiff_t>(row_bytes);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Gdiplus::Status Picture::promise_section_pixels(UINT new_width, UINT new_height) {
-    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Gdiplus::OutOfMemory;
+Outcome Picture::promise_section_pixels(UINT new_width, UINT new_height) {
+    if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Outcome::out_of_memory;
     PictureSize size;
     if (!picture_size(new_width, new_height, 32, size) || test_build::picture_refused(size.bytes))
-        return Gdiplus::OutOfMemory;
+        return Outcome::out_of_memory;
     section_pixels_ = LargeBlock();
     storage_.reset();
     place_ = PixelPlace::with_source;
     width = new_width;
     height = new_height;
-    format = PixelFormat24bppRGB;
+    format = format_24bpp_rgb;
     scan0_ = nullptr;
     stride_ = 0;
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 void Picture::set_source(std::shared_ptr<const PixelSource> source, UINT frame) {
@@ -99,7 +97,7 @@ void Picture::take_frame(Picture& decoded, UINT new_frame) {
     place_ = decoded.place_;
     dpi_x = decoded.dpi_x;
     dpi_y = decoded.dpi_y;
-    pending_turn_ = Gdiplus::RotateNoneFlipNone;
+    pending_turn_ = Turn::none;
     frame_ = new_frame;
     decoded.place_ = PixelPlace::none;
     decoded.scan0_ = nullptr;

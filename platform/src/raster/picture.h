@@ -11,7 +11,7 @@
 
 #include "../large_buffers.h"
 #include "../memory_reach.h"
-#include "vcplatform/gdiplus.h"
+#include "raster_types.h"
 
 namespace vcplatform {
 
@@ -27,7 +27,7 @@ struct FreeDeleter {
 using PixelStorage = std::unique_ptr<BYTE[], FreeDeleter>;
 
 struct FrameDimension {
-    GUID id;
+    FrameKind kind;
     UINT frame_count;
 };
 
@@ -38,7 +38,7 @@ class Picture;
 class PixelSource {
 public:
     virtual ~PixelSource() = default;
-    virtual Gdiplus::Status decode(UINT frame, Picture& into) const = 0;
+    virtual Outcome decode(UINT frame, Picture& into) const = 0;
 };
 
 // Where a picture's pixels are. Every change from one place to another is made by Picture's own members
@@ -56,17 +56,18 @@ class Picture {
 public:
     UINT width = 0;
     UINT height = 0;
-    Gdiplus::PixelFormat format = PixelFormat32bppARGB;
+    PixelFormat format = format_32bpp_argb;
 
     // Colour table of indexed formats, as ARGB.
-    std::vector<Gdiplus::ARGB> palette;
+    std::vector<ARGB> palette;
     // For 16 and 32-bit bit-field DIBs: the red, green and blue masks. All zero means the format's own layout.
     DWORD channel_masks[3] = {0, 0, 0};
 
-    Gdiplus::REAL dpi_x = 96.0f;
-    Gdiplus::REAL dpi_y = 96.0f;
-    GUID raw_format = Gdiplus::ImageFormatMemoryBMP;
-    std::vector<FrameDimension> dimensions{{Gdiplus::FrameDimensionPage, 1}};
+    float dpi_x = 96.0f;
+    float dpi_y = 96.0f;
+    // The format of the file decoded, as the format table names it; all zero for a picture made in memory.
+    GUID raw_format{};
+    std::vector<FrameDimension> dimensions{{FrameKind::page, 1}};
 
     Picture() = default;
     Picture(const Picture&) = delete;
@@ -78,7 +79,7 @@ public:
         return scan0_ + static_cast<std::ptrdiff_t>(y) * stride_;
     }
     std::ptrdiff_t row_stride() const { return stride_; }
-    UINT bits_per_pixel() const { return Gdiplus::GetPixelFormatSize(format); }
+    UINT bits_per_pixel() const { return format_bits(format); }
 
     PixelPlace place() const { return place_; }
     bool has_section_pixels() const { return place_ == PixelPlace::section_layout; }
@@ -90,21 +91,21 @@ public:
 
     // Storage of its own for width x height pixels of the format, top-down with rows padded to 4 bytes,
     // zero-filled (a big one on the worker pool: a frame-sized bitmap made for every repaint would otherwise
-    // spend a good part of the repaint clearing on one thread). OutOfMemory (and nothing changed) when it
+    // spend a good part of the repaint clearing on one thread). out_of_memory (and nothing changed) when it
     // can't be had or the size does not fit.
-    Gdiplus::Status allocate(UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
+    Outcome allocate(UINT new_width, UINT new_height, PixelFormat new_format);
     // The rows just written into storage of its own lie bottom-up, as a DIB's do: the last row in memory
     // is the top one.
     void own_rows_are_bottom_up();
     // Wraps a caller's rows, which are never written.
-    void wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT new_height, Gdiplus::PixelFormat new_format);
+    void wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT new_height, PixelFormat new_format);
     // Section pixels for width x height pixels of 24bppRGB, zero-filled only when asked: a decoder that writes
-    // every byte of every row asks for none. OutOfMemory (and nothing changed) when they can't be had.
-    Gdiplus::Status allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed);
+    // every byte of every row asks for none. out_of_memory (and nothing changed) when they can't be had.
+    Outcome allocate_section_pixels(UINT new_width, UINT new_height, bool zeroed);
     // The size and format of section pixels that the source decodes when they are first read, as if they
     // had been handed to a section already. The same refusals as allocate_section_pixels, bar the
     // allocation itself, which is made when they are decoded.
-    Gdiplus::Status promise_section_pixels(UINT new_width, UINT new_height);
+    Outcome promise_section_pixels(UINT new_width, UINT new_height);
     // The block of section pixels, for a decoder that fills it as a whole.
     LargeBlock& section_block() { return section_pixels_; }
 
@@ -124,25 +125,25 @@ public:
     // A rotate-flip not yet carried out on the pixels, which still have their old width and height. It is
     // made when something reads the pixels (settle_turn), or folded into the making of a DIB section, which
     // then reads the old pixels once instead of writing a turned copy first.
-    void record_turn(Gdiplus::RotateFlipType type) { pending_turn_ = type; }
-    Gdiplus::RotateFlipType pending_turn() const { return pending_turn_; }
-    bool turn_pending() const { return pending_turn_ != Gdiplus::RotateNoneFlipNone; }
+    void record_turn(Turn type) { pending_turn_ = type; }
+    Turn pending_turn() const { return pending_turn_; }
+    bool turn_pending() const { return pending_turn_ != Turn::none; }
     UINT shown_width() const { return (static_cast<int>(pending_turn_) & 1) ? height : width; }
     UINT shown_height() const { return (static_cast<int>(pending_turn_) & 1) ? width : height; }
 
     // --- Reading the pixels (pixel_states.cpp). On failure the picture is as it was.
 
     // Brings back pixels that are with the source by decoding it again (as section pixels): the status of
-    // that decoding when it fails, Win32Error when the source gives other pixels than it promised.
-    Gdiplus::Status restore();
+    // that decoding when it fails, win32_error when the source gives other pixels than it promised.
+    Outcome restore();
     // Restores the pixels and turns section pixels into the picture's format; a pending turn stays pending.
-    Gdiplus::Status settle_format();
-    // Carries out a pending turn on pixels in the picture's format. OutOfMemory (and the turn still pending)
+    Outcome settle_format();
+    // Carries out a pending turn on pixels in the picture's format. out_of_memory (and the turn still pending)
     // when the turned pixels can't be had.
-    Gdiplus::Status settle_turn();
+    Outcome settle_turn();
     // Makes the pixels what the picture shows, in its format: restores them, turns section pixels into the
     // format, and carries out a pending turn. Every reader of the pixels calls it first.
-    Gdiplus::Status settle();
+    Outcome settle();
 
     // Gives up section pixels, which the source decodes again when they are next read: room is wanted for
     // another frame. Nothing changes for a picture without a source.
@@ -157,7 +158,7 @@ public:
     }
 
 private:
-    Gdiplus::Status pack_section_pixels();
+    Outcome pack_section_pixels();
 
     PixelPlace place_ = PixelPlace::none;
     // Where the top row is, and the distance to the next; null while no pixels are held.
@@ -168,7 +169,7 @@ private:
     LargeBlock section_pixels_;
     std::shared_ptr<const PixelSource> source_;
     UINT frame_ = 0;
-    Gdiplus::RotateFlipType pending_turn_ = Gdiplus::RotateNoneFlipNone;
+    Turn pending_turn_ = Turn::none;
 };
 
 }  // namespace vcplatform

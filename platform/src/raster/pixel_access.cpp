@@ -6,8 +6,6 @@
 namespace vcplatform {
 namespace {
 
-using Gdiplus::ARGB;
-
 inline ARGB argb(unsigned a, unsigned r, unsigned g, unsigned b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
 inline unsigned expand5(unsigned v) { return (v << 3) | (v >> 2); }
@@ -69,22 +67,22 @@ void read_masked_row(const Picture& bitmap, const BYTE* src, ARGB* out) {
 
 }  // namespace
 
-bool pixel_format_supported(Gdiplus::PixelFormat format) {
+bool pixel_format_supported(PixelFormat format) {
     switch (format) {
-        case PixelFormat1bppIndexed:
-        case PixelFormat4bppIndexed:
-        case PixelFormat8bppIndexed:
-        case PixelFormat16bppGrayScale:
-        case PixelFormat16bppRGB555:
-        case PixelFormat16bppRGB565:
-        case PixelFormat16bppARGB1555:
-        case PixelFormat24bppRGB:
-        case PixelFormat32bppRGB:
-        case PixelFormat32bppARGB:
-        case PixelFormat32bppPARGB:
-        case PixelFormat48bppRGB:
-        case PixelFormat64bppARGB:
-        case PixelFormat64bppPARGB:
+        case format_1bpp_indexed:
+        case format_4bpp_indexed:
+        case format_8bpp_indexed:
+        case format_16bpp_gray:
+        case format_16bpp_rgb555:
+        case format_16bpp_rgb565:
+        case format_16bpp_argb1555:
+        case format_24bpp_rgb:
+        case format_32bpp_rgb:
+        case format_32bpp_argb:
+        case format_32bpp_pargb:
+        case format_48bpp_rgb:
+        case format_64bpp_argb:
+        case format_64bpp_pargb:
             return true;
         default:
             return false;
@@ -99,66 +97,66 @@ void read_row_argb(const Picture& bitmap, UINT y, ARGB* out) {
         return;
     }
     switch (bitmap.format) {
-        case PixelFormat1bppIndexed:
+        case format_1bpp_indexed:
             for (UINT x = 0; x < w; ++x) out[x] = palette_entry(bitmap, (src[x >> 3] >> (7 - (x & 7))) & 1u);
             break;
-        case PixelFormat4bppIndexed:
+        case format_4bpp_indexed:
             for (UINT x = 0; x < w; ++x) out[x] = palette_entry(bitmap, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xfu);
             break;
-        case PixelFormat8bppIndexed:
+        case format_8bpp_indexed:
             for (UINT x = 0; x < w; ++x) out[x] = palette_entry(bitmap, src[x]);
             break;
-        case PixelFormat16bppGrayScale:
+        case format_16bpp_gray:
             for (UINT x = 0; x < w; ++x) {
                 unsigned g = read16(src + 2 * x) >> 8;
                 out[x] = argb(255, g, g, g);
             }
             break;
-        case PixelFormat16bppRGB555:
+        case format_16bpp_rgb555:
             for (UINT x = 0; x < w; ++x) {
                 unsigned v = read16(src + 2 * x);
                 out[x] = argb(255, expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31));
             }
             break;
-        case PixelFormat16bppRGB565:
+        case format_16bpp_rgb565:
             for (UINT x = 0; x < w; ++x) {
                 unsigned v = read16(src + 2 * x);
                 out[x] = argb(255, expand5((v >> 11) & 31), expand6((v >> 5) & 63), expand5(v & 31));
             }
             break;
-        case PixelFormat16bppARGB1555:
+        case format_16bpp_argb1555:
             for (UINT x = 0; x < w; ++x) {
                 unsigned v = read16(src + 2 * x);
                 out[x] =
                     argb((v & 0x8000u) ? 255 : 0, expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31));
             }
             break;
-        case PixelFormat24bppRGB:
+        case format_24bpp_rgb:
             for (UINT x = 0; x < w; ++x) out[x] = argb(255, src[3 * x + 2], src[3 * x + 1], src[3 * x]);
             break;
-        case PixelFormat32bppRGB:
+        case format_32bpp_rgb:
             for (UINT x = 0; x < w; ++x) out[x] = read32(src + 4 * x) | 0xff000000u;
             break;
-        case PixelFormat32bppARGB:
+        case format_32bpp_argb:
             std::memcpy(out, src, static_cast<std::size_t>(w) * 4);
             break;
-        case PixelFormat32bppPARGB:
+        case format_32bpp_pargb:
             for (UINT x = 0; x < w; ++x)
                 out[x] = unpremultiply(src[4 * x + 3], src[4 * x + 2], src[4 * x + 1], src[4 * x]);
             break;
-        case PixelFormat48bppRGB:
+        case format_48bpp_rgb:
             for (UINT x = 0; x < w; ++x) {
                 const BYTE* p = src + 6 * x;
                 out[x] = argb(255, p[5], p[3], p[1]);
             }
             break;
-        case PixelFormat64bppARGB:
+        case format_64bpp_argb:
             for (UINT x = 0; x < w; ++x) {
                 const BYTE* p = src + 8 * x;
                 out[x] = argb(p[7], p[5], p[3], p[1]);
             }
             break;
-        case PixelFormat64bppPARGB:
+        case format_64bpp_pargb:
             for (UINT x = 0; x < w; ++x) {
                 const BYTE* p = src + 8 * x;
                 out[x] = unpremultiply(p[7], p[5], p[3], p[1]);

@@ -34,40 +34,40 @@ void clear_unwritten(BYTE* pixels, std::size_t stride_, UINT width, UINT height,
 }  // namespace
 
 // Section pixels into 24bppRGB storage of the picture's own, top-down with zeroed fill bytes.
-Gdiplus::Status Picture::pack_section_pixels() {
-    if (place_ != PixelPlace::section_layout) return Gdiplus::Ok;
+Outcome Picture::pack_section_pixels() {
+    if (place_ != PixelPlace::section_layout) return Outcome::ok;
     PictureSize size;
-    if (!picture_size(width, height, 24, size)) return Gdiplus::OutOfMemory;
+    if (!picture_size(width, height, 24, size)) return Outcome::out_of_memory;
     const std::size_t row_bytes = size.stride;
     PixelStorage rows(static_cast<BYTE*>(allocate_large(size.bytes, true)), FreeDeleter{size.bytes});
-    if (!rows) return Gdiplus::OutOfMemory;
+    if (!rows) return Outcome::out_of_memory;
     for (UINT y = 0; y < height; ++y) pack_row(row(y), rows.get() + y * row_bytes, width);
     storage_ = std::move(rows);
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::own;
     scan0_ = storage_.get();
     stride_ = static_cast<std::ptrdiff_t>(row_bytes);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Gdiplus::Status Picture::restore() {
-    if (place_ != PixelPlace::with_source) return Gdiplus::Ok;
-    if (!source_) return Gdiplus::Win32Error;
+Outcome Picture::restore() {
+    if (place_ != PixelPlace::with_source) return Outcome::ok;
+    if (!source_) return Outcome::win32_error;
     try {
         // Decoded into a picture of its own, so that the facts a caller may have set since (its resolution)
         // stay as they are.
         std::unique_ptr<Picture> fresh(new Picture());
-        const Gdiplus::Status decoded = source_->decode(frame_, *fresh);
-        if (decoded != Gdiplus::Ok) return decoded;
+        const Outcome decoded = source_->decode(frame_, *fresh);
+        if (decoded != Outcome::ok) return decoded;
         if (!fresh->has_section_pixels() || fresh->width != width || fresh->height != height)
-            return Gdiplus::Win32Error;
+            return Outcome::win32_error;
         section_pixels_ = std::move(fresh->section_pixels_);
         place_ = PixelPlace::section_layout;
         scan0_ = fresh->scan0_;
         stride_ = fresh->stride_;
-        return Gdiplus::Ok;
+        return Outcome::ok;
     } catch (const std::bad_alloc&) {
-        return Gdiplus::OutOfMemory;
+        return Outcome::out_of_memory;
     }
 }
 
@@ -79,16 +79,16 @@ void Picture::let_go_of_section_pixels() {
     stride_ = 0;
 }
 
-Gdiplus::Status Picture::settle_turn() {
-    if (!turn_pending()) return Gdiplus::Ok;
+Outcome Picture::settle_turn() {
+    if (!turn_pending()) return Outcome::ok;
     const UINT turned_width = shown_width();
     const UINT turned_height = shown_height();
     const UINT bits = bits_per_pixel();
     PictureSize size;
-    if (!picture_size(turned_width, turned_height, bits, size)) return Gdiplus::OutOfMemory;
+    if (!picture_size(turned_width, turned_height, bits, size)) return Outcome::out_of_memory;
     const std::size_t row_bytes = size.stride;
     PixelStorage turned(static_cast<BYTE*>(allocate_large(size.bytes, false)), FreeDeleter{size.bytes});
-    if (!turned) return Gdiplus::OutOfMemory;
+    if (!turned) return Outcome::out_of_memory;
     clear_unwritten(turned.get(), row_bytes, turned_width, turned_height, bits);
 
     turn_pixels(*this, pending_turn_, turned.get(), row_bytes);
@@ -100,18 +100,18 @@ Gdiplus::Status Picture::settle_turn() {
     stride_ = static_cast<std::ptrdiff_t>(row_bytes);
     width = turned_width;
     height = turned_height;
-    pending_turn_ = Gdiplus::RotateNoneFlipNone;
-    return Gdiplus::Ok;
+    pending_turn_ = Turn::none;
+    return Outcome::ok;
 }
 
-Gdiplus::Status Picture::settle_format() {
-    const Gdiplus::Status status = restore();
-    return status == Gdiplus::Ok ? pack_section_pixels() : status;
+Outcome Picture::settle_format() {
+    const Outcome status = restore();
+    return status == Outcome::ok ? pack_section_pixels() : status;
 }
 
-Gdiplus::Status Picture::settle() {
-    const Gdiplus::Status status = settle_format();
-    return status == Gdiplus::Ok ? settle_turn() : status;
+Outcome Picture::settle() {
+    const Outcome status = settle_format();
+    return status == Outcome::ok ? settle_turn() : status;
 }
 
 }  // namespace vcplatform

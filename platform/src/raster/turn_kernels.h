@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vcplatform/gdiplus.h"
+#include "raster_types.h"
 
 namespace vcplatform::turn_kernels {
 

@@ -19,7 +19,6 @@
 namespace vcplatform {
 namespace {
 
-using Gdiplus::RotateFlipType;
 using namespace turn_kernels;
 
 // Where source pixel (x, y) lands: (ox + xx * x + xy * y, oy + yx * x + yy * y) on the target. Each
@@ -29,7 +28,7 @@ struct Placement {
     int xx, xy, yx, yy;
 };
 
-Placement placement_for(RotateFlipType type, std::ptrdiff_t w, std::ptrdiff_t h) {
+Placement placement_for(Turn type, std::ptrdiff_t w, std::ptrdiff_t h) {
     switch (static_cast<int>(type)) {
         case 1:
             return {h - 1, 0, 0, -1, 1, 0};  // quarter turn clockwise
@@ -186,11 +185,11 @@ void turn_packed(const Picture& source, const Placement& p, BYTE* target, std::p
 
 }  // namespace
 
-void turn_rgb24_into_rgb32(const Picture& source, RotateFlipType type, BYTE* target_top, std::ptrdiff_t target_stride) {
+void turn_rgb24_into_rgb32(const Picture& source, Turn type, BYTE* target_top, std::ptrdiff_t target_stride) {
     turn_placed<3, 4>(source, placement_for(type, source.width, source.height), target_top, target_stride);
 }
 
-void turn_pixels(const Picture& source, RotateFlipType type, BYTE* target, std::size_t target_stride) {
+void turn_pixels(const Picture& source, Turn type, BYTE* target, std::size_t target_stride) {
     const Placement p = placement_for(type, source.width, source.height);
     const auto stride = static_cast<std::ptrdiff_t>(target_stride);
     switch (source.bits_per_pixel()) {

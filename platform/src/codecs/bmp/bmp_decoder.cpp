@@ -12,8 +12,6 @@
 namespace vcplatform::codecs {
 namespace {
 
-using Gdiplus::Status;
-
 constexpr DWORD bi_rgb = 0, bi_rle8 = 1, bi_rle4 = 2, bi_bitfields = 3, bi_alphabitfields = 6;
 
 inline std::uint32_t le16(const BYTE* p) { return static_cast<std::uint32_t>(p[0]) | (std::uint32_t(p[1]) << 8); }
@@ -40,13 +38,13 @@ bool known_header_size(std::uint32_t size) {
 }
 
 // Reads the file and info headers and the masks that follow a 40-byte header.
-Status read_header(ImageFile& file, BmpHeader& header) {
+Outcome read_header(ImageFile& file, BmpHeader& header) {
     BYTE bytes[14 + 124] = {};
     if (!file.read_exact(bytes, 18)) return file.short_data_status();
-    if (bytes[0] != 'B' || bytes[1] != 'M') return Gdiplus::UnknownImageFormat;
+    if (bytes[0] != 'B' || bytes[1] != 'M') return Outcome::unknown_image_format;
     header.pixel_offset = le32(bytes + 10);
     header.header_size = le32(bytes + 14);
-    if (!known_header_size(header.header_size)) return Gdiplus::UnknownImageFormat;
+    if (!known_header_size(header.header_size)) return Outcome::unknown_image_format;
     const std::uint32_t stored = std::min<std::uint32_t>(header.header_size, 124);
     if (!file.read_exact(bytes + 18, stored - 4)) return file.short_data_status();
     const BYTE* info = bytes + 14;
@@ -84,33 +82,33 @@ Status read_header(ImageFile& file, BmpHeader& header) {
             header.colour_table_offset += 4 * count;
         }
     }
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Status check_header(const BmpHeader& h) {
+Outcome check_header(const BmpHeader& h) {
     if (h.width <= 0 || h.height == 0 || h.height == std::numeric_limits<std::int32_t>::min())
-        return Gdiplus::GenericError;
+        return Outcome::generic_error;
     switch (h.compression) {
         case bi_rgb:
             if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32)
-                return Gdiplus::UnknownImageFormat;
-            return Gdiplus::Ok;
+                return Outcome::unknown_image_format;
+            return Outcome::ok;
         case bi_rle8:
         case bi_rle4:
-            if (h.bits != (h.compression == bi_rle8 ? 8u : 4u)) return Gdiplus::GenericError;
-            if (h.height < 0) return Gdiplus::GenericError;  // run-length data is always bottom-up
-            return Gdiplus::Ok;
+            if (h.bits != (h.compression == bi_rle8 ? 8u : 4u)) return Outcome::generic_error;
+            if (h.height < 0) return Outcome::generic_error;  // run-length data is always bottom-up
+            return Outcome::ok;
         case bi_bitfields:
         case bi_alphabitfields:
-            if (h.os2_v2) return Gdiplus::UnknownImageFormat;  // OS/2 Huffman and RLE24
-            if (h.bits != 16 && h.bits != 32) return Gdiplus::GenericError;
-            return Gdiplus::Ok;
+            if (h.os2_v2) return Outcome::unknown_image_format;  // OS/2 Huffman and RLE24
+            if (h.bits != 16 && h.bits != 32) return Outcome::generic_error;
+            return Outcome::ok;
         default:  // embedded JPEG or PNG, CMYK variants
-            return Gdiplus::UnknownImageFormat;
+            return Outcome::unknown_image_format;
     }
 }
 
-Status read_colour_table(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
+Outcome read_colour_table(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
     const std::uint32_t capacity = 1u << h.bits;
     std::uint32_t count = h.colours_used == 0 || h.colours_used > capacity ? capacity : h.colours_used;
     const std::uint32_t entry = h.core ? 3 : 4;
@@ -127,19 +125,19 @@ Status read_colour_table(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
         const BYTE* e = table + i * entry;
         bitmap.palette[i] = 0xff000000u | (DWORD(e[2]) << 16) | (DWORD(e[1]) << 8) | e[0];
     }
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 // Uncompressed pixels are described by the same reader as every other DIB header; only an alpha mask in
 // the standard places, which memory DIBs don't carry, makes an alpha format here.
-Gdiplus::PixelFormat alpha_format(const BmpHeader& h, Gdiplus::PixelFormat format) {
+PixelFormat alpha_format(const BmpHeader& h, PixelFormat format) {
     if (!h.has_masks || h.masks[3] == 0) return format;
-    if (format == PixelFormat32bppRGB && h.masks[3] == 0xff000000u) return PixelFormat32bppARGB;
-    if (format == PixelFormat16bppRGB555 && h.masks[3] == 0x8000u) return PixelFormat16bppARGB1555;
+    if (format == format_32bpp_rgb && h.masks[3] == 0xff000000u) return format_32bpp_argb;
+    if (format == format_16bpp_rgb555 && h.masks[3] == 0x8000u) return format_16bpp_argb1555;
     return format;
 }
 
-Status describe(const BmpHeader& h, DibDescription& description) {
+Outcome describe(const BmpHeader& h, DibDescription& description) {
     struct {
         BITMAPINFOHEADER header;
         DWORD masks[3];
@@ -152,27 +150,27 @@ Status describe(const BmpHeader& h, DibDescription& description) {
     const bool masked = h.has_masks && (h.masks[0] | h.masks[1] | h.masks[2]) != 0;
     info.header.biCompression = masked ? BI_BITFIELDS : BI_RGB;
     for (int i = 0; i < 3; ++i) info.masks[i] = h.masks[i];
-    if (!describe_dib(reinterpret_cast<const BITMAPINFO*>(&info), description)) return Gdiplus::GenericError;
+    if (!describe_dib(reinterpret_cast<const BITMAPINFO*>(&info), description)) return Outcome::generic_error;
     description.format = alpha_format(h, description.format);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Status decode_uncompressed(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
+Outcome decode_uncompressed(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
     DibDescription dib;
-    Status described = describe(h, dib);
-    if (described != Gdiplus::Ok) return described;
+    Outcome described = describe(h, dib);
+    if (described != Outcome::ok) return described;
     // The whole array must be in the file; checked before anything is allocated.
     const std::uint64_t available = file.size() > h.pixel_offset ? file.size() - h.pixel_offset : 0;
-    if (dib.image_bytes > available) return Gdiplus::GenericError;
+    if (dib.image_bytes > available) return Outcome::generic_error;
 
-    Status allocated = bitmap.allocate(dib.width, dib.height, dib.format);
-    if (allocated != Gdiplus::Ok) return allocated;
-    if (static_cast<std::size_t>(bitmap.row_stride()) != dib.stride) return Gdiplus::GenericError;
+    Outcome allocated = bitmap.allocate(dib.width, dib.height, dib.format);
+    if (allocated != Outcome::ok) return allocated;
+    if (static_cast<std::size_t>(bitmap.row_stride()) != dib.stride) return Outcome::generic_error;
     std::memcpy(bitmap.channel_masks, dib.channel_masks, sizeof bitmap.channel_masks);
     file.seek(h.pixel_offset);
     if (!file.read_exact(bitmap.row(0), static_cast<std::size_t>(dib.image_bytes))) return file.short_data_status();
     if (!dib.top_down) bitmap.own_rows_are_bottom_up();
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 // Run-length data into a top-down indexed bitmap. Pixels that deltas and early line ends skip keep index 0;
@@ -182,7 +180,7 @@ class RleReader {
 public:
     RleReader(ImageFile& file, Picture& bitmap, bool four_bit) : file_(file), bitmap_(bitmap), four_bit_(four_bit) {}
 
-    Status run() {
+    Outcome run() {
         UINT x = 0, row = 0;  // row counted from the bottom
         const UINT width = bitmap_.width, height = bitmap_.height;
         while (row < height) {
@@ -202,7 +200,7 @@ public:
                     ++row;
                     break;
                 case 1:  // end of bitmap
-                    return Gdiplus::Ok;
+                    return Outcome::ok;
                 case 2: {  // delta
                     int dx = next(), dy = next();
                     if (dy < 0) return file_.short_data_status();
@@ -230,7 +228,7 @@ public:
                 }
             }
         }
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
 
 private:
@@ -262,44 +260,43 @@ private:
     std::size_t length_ = 0, at_ = 0;
 };
 
-Status decode_run_length(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
+Outcome decode_run_length(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
     const bool four_bit = h.compression == bi_rle4;
-    Status allocated = bitmap.allocate(static_cast<UINT>(h.width), static_cast<UINT>(h.height),
-                                       four_bit ? PixelFormat4bppIndexed : PixelFormat8bppIndexed);
-    if (allocated != Gdiplus::Ok) return allocated;
+    Outcome allocated = bitmap.allocate(static_cast<UINT>(h.width), static_cast<UINT>(h.height),
+                                        four_bit ? format_4bpp_indexed : format_8bpp_indexed);
+    if (allocated != Outcome::ok) return allocated;
     file.seek(h.pixel_offset);
     return RleReader(file, bitmap, four_bit).run();
 }
 
-Gdiplus::REAL dpi_of(std::int32_t pixels_per_metre) {
-    return pixels_per_metre > 0 ? static_cast<Gdiplus::REAL>(pixels_per_metre * 0.0254) : 96.0f;
+float dpi_of(std::int32_t pixels_per_metre) {
+    return pixels_per_metre > 0 ? static_cast<float>(pixels_per_metre * 0.0254) : 96.0f;
 }
 
 }  // namespace
 
-Status decode_bmp(ImageFile& file, Picture& bitmap) {
+Outcome decode_bmp(ImageFile& file, Picture& bitmap) {
     BmpHeader header;
-    Status status = read_header(file, header);
-    if (status != Gdiplus::Ok) return status;
+    Outcome status = read_header(file, header);
+    if (status != Outcome::ok) return status;
     status = check_header(header);
-    if (status != Gdiplus::Ok) return status;
+    if (status != Outcome::ok) return status;
     if (header.pixel_offset < header.colour_table_offset || header.pixel_offset >= file.size())
-        return Gdiplus::GenericError;
+        return Outcome::generic_error;
 
     if (header.compression == bi_rle8 || header.compression == bi_rle4)
         status = decode_run_length(file, header, bitmap);
     else
         status = decode_uncompressed(file, header, bitmap);
-    if (status != Gdiplus::Ok) return status;
+    if (status != Outcome::ok) return status;
     if (header.bits <= 8) {
         status = read_colour_table(file, header, bitmap);
-        if (status != Gdiplus::Ok) return status;
+        if (status != Outcome::ok) return status;
     }
     bitmap.dpi_x = dpi_of(header.x_ppm);
     bitmap.dpi_y = dpi_of(header.y_ppm);
-    bitmap.raw_format = Gdiplus::ImageFormatBMP;
-    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, 1}};
-    return Gdiplus::Ok;
+    bitmap.dimensions = {{FrameKind::page, 1}};
+    return Outcome::ok;
 }
 
 }  // namespace vcplatform::codecs

@@ -72,14 +72,14 @@ bool write_rows_buffered(EncoderRows& rows, UINT height, FdWriter& out, std::siz
 
 }  // namespace
 
-Gdiplus::Status encode_bmp(const Picture& bitmap, int fd, const EncodeSettings&) {
+Outcome encode_bmp(const Picture& bitmap, int fd, const EncodeSettings&) {
     const std::size_t pixel_bytes = static_cast<std::size_t>(bitmap.width) * 3;
     const std::size_t row_bytes = (pixel_bytes + 3) & ~std::size_t(3);
     const unsigned long long image_bytes = static_cast<unsigned long long>(row_bytes) * bitmap.height;
     const unsigned long long file_bytes = file_header_bytes + info_header_bytes + image_bytes;
     if (file_bytes > 0xffffffffull || bitmap.width > static_cast<UINT>(INT_MAX) ||
         bitmap.height > static_cast<UINT>(INT_MAX))
-        return Gdiplus::ValueOverflow;
+        return Outcome::value_overflow;
 
     BYTE header[file_header_bytes + info_header_bytes] = {};
     header[0] = 'B';
@@ -95,20 +95,20 @@ Gdiplus::Status encode_bmp(const Picture& bitmap, int fd, const EncodeSettings&)
     put32(info + 20, static_cast<unsigned long>(image_bytes));
     put32(info + 24, pixels_per_metre(bitmap.dpi_x));
     put32(info + 28, pixels_per_metre(bitmap.dpi_y));
-    if (!write_fully(fd, header, sizeof header)) return Gdiplus::Win32Error;
+    if (!write_fully(fd, header, sizeof header)) return Outcome::win32_error;
 
     const std::size_t fill = row_bytes - pixel_bytes;
     EncoderRows rows(bitmap, RowLayout::bgr);
-    if (!rows.ready()) return Gdiplus::OutOfMemory;
+    if (!rows.ready()) return Outcome::out_of_memory;
     bool written;
     if (rows.in_place()) {
         written = write_rows_gathered(rows, bitmap.height, fd, fill);
     } else {
         FdWriter out(fd);
-        if (!out.ready()) return Gdiplus::OutOfMemory;
+        if (!out.ready()) return Outcome::out_of_memory;
         written = write_rows_buffered(rows, bitmap.height, out, fill);
     }
-    return written ? Gdiplus::Ok : Gdiplus::Win32Error;
+    return written ? Outcome::ok : Outcome::win32_error;
 }
 
 }  // namespace vcplatform

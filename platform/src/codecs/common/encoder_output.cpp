@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t writer_capacity = std::size_t(1) << 20;
 
 bool is_plain_24_bit(const Picture& bitmap) {
-    return bitmap.format == PixelFormat24bppRGB &&
+    return bitmap.format == format_24bpp_rgb &&
            (bitmap.channel_masks[0] | bitmap.channel_masks[1] | bitmap.channel_masks[2]) == 0;
 }
 
@@ -75,7 +75,7 @@ EncoderRows::EncoderRows(const Picture& bitmap, RowLayout layout)
       swap_only_(layout == RowLayout::rgb && is_plain_24_bit(bitmap)) {
     if (in_place_) return;
     packed_.reset(new (std::nothrow) BYTE[row_bytes_]);
-    if (!swap_only_) argb_.reset(new (std::nothrow) Gdiplus::ARGB[bitmap.width]);
+    if (!swap_only_) argb_.reset(new (std::nothrow) ARGB[bitmap.width]);
     ready_ = packed_ && (swap_only_ || argb_);
 }
 
@@ -92,7 +92,7 @@ const BYTE* EncoderRows::row(UINT y) {
         }
         return out;
     }
-    Gdiplus::ARGB* line = argb_.get();
+    ARGB* line = argb_.get();
     read_row_argb(bitmap_, y, line);
     switch (layout_) {
         case RowLayout::bgr:
@@ -121,7 +121,7 @@ const BYTE* EncoderRows::row(UINT y) {
     return out;
 }
 
-unsigned long pixels_per_metre(Gdiplus::REAL dpi) {
+unsigned long pixels_per_metre(float dpi) {
     double ppm = static_cast<double>(dpi) / 0.0254 + 0.5;
     if (!(ppm >= 0.0)) return 0;
     if (ppm > 2147483647.0) return 2147483647ul;
@@ -130,13 +130,13 @@ unsigned long pixels_per_metre(Gdiplus::REAL dpi) {
 
 IndexedTone indexed_tone(const Picture& bitmap) {
     const UINT bits = bitmap.bits_per_pixel();
-    if (!Gdiplus::IsIndexedPixelFormat(bitmap.format) || (bits != 1 && bits != 8)) return IndexedTone::colours;
+    if (!is_indexed_format(bitmap.format) || (bits != 1 && bits != 8)) return IndexedTone::colours;
     const std::size_t entries = std::size_t(1) << bits;
     if (bitmap.palette.size() != entries) return IndexedTone::colours;
     bool rising = true, falling = true;
     for (std::size_t i = 0; i < entries; ++i) {
-        const Gdiplus::ARGB up = 0xff000000u | static_cast<Gdiplus::ARGB>(i * 255 / (entries - 1)) * 0x010101u;
-        const Gdiplus::ARGB down = 0xff000000u | static_cast<Gdiplus::ARGB>(255 - i * 255 / (entries - 1)) * 0x010101u;
+        const ARGB up = 0xff000000u | static_cast<ARGB>(i * 255 / (entries - 1)) * 0x010101u;
+        const ARGB down = 0xff000000u | static_cast<ARGB>(255 - i * 255 / (entries - 1)) * 0x010101u;
         rising = rising && bitmap.palette[i] == up;
         falling = falling && bitmap.palette[i] == down;
     }

@@ -63,12 +63,12 @@ private:
     bool in_place_;
     bool swap_only_;  // 24-bit rows wanted with red and blue exchanged
     bool ready_ = true;
-    std::unique_ptr<Gdiplus::ARGB[]> argb_;
+    std::unique_ptr<ARGB[]> argb_;
     std::unique_ptr<BYTE[]> packed_;
 };
 
 // Whether a bitmap's pixels carry an alpha channel worth keeping.
-inline bool has_alpha(const Picture& bitmap) { return Gdiplus::IsAlphaPixelFormat(bitmap.format) != 0; }
+inline bool has_alpha(const Picture& bitmap) { return is_alpha_format(bitmap.format) != 0; }
 
 // How an indexed bitmap's colour table reads: grey levels from black up to white in index order, the same
 // from white down to black, or colours of their own. Only a full 1-bit or 8-bit table is read as grey.
@@ -76,6 +76,6 @@ enum class IndexedTone { grey, inverted_grey, colours };
 IndexedTone indexed_tone(const Picture& bitmap);
 
 // Dots per inch rounded to the nearest whole pixels per metre, as BMP and PNG record it.
-unsigned long pixels_per_metre(Gdiplus::REAL dpi);
+unsigned long pixels_per_metre(float dpi);
 
 }  // namespace vcplatform

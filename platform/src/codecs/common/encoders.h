@@ -7,11 +7,14 @@
 
 namespace vcplatform {
 
+// How a TIFF's pixels are coded; `standard` is the encoder's own choice (LZW).
+enum class TiffCompression { standard, lzw, ccitt3, ccitt4, rle, none };
+
 // What a save asks of an encoder beyond its format, from the encoder parameters it takes.
 struct EncodeSettings {
-    int quality = -1;       // JPEG's EncoderQuality, 0 to 100; -1 for the encoder's default
-    ULONG compression = 0;  // TIFF's EncoderCompression, an EncoderValueCompression value; 0 for the default
-    UINT depth = 0;         // TIFF's EncoderColorDepth in bits a pixel; 0 for the bitmap's own
+    int quality = -1;  // JPEG's EncoderQuality, 0 to 100; -1 for the encoder's default
+    TiffCompression compression = TiffCompression::standard;  // TIFF's EncoderCompression
+    UINT depth = 0;  // TIFF's EncoderColorDepth in bits a pixel; 0 for the bitmap's own
 };
 
 // Which encoder parameters an encoder takes; the others are ignored, as GDI+ ignores them.
@@ -22,10 +25,10 @@ enum EncoderTakes : unsigned {
     takes_depth = 4,
 };
 
-Gdiplus::Status encode_bmp(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Gdiplus::Status encode_jpeg(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Gdiplus::Status encode_gif(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Gdiplus::Status encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Gdiplus::Status encode_png(const Picture& bitmap, int fd, const EncodeSettings& settings);
+Outcome encode_bmp(const Picture& bitmap, int fd, const EncodeSettings& settings);
+Outcome encode_jpeg(const Picture& bitmap, int fd, const EncodeSettings& settings);
+Outcome encode_gif(const Picture& bitmap, int fd, const EncodeSettings& settings);
+Outcome encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings);
+Outcome encode_png(const Picture& bitmap, int fd, const EncodeSettings& settings);
 
 }  // namespace vcplatform

@@ -12,22 +12,22 @@
 namespace vcplatform::codecs {
 namespace {
 
-Gdiplus::Status status_of_errno(int error) {
+Outcome status_of_errno(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
-            return Gdiplus::FileNotFound;
+            return Outcome::file_not_found;
         case EACCES:
         case EPERM:
         case EISDIR:
         case EROFS:
-            return Gdiplus::AccessDenied;
+            return Outcome::access_denied;
         case ENOMEM:
-            return Gdiplus::OutOfMemory;
+            return Outcome::out_of_memory;
         default:
-            return Gdiplus::Win32Error;
+            return Outcome::win32_error;
     }
 }
 
@@ -51,18 +51,18 @@ std::shared_ptr<const KeptFile> ImageFile::keep() const {
     }
 }
 
-Gdiplus::Status ImageFile::open(const KeptFile& kept) {
+Outcome ImageFile::open(const KeptFile& kept) {
     const int copy = ::fcntl(kept.descriptor(), F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return Gdiplus::Win32Error;
-    const Gdiplus::Status opened = take(copy);
-    if (opened == Gdiplus::OutOfMemory) return opened;
-    return opened == Gdiplus::Ok && identity_ == kept.identity() ? Gdiplus::Ok : Gdiplus::Win32Error;
+    if (copy < 0) return Outcome::win32_error;
+    const Outcome opened = take(copy);
+    if (opened == Outcome::out_of_memory) return opened;
+    return opened == Outcome::ok && identity_ == kept.identity() ? Outcome::ok : Outcome::win32_error;
 }
 
-Gdiplus::Status ImageFile::open(const char* path) {
-    if (!path || !*path) return Gdiplus::FileNotFound;
+Outcome ImageFile::open(const char* path) {
+    if (!path || !*path) return Outcome::file_not_found;
     buffer_.reset(new (std::nothrow) BYTE[buffer_size]);
-    if (!buffer_) return Gdiplus::OutOfMemory;
+    if (!buffer_) return Outcome::out_of_memory;
     // Non-blocking, so that naming a FIFO can't hang the caller; regular files ignore the flag.
     int fd;
     do {
@@ -72,24 +72,24 @@ Gdiplus::Status ImageFile::open(const char* path) {
     return take(fd);
 }
 
-Gdiplus::Status ImageFile::take(int fd) {
+Outcome ImageFile::take(int fd) {
     if (!buffer_) buffer_.reset(new (std::nothrow) BYTE[buffer_size]);
     if (!buffer_) {
         ::close(fd);
-        return Gdiplus::OutOfMemory;
+        return Outcome::out_of_memory;
     }
     fd_ = fd;
     struct stat facts;
     if (::fstat(fd_, &facts) != 0) return status_of_errno(errno);
     // Folders, devices and pipes are no image files; Windows denies opening a folder as a file, too.
-    if (!S_ISREG(facts.st_mode)) return Gdiplus::AccessDenied;
+    if (!S_ISREG(facts.st_mode)) return Outcome::access_denied;
     size_ = facts.st_size > 0 ? static_cast<std::uint64_t>(facts.st_size) : 0;
     identity_.device = static_cast<std::uint64_t>(facts.st_dev);
     identity_.inode = static_cast<std::uint64_t>(facts.st_ino);
     identity_.size = size_;
     identity_.written_seconds = static_cast<std::int64_t>(facts.st_mtim.tv_sec);
     identity_.written_nanoseconds = static_cast<std::int64_t>(facts.st_mtim.tv_nsec);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 std::size_t ImageFile::read_at(std::uint64_t offset, BYTE* out, std::size_t count) {

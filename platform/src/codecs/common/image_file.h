@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "vcplatform/gdiplus.h"
+#include "../../raster/raster_types.h"
 
 namespace vcplatform::codecs {
 
@@ -45,12 +45,12 @@ public:
     ImageFile(const ImageFile&) = delete;
     ImageFile& operator=(const ImageFile&) = delete;
 
-    // Opens a regular file for reading. Answers Ok, FileNotFound (no such file or folder), AccessDenied
-    // (permissions, or not a regular file), OutOfMemory or Win32Error (any other failure of the system).
-    Gdiplus::Status open(const char* path);
-    // Opens a kept file again, from its start. Win32Error when the system can't, or when the file was
+    // Opens a regular file for reading. Answers ok, file_not_found (no such file or folder), access_denied
+    // (permissions, or not a regular file), out_of_memory or win32_error (any other failure of the system).
+    Outcome open(const char* path);
+    // Opens a kept file again, from its start. win32_error when the system can't, or when the file was
     // written to in place since it was kept.
-    Gdiplus::Status open(const KeptFile& kept);
+    Outcome open(const KeptFile& kept);
     // The open file, kept for decoding it again; null when the system can't keep it.
     std::shared_ptr<const KeptFile> keep() const;
 
@@ -88,10 +88,10 @@ public:
     bool io_failed() const { return io_failed_; }
 
     // The status for data that ended before the decoder had what it needed.
-    Gdiplus::Status short_data_status() const { return io_failed_ ? Gdiplus::Win32Error : Gdiplus::GenericError; }
+    Outcome short_data_status() const { return io_failed_ ? Outcome::win32_error : Outcome::generic_error; }
 
 private:
-    Gdiplus::Status take(int fd);
+    Outcome take(int fd);
     std::size_t read_at(std::uint64_t offset, BYTE* out, std::size_t count);
     bool fill();
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "../../raster/raster_types.h"
 #include "image_file.h"
-#include "vcplatform/gdiplus.h"
 
 namespace vcplatform::codecs {
 

@@ -20,8 +20,6 @@
 namespace vcplatform::codecs {
 namespace {
 
-using Gdiplus::Status;
-
 int read_data(GifFileType* gif, GifByteType* out, int length) {
     if (length <= 0) return 0;
     return static_cast<int>(static_cast<ImageFile*>(gif->UserData)->read(out, static_cast<std::size_t>(length)));
@@ -48,16 +46,16 @@ public:
     GifReader(ImageFile& file, GifFileType* gif, Picture& bitmap, UINT wanted)
         : file_(file), gif_(gif), bitmap_(bitmap), wanted_(wanted) {}
 
-    Status run() {
-        if (gif_->SWidth <= 0 || gif_->SHeight <= 0) return Gdiplus::GenericError;
+    Outcome run() {
+        if (gif_->SWidth <= 0 || gif_->SHeight <= 0) return Outcome::generic_error;
         UINT frames = 0;
         GifFrames known;
         const bool indexed = known_gif_frames(file_, wanted_, known);
-        if (indexed && wanted_ >= known.starts.size()) return Gdiplus::InvalidParameter;
+        if (indexed && wanted_ >= known.starts.size()) return Outcome::invalid_parameter;
         keep_screen_ = std::uint64_t(gif_->SWidth) * gif_->SHeight * 4 <= largest_kept_screen;
         if (indexed && !known.screen.empty()) {
-            Status resumed = resume(known);
-            if (resumed != Gdiplus::Ok) return resumed;
+            Outcome resumed = resume(known);
+            if (resumed != Outcome::ok) return resumed;
             frames = known.disposed + 1;
         }
         std::vector<std::uint64_t> starts;
@@ -73,11 +71,11 @@ public:
                 if (!read_extension()) return failure();
                 continue;
             }
-            if (type != IMAGE_DESC_RECORD_TYPE) return Gdiplus::GenericError;
+            if (type != IMAGE_DESC_RECORD_TYPE) return Outcome::generic_error;
             if (DGifGetImageDesc(gif_) == GIF_ERROR) return failure();
             forget_saved_images();
-            Status status = frames <= wanted_ ? compose_frame(frames == wanted_) : skip_frame();
-            if (status != Gdiplus::Ok) return status;
+            Outcome status = frames <= wanted_ ? compose_frame(frames == wanted_) : skip_frame();
+            if (status != Outcome::ok) return status;
             if (frames < 0xffffffffu) ++frames;
             transparent_ = NO_TRANSPARENT_COLOR;
             disposal_ = DISPOSAL_UNSPECIFIED;
@@ -86,11 +84,11 @@ public:
         if (indexed) {
             frames = static_cast<UINT>(known.starts.size());
         } else {
-            if (frames == 0) return Gdiplus::GenericError;
-            if (wanted_ >= frames) return Gdiplus::InvalidParameter;
+            if (frames == 0) return Outcome::generic_error;
+            if (wanted_ >= frames) return Outcome::invalid_parameter;
             starts.resize(std::min<std::size_t>(starts.size(), frames));
         }
-        bitmap_.dimensions = {{Gdiplus::FrameDimensionTime, frames}};
+        bitmap_.dimensions = {{FrameKind::time, frames}};
         // A file of more frames than the index holds is walked whole every time. The first frame, which every
         // opening of the file decodes before another is chosen, leaves the screen of a later one kept.
         if ((indexed && wanted_ > 0) || (!indexed && starts.size() == frames)) {
@@ -100,7 +98,7 @@ public:
             learnt.screen = std::move(screen_);
             remember_gif_frames(file_, std::move(learnt));
         }
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
 
 private:
@@ -111,15 +109,15 @@ private:
 
     // Takes up the screen a decode of the same file left after frame `known.disposed`, to draw the next
     // frame over it from where that frame begins.
-    Status resume(const GifFrames& known) {
-        Status allocated =
-            bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight), PixelFormat32bppARGB);
-        if (allocated != Gdiplus::Ok) return allocated;
+    Outcome resume(const GifFrames& known) {
+        Outcome allocated =
+            bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight), format_32bpp_argb);
+        if (allocated != Outcome::ok) return allocated;
         if (known.screen.size() != canvas_bytes() || known.disposed + 1 >= known.starts.size())
-            return Gdiplus::GenericError;
+            return Outcome::generic_error;
         std::memcpy(bitmap_.row(0), known.screen.data(), known.screen.size());
         file_.seek(known.starts[known.disposed + 1]);
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
 
     std::size_t canvas_bytes() const { return static_cast<std::size_t>(bitmap_.row_stride()) * bitmap_.height; }
@@ -137,9 +135,9 @@ private:
         if (disposal == DISPOSE_PREVIOUS) restore_area(screen_.data(), box);
     }
 
-    Status failure() const {
-        if (file_.io_failed()) return Gdiplus::Win32Error;
-        return gif_->Error == D_GIF_ERR_NOT_ENOUGH_MEM ? Gdiplus::OutOfMemory : Gdiplus::GenericError;
+    Outcome failure() const {
+        if (file_.io_failed()) return Outcome::win32_error;
+        return gif_->Error == D_GIF_ERR_NOT_ENOUGH_MEM ? Outcome::out_of_memory : Outcome::generic_error;
     }
 
     // giflib keeps a record of every image descriptor it reads; dropping them keeps counting in constant
@@ -166,14 +164,14 @@ private:
         return true;
     }
 
-    Status skip_frame() {
+    Outcome skip_frame() {
         int code_size = 0;
         GifByteType* block = nullptr;
         if (DGifGetCode(gif_, &code_size, &block) == GIF_ERROR) return failure();
         while (block) {
             if (DGifGetCodeNext(gif_, &block) == GIF_ERROR) return failure();
         }
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
 
     ScreenBox screen_box(const GifImageDesc& frame) const {
@@ -188,19 +186,19 @@ private:
 
     // Draws one frame. A frame shown is drawn as it is; an earlier one is then disposed of, so that the
     // canvas is what the next frame is drawn over. A frame shown after the first must lie on the screen.
-    Status compose_frame(bool shown) {
+    Outcome compose_frame(bool shown) {
         // The canvas is made with the first frame, so that a file with none asks for no memory.
         if (!bitmap_.has_pixels()) {
-            Status allocated = bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight),
-                                                PixelFormat32bppARGB);
-            if (allocated != Gdiplus::Ok) return allocated;
+            Outcome allocated =
+                bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight), format_32bpp_argb);
+            if (allocated != Outcome::ok) return allocated;
         }
         const GifImageDesc& frame = gif_->Image;
         const ScreenBox box = screen_box(frame);
-        if (frame.Width <= 0 || frame.Height <= 0) return shown && wanted_ > 0 ? Gdiplus::GenericError : skip_frame();
-        if (shown && wanted_ > 0 && box.empty()) return Gdiplus::GenericError;
+        if (frame.Width <= 0 || frame.Height <= 0) return shown && wanted_ > 0 ? Outcome::generic_error : skip_frame();
+        if (shown && wanted_ > 0 && box.empty()) return Outcome::generic_error;
         const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif_->SColorMap;
-        if (!map) return Gdiplus::GenericError;
+        if (!map) return Outcome::generic_error;
         const int disposal = disposal_;
         if ((!shown || keep_screen_) && disposal == DISPOSE_PREVIOUS) save_area(box);
         std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
@@ -216,15 +214,15 @@ private:
         }
         if (shown) {
             if (keep_screen_) keep_screen(box, disposal);
-            return Gdiplus::Ok;
+            return Outcome::ok;
         }
         if (disposal == DISPOSE_BACKGROUND) clear_area(bitmap_.row(0), box);
         if (disposal == DISPOSE_PREVIOUS) restore_area(bitmap_.row(0), box);
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
 
     std::size_t area_row_bytes(const ScreenBox& box) const {
-        return static_cast<std::size_t>(box.right - box.left) * sizeof(Gdiplus::ARGB);
+        return static_cast<std::size_t>(box.right - box.left) * sizeof(ARGB);
     }
 
     void save_area(const ScreenBox& box) {
@@ -253,19 +251,19 @@ private:
 
     BYTE* area_row(BYTE* screen, const ScreenBox& box, int y) const {
         return screen + static_cast<std::ptrdiff_t>(y) * bitmap_.row_stride() +
-               static_cast<std::size_t>(box.left) * sizeof(Gdiplus::ARGB);
+               static_cast<std::size_t>(box.left) * sizeof(ARGB);
     }
 
     void put_line(const GifImageDesc& frame, const ColorMapObject& map, int y, const GifPixelType* line) {
         const long long canvas_y = static_cast<long long>(frame.Top) + y;
         if (canvas_y >= gif_->SHeight) return;
-        auto* row = reinterpret_cast<Gdiplus::ARGB*>(bitmap_.row(static_cast<UINT>(canvas_y)));
+        auto* row = reinterpret_cast<ARGB*>(bitmap_.row(static_cast<UINT>(canvas_y)));
         for (int x = 0; x < frame.Width; ++x) {
             const long long canvas_x = static_cast<long long>(frame.Left) + x;
             if (canvas_x >= gif_->SWidth) break;
             const int index = line[x];
             if (index == transparent_) continue;
-            Gdiplus::ARGB colour = 0xff000000u;
+            ARGB colour = 0xff000000u;
             if (index < map.ColorCount) {
                 const GifColorType& c = map.Colors[index];
                 colour |= (unsigned(c.Red) << 16) | (unsigned(c.Green) << 8) | c.Blue;
@@ -287,18 +285,17 @@ private:
 
 }  // namespace
 
-Status decode_gif_frame(ImageFile& file, Picture& bitmap, UINT frame) {
+Outcome decode_gif_frame(ImageFile& file, Picture& bitmap, UINT frame) {
     int error = 0;
     GifHandle handle;
     handle.gif = DGifOpen(&file, read_data, &error);
     if (!handle.gif) {
-        if (file.io_failed()) return Gdiplus::Win32Error;
-        return error == D_GIF_ERR_NOT_ENOUGH_MEM ? Gdiplus::OutOfMemory : Gdiplus::GenericError;
+        if (file.io_failed()) return Outcome::win32_error;
+        return error == D_GIF_ERR_NOT_ENOUGH_MEM ? Outcome::out_of_memory : Outcome::generic_error;
     }
-    Status status = GifReader(file, handle.gif, bitmap, frame).run();
-    if (status != Gdiplus::Ok) return status;
-    bitmap.raw_format = Gdiplus::ImageFormatGIF;
-    return Gdiplus::Ok;
+    Outcome status = GifReader(file, handle.gif, bitmap, frame).run();
+    if (status != Outcome::ok) return status;
+    return Outcome::ok;
 }
 
 }  // namespace vcplatform::codecs

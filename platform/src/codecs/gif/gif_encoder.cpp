@@ -131,23 +131,23 @@ bool write_image(GifFileType* gif, const Picture& bitmap, EncoderRows& rows, con
 
 }  // namespace
 
-Gdiplus::Status encode_gif(const Picture& bitmap, int fd, const EncodeSettings&) {
-    if (bitmap.width > 65535 || bitmap.height > 65535) return Gdiplus::ValueOverflow;
+Outcome encode_gif(const Picture& bitmap, int fd, const EncodeSettings&) {
+    if (bitmap.width > 65535 || bitmap.height > 65535) return Outcome::value_overflow;
     EncoderRows rows(bitmap, RowLayout::bgr);
     std::unique_ptr<ExactPalette> exact(new (std::nothrow) ExactPalette());
     std::unique_ptr<BYTE[]> line(new (std::nothrow) BYTE[bitmap.width]);
     std::unique_ptr<ColorMapObject, MapDeleter> map(GifMakeMapObject(palette_size, nullptr));
     FdWriter out(fd);
-    if (!rows.ready() || !exact || !line || !map || !out.ready()) return Gdiplus::OutOfMemory;
+    if (!rows.ready() || !exact || !line || !map || !out.ready()) return Outcome::out_of_memory;
     if (!collect_exact(bitmap, rows, *exact)) exact.reset();
     fill_palette(*map, exact.get());
 
     int error = 0;
     GifFileType* gif = EGifOpen(&out, write_output, &error);
-    if (!gif) return Gdiplus::OutOfMemory;
+    if (!gif) return Outcome::out_of_memory;
     const bool written = write_image(gif, bitmap, rows, exact.get(), map.get(), line.get());
     const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
-    return written && closed && out.flush() ? Gdiplus::Ok : Gdiplus::Win32Error;
+    return written && closed && out.flush() ? Outcome::ok : Outcome::win32_error;
 }
 
 }  // namespace vcplatform

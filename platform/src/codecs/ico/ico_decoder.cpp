@@ -13,8 +13,6 @@
 namespace vcplatform::codecs {
 namespace {
 
-using Gdiplus::Status;
-
 inline std::uint32_t le16(const BYTE* p) { return static_cast<std::uint32_t>(p[0]) | (std::uint32_t(p[1]) << 8); }
 inline std::uint32_t le32(const BYTE* p) { return le16(p) | (le16(p + 2) << 16); }
 
@@ -25,7 +23,7 @@ struct DibEntry {
     std::uint64_t colours_at = 0, rows_at = 0, mask_at = 0;
 };
 
-Status read_dib_header(ImageFile& file, DibEntry& e) {
+Outcome read_dib_header(ImageFile& file, DibEntry& e) {
     BYTE h[40];
     if (!file.read_exact_at(0, h, sizeof h)) return file.short_data_status();
     e.header_size = le32(h);
@@ -35,9 +33,9 @@ Status read_dib_header(ImageFile& file, DibEntry& e) {
     e.x_ppm = static_cast<std::int32_t>(le32(h + 24));
     e.y_ppm = static_cast<std::int32_t>(le32(h + 28));
     const std::uint32_t used = le32(h + 32);
-    if (e.header_size < 40 || width <= 0 || doubled < 2) return Gdiplus::GenericError;
+    if (e.header_size < 40 || width <= 0 || doubled < 2) return Outcome::generic_error;
     const bool known_bits = e.bits == 1 || e.bits == 4 || e.bits == 8 || e.bits == 24 || e.bits == 32;
-    if (!known_bits || compression != 0) return Gdiplus::UnknownImageFormat;
+    if (!known_bits || compression != 0) return Outcome::unknown_image_format;
     e.width = static_cast<std::uint32_t>(width);
     e.height = static_cast<std::uint32_t>(doubled) / 2;
     e.colours = e.bits <= 8 ? (used > 0 && used < (1u << e.bits) ? used : 1u << e.bits) : 0;
@@ -47,8 +45,8 @@ Status read_dib_header(ImageFile& file, DibEntry& e) {
     e.rows_at = e.colours_at + 4ull * e.colours;
     e.mask_at = e.rows_at + e.colour_row_bytes * e.height;
     // The colour rows must be there whole; a mask cut short counts as opaque where it is missing.
-    if (e.mask_at > file.size()) return Gdiplus::GenericError;
-    return Gdiplus::Ok;
+    if (e.mask_at > file.size()) return Outcome::generic_error;
+    return Outcome::ok;
 }
 
 // Colour (x, y) of a row of an entry of 1 to 8 bits, as an index.
@@ -57,25 +55,25 @@ inline unsigned index_at(const BYTE* row, std::uint32_t x, std::uint32_t bits) {
     return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
 }
 
-Status read_dib_entry(ImageFile& file, Picture& picture) {
+Outcome read_dib_entry(ImageFile& file, Picture& picture) {
     DibEntry e;
-    Status status = read_dib_header(file, e);
-    if (status != Gdiplus::Ok) return status;
-    std::vector<Gdiplus::ARGB> table(e.colours, 0xff000000u);
+    Outcome status = read_dib_header(file, e);
+    if (status != Outcome::ok) return status;
+    std::vector<ARGB> table(e.colours, 0xff000000u);
     for (std::uint32_t i = 0; i < e.colours; ++i) {
         BYTE c[4];
         if (!file.read_exact_at(e.colours_at + 4ull * i, c, 4)) return file.short_data_status();
         table[i] = 0xff000000u | (unsigned(c[2]) << 16) | (unsigned(c[1]) << 8) | c[0];
     }
-    status = picture.allocate(e.width, e.height, PixelFormat32bppARGB);
-    if (status != Gdiplus::Ok) return status;
+    status = picture.allocate(e.width, e.height, format_32bpp_argb);
+    if (status != Outcome::ok) return status;
     std::vector<BYTE> row(static_cast<std::size_t>(std::max(e.colour_row_bytes, e.mask_row_bytes)));
     bool any_alpha = false;
     // Rows are stored bottom-up.
     for (std::uint32_t r = 0; r < e.height; ++r) {
         if (!file.read_exact_at(e.rows_at + e.colour_row_bytes * r, row.data(), std::size_t(e.colour_row_bytes)))
             return file.short_data_status();
-        auto* out = reinterpret_cast<Gdiplus::ARGB*>(picture.row(e.height - 1 - r));
+        auto* out = reinterpret_cast<ARGB*>(picture.row(e.height - 1 - r));
         for (std::uint32_t x = 0; x < e.width; ++x) {
             if (e.bits <= 8) {
                 const unsigned index = index_at(row.data(), x, e.bits);
@@ -92,40 +90,39 @@ Status read_dib_entry(ImageFile& file, Picture& picture) {
     const bool masked = !any_alpha;
     for (std::uint32_t r = 0; masked && r < e.height; ++r) {
         if (!file.read_exact_at(e.mask_at + e.mask_row_bytes * r, row.data(), std::size_t(e.mask_row_bytes))) break;
-        auto* out = reinterpret_cast<Gdiplus::ARGB*>(picture.row(e.height - 1 - r));
+        auto* out = reinterpret_cast<ARGB*>(picture.row(e.height - 1 - r));
         for (std::uint32_t x = 0; x < e.width; ++x) {
             const bool hole = index_at(row.data(), x, 1) != 0;
             out[x] = hole ? 0 : out[x] | 0xff000000u;
         }
     }
     if (e.x_ppm > 0 && e.y_ppm > 0) {
-        picture.dpi_x = static_cast<Gdiplus::REAL>(e.x_ppm * 0.0254);
-        picture.dpi_y = static_cast<Gdiplus::REAL>(e.y_ppm * 0.0254);
+        picture.dpi_x = static_cast<float>(e.x_ppm * 0.0254);
+        picture.dpi_y = static_cast<float>(e.y_ppm * 0.0254);
     }
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 }  // namespace
 
-Status decode_ico_frame(ImageFile& file, Picture& picture, UINT frame) {
+Outcome decode_ico_frame(ImageFile& file, Picture& picture, UINT frame) {
     BYTE head[6];
     if (!file.read_exact_at(0, head, sizeof head)) return file.short_data_status();
     const std::uint32_t entries = le16(head + 4);
-    if (le16(head) != 0 || le16(head + 2) != 1 || entries == 0) return Gdiplus::UnknownImageFormat;
-    if (frame >= entries) return Gdiplus::InvalidParameter;
+    if (le16(head) != 0 || le16(head + 2) != 1 || entries == 0) return Outcome::unknown_image_format;
+    if (frame >= entries) return Outcome::invalid_parameter;
     BYTE entry[16];
     if (!file.read_exact_at(6 + 16ull * frame, entry, sizeof entry)) return file.short_data_status();
     const std::uint64_t bytes = le32(entry + 8), offset = le32(entry + 12);
-    if (offset < 6 + 16ull * entries || offset >= file.size() || bytes == 0) return Gdiplus::GenericError;
+    if (offset < 6 + 16ull * entries || offset >= file.size() || bytes == 0) return Outcome::generic_error;
     file.narrow(offset, bytes);
     BYTE signature[8] = {};
     const bool png = file.read_exact_at(0, signature, sizeof signature) &&
                      std::memcmp(signature, "\x89PNG\r\n\x1a\n", sizeof signature) == 0;
-    const Status status = png ? decode_png(file, picture) : read_dib_entry(file, picture);
-    if (status != Gdiplus::Ok) return status;
-    picture.raw_format = Gdiplus::ImageFormatIcon;
-    picture.dimensions = {{Gdiplus::FrameDimensionPage, entries}};
-    return Gdiplus::Ok;
+    const Outcome status = png ? decode_png(file, picture) : read_dib_entry(file, picture);
+    if (status != Outcome::ok) return status;
+    picture.dimensions = {{FrameKind::page, entries}};
+    return Outcome::ok;
 }
 
 }  // namespace vcplatform::codecs

@@ -24,8 +24,6 @@
 namespace vcplatform::codecs {
 namespace {
 
-using Gdiplus::Status;
-
 // libjpeg's working memory (the coefficients of a progressive picture) is capped here; the bitmap's own
 // storage has its cap in Picture::allocate.
 constexpr long working_memory_cap = 4l << 30;
@@ -38,7 +36,7 @@ constexpr std::uint64_t huffman_max_pixels_per_byte = 8192;
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
-    Status failure;
+    Outcome failure;
 };
 
 // A band's own stream over a file with restart markers: the file's header with the band's height, the
@@ -67,8 +65,8 @@ struct JpegSource {
 
 // libjpeg running out of memory, or needing more than its cap (it has no backing store), is the page's
 // memory failing.
-Status failure_of(int message_code, Status otherwise) {
-    return message_code == JERR_OUT_OF_MEMORY || message_code == JERR_NO_BACKING_STORE ? Gdiplus::OutOfMemory
+Outcome failure_of(int message_code, Outcome otherwise) {
+    return message_code == JERR_OUT_OF_MEMORY || message_code == JERR_NO_BACKING_STORE ? Outcome::out_of_memory
                                                                                        : otherwise;
 }
 
@@ -121,11 +119,11 @@ boolean fill_input_buffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegSource*>(info->src);
     const BYTE* data = nullptr;
     std::size_t length = 0;
-    Status short_data = Gdiplus::GenericError;
+    Outcome short_data = Outcome::generic_error;
     if (source->stream) {
         bool failed = false;
         length = fill_from_stream(*source, data, failed);
-        if (failed) short_data = Gdiplus::Win32Error;
+        if (failed) short_data = Outcome::win32_error;
     } else if (source->file) {
         length = source->file->next_chunk(data);
         short_data = source->file->short_data_status();
@@ -137,7 +135,7 @@ boolean fill_input_buffer(j_decompress_ptr info) {
                                                          source->shared_buffer_size, failed);
         source->shared_position += length;
         data = source->shared_buffer;
-        if (failed) short_data = Gdiplus::Win32Error;
+        if (failed) short_data = Outcome::win32_error;
     }
     if (length == 0) {
         source->errors->failure = short_data;
@@ -179,8 +177,8 @@ void read_resolution(const jpeg_decompress_struct& info, Picture& bitmap) {
         bitmap.dpi_x = info.X_density;
         bitmap.dpi_y = info.Y_density;
     } else if (info.density_unit == 2) {  // dots per centimetre
-        bitmap.dpi_x = static_cast<Gdiplus::REAL>(info.X_density * 2.54);
-        bitmap.dpi_y = static_cast<Gdiplus::REAL>(info.Y_density * 2.54);
+        bitmap.dpi_x = static_cast<float>(info.X_density * 2.54);
+        bitmap.dpi_y = static_cast<float>(info.Y_density * 2.54);
     }
 }
 
@@ -213,18 +211,18 @@ unsigned band_count(jpeg_decompress_struct& info) {
 
 // The decoding proper. It holds nothing with a destructor: a libjpeg error comes back here by longjmp.
 // A page to decode in bands is left to the bands once its bitmap is allocated (`bands` above 1).
-Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, Picture& bitmap, unsigned& bands) {
+Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, Picture& bitmap, unsigned& bands) {
     if (setjmp(errors.jump)) return errors.failure;
     jpeg_read_header(&info, TRUE);
     if (!info.arith_code &&
         std::uint64_t(info.image_width) * info.image_height / huffman_max_pixels_per_byte > file.size())
-        return Gdiplus::GenericError;
+        return Outcome::generic_error;
 
-    Gdiplus::PixelFormat format = PixelFormat24bppRGB;
+    PixelFormat format = format_24bpp_rgb;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     if (info.jpeg_color_space == JCS_GRAYSCALE) {
         info.out_color_space = JCS_GRAYSCALE;
-        format = PixelFormat8bppIndexed;
+        format = format_8bpp_indexed;
         set_grey_palette(bitmap, 256);
     } else if (cmyk) {
         info.out_color_space = JCS_CMYK;
@@ -233,14 +231,14 @@ Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& fi
     }
     jpeg_calc_output_dimensions(&info);
     // Every row is written before the decoding succeeds, so section pixels need no clearing.
-    Status allocated = info.out_color_space == JCS_EXT_BGRX
-                           ? bitmap.allocate_section_pixels(info.output_width, info.output_height, false)
-                           : bitmap.allocate(info.output_width, info.output_height, format);
-    if (allocated != Gdiplus::Ok) return allocated;
+    Outcome allocated = info.out_color_space == JCS_EXT_BGRX
+                            ? bitmap.allocate_section_pixels(info.output_width, info.output_height, false)
+                            : bitmap.allocate(info.output_width, info.output_height, format);
+    if (allocated != Outcome::ok) return allocated;
     bands = band_count(info);
     if (bands > 1) {
         read_resolution(info, bitmap);
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
 
     jpeg_start_decompress(&info);
@@ -253,7 +251,7 @@ Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& fi
         BYTE* row = bitmap.row(info.output_scanline);
         if (cmyk) {
             JSAMPROW rows[1] = {cmyk_row};
-            if (jpeg_read_scanlines(&info, rows, 1) != 1) return Gdiplus::GenericError;
+            if (jpeg_read_scanlines(&info, rows, 1) != 1) return Outcome::generic_error;
             cmyk_row_to_bgr(cmyk_row, row, info.output_width, info.saw_Adobe_marker);
         } else {
             // Up to four rows at a time, so that libjpeg can upsample into them without a copy.
@@ -261,21 +259,21 @@ Status read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& fi
             JDIMENSION count = 0;
             while (count < 4 && info.output_scanline + count < info.output_height)
                 rows[count] = bitmap.row(info.output_scanline + count), ++count;
-            if (jpeg_read_scanlines(&info, rows, count) == 0) return Gdiplus::GenericError;
+            if (jpeg_read_scanlines(&info, rows, count) == 0) return Outcome::generic_error;
         }
     }
     // Reading on to EOI finds a file cut short.
     jpeg_finish_decompress(&info);
     read_resolution(info, bitmap);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Status set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile* file) {
+Outcome set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile* file) {
     d.info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = on_error;
     errors.manager.emit_message = on_message;
     errors.manager.output_message = on_output;
-    errors.failure = Gdiplus::GenericError;
+    errors.failure = Outcome::generic_error;
     if (setjmp(errors.jump)) return errors.failure;
     jpeg_create_decompress(&d.info);
     d.created = true;
@@ -296,49 +294,49 @@ Status set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile
     source.errors = &errors;
     d.info.src = &source.manager;
     if (file) file->seek(0);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 // Rows [first, end) of the page into the bitmap's section pixels, by a decompressor of its own reading a
 // stream whose first row is the page's row `top` and which holds `height` rows. The last band reads on to
 // EOI. Holds nothing with a destructor.
-Status read_band(jpeg_decompress_struct& info, JpegErrors& errors, Picture& bitmap, JDIMENSION top, JDIMENSION height,
-                 JDIMENSION first, JDIMENSION end, bool last) {
+Outcome read_band(jpeg_decompress_struct& info, JpegErrors& errors, Picture& bitmap, JDIMENSION top, JDIMENSION height,
+                  JDIMENSION first, JDIMENSION end, bool last) {
     if (setjmp(errors.jump)) return errors.failure;
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
-    if (info.output_width != bitmap.width || info.output_height != height) return Gdiplus::GenericError;
+    if (info.output_width != bitmap.width || info.output_height != height) return Outcome::generic_error;
     const JDIMENSION skipped = first - top;
-    if (skipped > 0 && jpeg_skip_scanlines(&info, skipped) != skipped) return Gdiplus::GenericError;
+    if (skipped > 0 && jpeg_skip_scanlines(&info, skipped) != skipped) return Outcome::generic_error;
     while (top + info.output_scanline < end) {
         JSAMPROW rows[4];
         JDIMENSION count = 0;
         while (count < 4 && top + info.output_scanline + count < end)
             rows[count] = bitmap.row(top + info.output_scanline + count), ++count;
-        if (jpeg_read_scanlines(&info, rows, count) == 0) return Gdiplus::GenericError;
+        if (jpeg_read_scanlines(&info, rows, count) == 0) return Outcome::generic_error;
     }
     if (last) jpeg_finish_decompress(&info);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 // The bytes a band reads from the file at a time.
 constexpr std::size_t band_buffer_size = 64 * 1024;
 
 // A band of rows [first, end) read from `stream`, or from the whole file when it is null.
-Status decode_band(const ImageFile& file, Picture& bitmap, JDIMENSION first, JDIMENSION end,
-                   const RestartStream* stream = nullptr, JDIMENSION top = 0, JDIMENSION height = 0) {
+Outcome decode_band(const ImageFile& file, Picture& bitmap, JDIMENSION first, JDIMENSION end,
+                    const RestartStream* stream = nullptr, JDIMENSION top = 0, JDIMENSION height = 0) {
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[band_buffer_size]);
-    if (!buffer) return Gdiplus::OutOfMemory;
+    if (!buffer) return Outcome::out_of_memory;
     Decompressor d;
     JpegErrors errors;
     JpegSource source;
-    Status status = set_up(d, errors, source, nullptr);
+    Outcome status = set_up(d, errors, source, nullptr);
     source.shared = &file;
     source.shared_buffer = buffer.get();
     source.shared_buffer_size = band_buffer_size;
     source.stream = stream;
-    if (status != Gdiplus::Ok) return status;
+    if (status != Outcome::ok) return status;
     if (stream) return read_band(d.info, errors, bitmap, top, height, first, end, false);
     return read_band(d.info, errors, bitmap, 0, bitmap.height, first, end, end == bitmap.height);
 }
@@ -359,18 +357,18 @@ JDIMENSION band_start(UINT height, unsigned k, unsigned bands, UINT mcu_rows) {
 // first band that fails is the page's: the bands read the same data from its start, so a fault that
 // stops one stops every band reaching it, as it would stop one decoder. Bands are handed out in order and
 // none after a failed one, so every band before the first failure has run.
-Status decode_in_bands(const ImageFile& file, Picture& bitmap, unsigned bands, UINT mcu_rows) {
-    std::vector<Status> results(bands, Gdiplus::GenericError);
+Outcome decode_in_bands(const ImageFile& file, Picture& bitmap, unsigned bands, UINT mcu_rows) {
+    std::vector<Outcome> results(bands, Outcome::generic_error);
     run_tasks(bands, [&](std::size_t k) {
         const auto band = static_cast<unsigned>(k);
         const JDIMENSION first = band_start(bitmap.height, band, bands, mcu_rows);
         const JDIMENSION end = band_start(bitmap.height, band + 1, bands, mcu_rows);
-        results[k] = first < end ? decode_band(file, bitmap, first, end) : Gdiplus::Ok;
-        return results[k] == Gdiplus::Ok;
+        results[k] = first < end ? decode_band(file, bitmap, first, end) : Outcome::ok;
+        return results[k] == Outcome::ok;
     });
-    for (Status result : results)
-        if (result != Gdiplus::Ok) return result;
-    return Gdiplus::Ok;
+    for (Outcome result : results)
+        if (result != Outcome::ok) return result;
+    return Outcome::ok;
 }
 
 // How a page with restart markers parts into bands: by MCU rows, a band starting only on a row that starts
@@ -396,8 +394,8 @@ constexpr std::size_t restart_band_rows = band_size(16);
 // Band [a, b) of MCU rows decodes a stream from the interval start at or above row a - 1 to the one at or
 // below row b + 1, so that the rows next to its edges have the chroma rows around them that upsampling takes;
 // it skips the rows above a and stops at b. So every row comes out as the one-stream decoding makes it.
-Status decode_restart_band(const ImageFile& file, Picture& bitmap, const RestartLayout& layout, const RestartGrid& grid,
-                           std::size_t a, std::size_t b) {
+Outcome decode_restart_band(const ImageFile& file, Picture& bitmap, const RestartLayout& layout,
+                            const RestartGrid& grid, std::size_t a, std::size_t b) {
     const std::size_t s = a == 0 ? 0 : grid.previous_start(a - 1);
     const std::size_t e = b == grid.mcu_rows ? b : grid.next_start(b + 1);
     const std::size_t first_interval = grid.interval_at(s), end_interval = grid.interval_at(e);
@@ -407,7 +405,7 @@ Status decode_restart_band(const ImageFile& file, Picture& bitmap, const Restart
     try {
         header = layout.header;
     } catch (const std::bad_alloc&) {
-        return Gdiplus::OutOfMemory;
+        return Outcome::out_of_memory;
     }
     const JDIMENSION height = bottom - top;
     header[layout.height_at] = static_cast<BYTE>(height >> 8);
@@ -424,7 +422,7 @@ Status decode_restart_band(const ImageFile& file, Picture& bitmap, const Restart
 // sure that the bands decode what one decompressor would (see find_restarts); the page then goes the usual
 // way, which gives a broken file its usual status.
 bool decode_at_restarts(const ImageFile& file, const jpeg_decompress_struct& info, std::uint64_t scan_start,
-                        Picture& bitmap, Status& status) {
+                        Picture& bitmap, Outcome& status) {
     if (info.restart_interval == 0 || info.comps_in_scan != info.num_components || info.data_precision != 8 ||
         info.max_h_samp_factor <= 0 || info.max_v_samp_factor <= 0)
         return false;
@@ -448,14 +446,14 @@ bool decode_at_restarts(const ImageFile& file, const jpeg_decompress_struct& inf
     if (!find_restarts(file, scan_start, grid.intervals, layout)) return false;
 
     const std::size_t bands = starts.size() - 1;
-    std::vector<Status> results(bands, Gdiplus::GenericError);
+    std::vector<Outcome> results(bands, Outcome::generic_error);
     run_tasks(bands, [&](std::size_t k) {
         results[k] = decode_restart_band(file, bitmap, layout, grid, starts[k], starts[k + 1]);
-        return results[k] == Gdiplus::Ok;
+        return results[k] == Outcome::ok;
     });
-    status = Gdiplus::Ok;
-    for (Status result : results)
-        if (result != Gdiplus::Ok) {
+    status = Outcome::ok;
+    for (Outcome result : results)
+        if (result != Outcome::ok) {
             status = result;
             break;
         }
@@ -464,20 +462,19 @@ bool decode_at_restarts(const ImageFile& file, const jpeg_decompress_struct& inf
 
 }  // namespace
 
-Status decode_jpeg(ImageFile& file, Picture& bitmap) {
+Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
     Decompressor d;
     JpegErrors errors;
     JpegSource source;
-    Status status = set_up(d, errors, source, &file);
+    Outcome status = set_up(d, errors, source, &file);
     unsigned bands = 1;
-    if (status == Gdiplus::Ok) status = read_jpeg(d.info, errors, file, bitmap, bands);
-    if (status == Gdiplus::Ok && bands > 1 &&
+    if (status == Outcome::ok) status = read_jpeg(d.info, errors, file, bitmap, bands);
+    if (status == Outcome::ok && bands > 1 &&
         !decode_at_restarts(file, d.info, file.position() - source.manager.bytes_in_buffer, bitmap, status))
         status = decode_in_bands(file, bitmap, bands, static_cast<UINT>(d.info.max_v_samp_factor) * DCTSIZE);
-    if (status != Gdiplus::Ok) return status;
-    bitmap.raw_format = Gdiplus::ImageFormatJPEG;
-    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, 1}};
-    return Gdiplus::Ok;
+    if (status != Outcome::ok) return status;
+    bitmap.dimensions = {{FrameKind::page, 1}};
+    return Outcome::ok;
 }
 
 }  // namespace vcplatform::codecs

@@ -83,7 +83,7 @@ void finish_destination(j_compress_ptr codec) {
     if (pending && !write_fully(d->fd, d->buffer, pending)) ERREXIT(codec, JERR_FILE_WRITE);
 }
 
-JDIMENSION density(Gdiplus::REAL dpi) {
+JDIMENSION density(float dpi) {
     double rounded = static_cast<double>(dpi) + 0.5;
     if (!(rounded >= 1.0)) return 1;
     return rounded > 65535.0 ? 65535 : static_cast<JDIMENSION>(rounded);
@@ -212,24 +212,24 @@ std::size_t scan_start(JOCTET* data, std::size_t size, UINT page_height) {
 
 // The page in bands of band_rows MCU rows: the first band's header (DRI and all), each band's entropy-coded
 // data with RST0..RST7 in turn between them, and EOI.
-Gdiplus::Status encode_in_bands(const Picture& bitmap, const JpegForm& form, int fd, UINT band_rows,
-                                unsigned restart_interval) {
+Outcome encode_in_bands(const Picture& bitmap, const JpegForm& form, int fd, UINT band_rows,
+                        unsigned restart_interval) {
     const UINT band_height = band_rows * mcu_side(form);
     const std::size_t count = (bitmap.height + band_height - 1) / band_height;
     std::unique_ptr<Band[]> bands(new (std::nothrow) Band[count]);
-    if (!bands) return Gdiplus::OutOfMemory;
+    if (!bands) return Outcome::out_of_memory;
     const bool compressed = run_tasks(count, [&](std::size_t k) {
         const UINT first = static_cast<UINT>(k) * band_height;
         const UINT height = bitmap.height - first < band_height ? bitmap.height - first : band_height;
         return compress_band(bitmap, form, bands[k], first, height, restart_interval);
     });
-    if (!compressed) return Gdiplus::OutOfMemory;
+    if (!compressed) return Outcome::out_of_memory;
     FdWriter out(fd);
-    if (!out.ready()) return Gdiplus::OutOfMemory;
+    if (!out.ready()) return Outcome::out_of_memory;
     for (std::size_t k = 0; k < count; ++k) {
         Band& band = bands[k];
         const std::size_t start = scan_start(band.destination.data, band.size, bitmap.height);
-        if (start == 0 || band.size < start + 2) return Gdiplus::Win32Error;
+        if (start == 0 || band.size < start + 2) return Outcome::win32_error;
         if (k > 0) {
             const JOCTET restart[2] = {0xFF, static_cast<JOCTET>(0xD0 + (k - 1) % 8)};
             out.write(restart, 2);
@@ -240,7 +240,7 @@ Gdiplus::Status encode_in_bands(const Picture& bitmap, const JpegForm& form, int
     }
     const JOCTET end[2] = {0xFF, 0xD9};
     out.write(end, 2);
-    return out.flush() ? Gdiplus::Ok : Gdiplus::Win32Error;
+    return out.flush() ? Outcome::ok : Outcome::win32_error;
 }
 
 // MCU rows a band holds, or 0 for a page compressed in one piece.
@@ -257,24 +257,24 @@ UINT band_mcu_rows(const Picture& bitmap, const JpegForm& form) {
 
 }  // namespace
 
-Gdiplus::Status encode_jpeg(const Picture& bitmap, int fd, const EncodeSettings& settings) {
-    if (bitmap.width > JPEG_MAX_DIMENSION || bitmap.height > JPEG_MAX_DIMENSION) return Gdiplus::ValueOverflow;
+Outcome encode_jpeg(const Picture& bitmap, int fd, const EncodeSettings& settings) {
+    if (bitmap.width > JPEG_MAX_DIMENSION || bitmap.height > JPEG_MAX_DIMENSION) return Outcome::value_overflow;
     const JpegForm form{settings.quality >= 0 ? settings.quality : default_quality,
-                        bitmap.format == PixelFormat8bppIndexed && indexed_tone(bitmap) == IndexedTone::grey};
+                        bitmap.format == format_8bpp_indexed && indexed_tone(bitmap) == IndexedTone::grey};
     if (const UINT band_rows = band_mcu_rows(bitmap, form)) {
         const unsigned row_mcus = (bitmap.width + mcu_side(form) - 1) / mcu_side(form);
         return encode_in_bands(bitmap, form, fd, band_rows, band_rows * row_mcus);
     }
     JpegRows rows(bitmap, form.grey);
     std::unique_ptr<JOCTET[]> buffer(new (std::nothrow) JOCTET[output_chunk]);
-    if (!rows.ready() || !buffer) return Gdiplus::OutOfMemory;
+    if (!rows.ready() || !buffer) return Outcome::out_of_memory;
     FileDestination destination{};
     destination.manager.init_destination = start_destination;
     destination.manager.empty_output_buffer = empty_destination;
     destination.manager.term_destination = finish_destination;
     destination.fd = fd;
     destination.buffer = buffer.get();
-    return compress(bitmap, form, rows, destination.manager, 0, bitmap.height, 0) ? Gdiplus::Ok : Gdiplus::Win32Error;
+    return compress(bitmap, form, rows, destination.manager, 0, bitmap.height, 0) ? Outcome::ok : Outcome::win32_error;
 }
 
 }  // namespace vcplatform

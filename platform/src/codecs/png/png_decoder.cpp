@@ -15,17 +15,15 @@
 namespace vcplatform::codecs {
 namespace {
 
-using Gdiplus::Status;
-
 // Deflate expands at most 1032-fold (258 bytes from two bits), so an image whose rows need more than that
 // many times the file's size can't be in the file.
 constexpr std::uint64_t deflate_max_ratio = 1032;
 
 struct PngContext {
     ImageFile* file = nullptr;
-    Status failure = Gdiplus::GenericError;  // the status a longjmp out of libpng stands for
-    bool own_rows = true;                    // a clean 8-bit RGB page's rows may be read by read_clean_rgb_rows
-    bool left_to_libpng = false;             // they were tried and the file was not clean
+    Outcome failure = Outcome::generic_error;  // the status a longjmp out of libpng stands for
+    bool own_rows = true;                      // a clean 8-bit RGB page's rows may be read by read_clean_rgb_rows
+    bool left_to_libpng = false;               // they were tried and the file was not clean
 };
 
 // Nothing in these callbacks has a destructor: libpng's longjmp passes over them.
@@ -47,7 +45,7 @@ struct PngReader {
 };
 
 // The transforms that bring the file's pixels into the bitmap's format, and that format.
-Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, Picture& bitmap) {
+PixelFormat choose_format(png_structp png, png_infop info, Picture& bitmap) {
     const int depth = png_get_bit_depth(png, info);
     const int type = png_get_color_type(png, info);
     const bool has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -66,10 +64,10 @@ Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, Picture& bit
             bitmap.palette[i] =
                 (a << 24) | (unsigned(colours[i].red) << 16) | (unsigned(colours[i].green) << 8) | colours[i].blue;
         }
-        if (depth == 1) return PixelFormat1bppIndexed;
-        if (depth == 4) return PixelFormat4bppIndexed;
+        if (depth == 1) return format_1bpp_indexed;
+        if (depth == 4) return format_4bpp_indexed;
         if (depth == 2) png_set_packing(png);
-        return PixelFormat8bppIndexed;
+        return format_8bpp_indexed;
     }
 
     if (type == PNG_COLOR_TYPE_GRAY && depth <= 8) {
@@ -81,14 +79,14 @@ Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, Picture& bit
             png_get_tRNS(png, info, nullptr, nullptr, &trans);
             if (trans && trans->gray < levels) bitmap.palette[trans->gray] &= 0x00ffffffu;
         }
-        if (depth == 1) return PixelFormat1bppIndexed;
-        if (depth == 4) return PixelFormat4bppIndexed;
+        if (depth == 1) return format_1bpp_indexed;
+        if (depth == 4) return format_4bpp_indexed;
         if (depth == 2) png_set_packing(png);
-        return PixelFormat8bppIndexed;
+        return format_8bpp_indexed;
     }
     if (type == PNG_COLOR_TYPE_GRAY && !has_trns) {
         set_grey_palette(bitmap, 256);
-        return PixelFormat8bppIndexed;
+        return format_8bpp_indexed;
     }
 
     // Colour (and 16-bit grey with tRNS): blue, green, red in memory, alpha last where there is any.
@@ -96,23 +94,23 @@ Gdiplus::PixelFormat choose_format(png_structp png, png_infop info, Picture& bit
     png_set_bgr(png);
     if (has_trns) {
         png_set_tRNS_to_alpha(png);
-        return PixelFormat32bppARGB;
+        return format_32bpp_argb;
     }
-    if (type & PNG_COLOR_MASK_ALPHA) return PixelFormat32bppARGB;
+    if (type & PNG_COLOR_MASK_ALPHA) return format_32bpp_argb;
     png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    return PixelFormat24bppRGB;
+    return format_24bpp_rgb;
 }
 
 void read_resolution(png_structp png, png_infop info, Picture& bitmap) {
     png_uint_32 x = 0, y = 0;
     int unit = PNG_RESOLUTION_UNKNOWN;
     if (!png_get_pHYs(png, info, &x, &y, &unit) || unit != PNG_RESOLUTION_METER) return;
-    if (x > 0) bitmap.dpi_x = static_cast<Gdiplus::REAL>(x * 0.0254);
-    if (y > 0) bitmap.dpi_y = static_cast<Gdiplus::REAL>(y * 0.0254);
+    if (x > 0) bitmap.dpi_x = static_cast<float>(x * 0.0254);
+    if (y > 0) bitmap.dpi_y = static_cast<float>(y * 0.0254);
 }
 
 // The decoding proper. It holds nothing with a destructor: a libpng error comes back here by longjmp.
-Status read_png(PngReader& reader, PngContext& context, Picture& bitmap) {
+Outcome read_png(PngReader& reader, PngContext& context, Picture& bitmap) {
     png_structp png = reader.png;
     png_infop info = reader.info;
     if (setjmp(png_jmpbuf(png))) return context.failure;
@@ -123,52 +121,53 @@ Status read_png(PngReader& reader, PngContext& context, Picture& bitmap) {
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const unsigned file_bits = png_get_bit_depth(png, info) * png_get_channels(png, info);
     const std::uint64_t file_row_bytes = (std::uint64_t(width) * file_bits + 7) / 8;
-    if (height == 0 || file_row_bytes > deflate_max_ratio * context.file->size() / height) return Gdiplus::GenericError;
+    if (height == 0 || file_row_bytes > deflate_max_ratio * context.file->size() / height)
+        return Outcome::generic_error;
 
     const bool eight_bit_rgb = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8;
-    const Gdiplus::PixelFormat format = choose_format(png, info, bitmap);
+    const PixelFormat format = choose_format(png, info, bitmap);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     // Non-interlaced rows are written whole, one by one; the passes of an interlaced picture fill theirs
     // in pieces, so those start cleared.
-    Status allocated = format == PixelFormat24bppRGB ? bitmap.allocate_section_pixels(width, height, passes > 1)
-                                                     : bitmap.allocate(width, height, format);
-    if (allocated != Gdiplus::Ok) return allocated;
+    Outcome allocated = format == format_24bpp_rgb ? bitmap.allocate_section_pixels(width, height, passes > 1)
+                                                   : bitmap.allocate(width, height, format);
+    if (allocated != Outcome::ok) return allocated;
     const std::ptrdiff_t row_bytes = bitmap.row_stride() < 0 ? -bitmap.row_stride() : bitmap.row_stride();
-    if (png_get_rowbytes(png, info) > static_cast<std::size_t>(row_bytes)) return Gdiplus::GenericError;
+    if (png_get_rowbytes(png, info) > static_cast<std::size_t>(row_bytes)) return Outcome::generic_error;
 
-    if (context.own_rows && eight_bit_rgb && format == PixelFormat24bppRGB && passes == 1) {
+    if (context.own_rows && eight_bit_rgb && format == format_24bpp_rgb && passes == 1) {
         if (!read_clean_rgb_rows(*context.file, bitmap)) {
             context.left_to_libpng = true;
-            return Gdiplus::GenericError;
+            return Outcome::generic_error;
         }
         read_resolution(png, info, bitmap);
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, bitmap.row(y), nullptr);
     // Reading on to IEND checks the last chunks and finds a file cut short.
     png_read_end(png, nullptr);
     read_resolution(png, info, bitmap);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Status decode_with_libpng(ImageFile& file, Picture& bitmap, PngContext& context) {
+Outcome decode_with_libpng(ImageFile& file, Picture& bitmap, PngContext& context) {
     PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
-    if (!reader.png) return Gdiplus::OutOfMemory;
+    if (!reader.png) return Outcome::out_of_memory;
     reader.info = png_create_info_struct(reader.png);
-    if (!reader.info) return Gdiplus::OutOfMemory;
+    if (!reader.info) return Outcome::out_of_memory;
     file.seek(0);
     return read_png(reader, context, bitmap);
 }
 
 }  // namespace
 
-Status decode_png(ImageFile& file, Picture& bitmap) {
+Outcome decode_png(ImageFile& file, Picture& bitmap) {
     PngContext context;
     context.file = &file;
-    Status status = decode_with_libpng(file, bitmap, context);
+    Outcome status = decode_with_libpng(file, bitmap, context);
     if (context.left_to_libpng) {
         // Whatever is wrong with the file, libpng finds it and answers for it, as it would have at once.
         PngContext again;
@@ -176,10 +175,9 @@ Status decode_png(ImageFile& file, Picture& bitmap) {
         again.own_rows = false;
         status = decode_with_libpng(file, bitmap, again);
     }
-    if (status != Gdiplus::Ok) return status;
-    bitmap.raw_format = Gdiplus::ImageFormatPNG;
-    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, 1}};
-    return Gdiplus::Ok;
+    if (status != Outcome::ok) return status;
+    bitmap.dimensions = {{FrameKind::page, 1}};
+    return Outcome::ok;
 }
 
 }  // namespace vcplatform::codecs

@@ -113,37 +113,36 @@ bool write_indexed(const PngWrite& w, const Picture& bitmap, FdWriter& out) {
 
 bool indexed_rows_kept(const Picture& bitmap) {
     const UINT bits = bitmap.bits_per_pixel();
-    return Gdiplus::IsIndexedPixelFormat(bitmap.format) && (bits == 1 || bits == 8);
+    return is_indexed_format(bitmap.format) && (bits == 1 || bits == 8);
 }
 
 }  // namespace
 
-Gdiplus::Status encode_png(const Picture& bitmap, int fd, const EncodeSettings&) {
+Outcome encode_png(const Picture& bitmap, int fd, const EncodeSettings&) {
     if (indexed_rows_kept(bitmap)) {
         FdWriter out(fd);
         PngWrite png;
-        if (!out.ready() || !png.ready()) return Gdiplus::OutOfMemory;
-        if (!write_indexed(png, bitmap, out)) return Gdiplus::Win32Error;
-        return out.flush() ? Gdiplus::Ok : Gdiplus::Win32Error;
+        if (!out.ready() || !png.ready()) return Outcome::out_of_memory;
+        if (!write_indexed(png, bitmap, out)) return Outcome::win32_error;
+        return out.flush() ? Outcome::ok : Outcome::win32_error;
     }
     const bool alpha = has_alpha(bitmap);
     FdWriter out(fd);
     PngWrite png;
-    if (!out.ready() || !png.ready()) return Gdiplus::OutOfMemory;
+    if (!out.ready() || !png.ready()) return Outcome::out_of_memory;
     const IdatPieces layout = split_into_pieces(bitmap, alpha);
     if (layout.count < 2) {
         EncoderRows rows(bitmap, alpha ? RowLayout::rgba : RowLayout::bgr);
-        if (!rows.ready()) return Gdiplus::OutOfMemory;
+        if (!rows.ready()) return Outcome::out_of_memory;
         if (!write_head(png, bitmap, alpha, out) || !write_rows_and_end(png, rows, bitmap.height))
-            return Gdiplus::Win32Error;
+            return Outcome::win32_error;
     } else {
-        if (!write_head(png, bitmap, alpha, out)) return Gdiplus::Win32Error;
-        const Gdiplus::Status status =
-            write_idat_pieces(bitmap, alpha, layout, compression_level, compression_strategy, out);
-        if (status != Gdiplus::Ok) return status;
-        if (!write_end_chunk(png)) return Gdiplus::Win32Error;
+        if (!write_head(png, bitmap, alpha, out)) return Outcome::win32_error;
+        const Outcome status = write_idat_pieces(bitmap, alpha, layout, compression_level, compression_strategy, out);
+        if (status != Outcome::ok) return status;
+        if (!write_end_chunk(png)) return Outcome::win32_error;
     }
-    return out.flush() ? Gdiplus::Ok : Gdiplus::Win32Error;
+    return out.flush() ? Outcome::ok : Outcome::win32_error;
 }
 
 }  // namespace vcplatform

@@ -80,18 +80,18 @@ public:
         pieces_[k].done = true;
         for (; next_ < count_ && pieces_[next_].done; ++next_) {
             Piece& piece = pieces_[next_];
-            if (status_ == Gdiplus::Ok) {
+            if (status_ == Outcome::ok) {
                 if (!piece.ok)
-                    status_ = Gdiplus::OutOfMemory;
+                    status_ = Outcome::out_of_memory;
                 else if (!write(piece, next_))
-                    status_ = Gdiplus::Win32Error;
-                if (status_ != Gdiplus::Ok) failing_.store(true, std::memory_order_relaxed);
+                    status_ = Outcome::win32_error;
+                if (status_ != Outcome::ok) failing_.store(true, std::memory_order_relaxed);
             }
             piece.deflated = DeflatedPiece{};
         }
     }
     // Once every piece has finished.
-    Gdiplus::Status status() const { return status_; }
+    Outcome status() const { return status_; }
 
 private:
     // One IDAT chunk: the zlib header before the first piece's data, the stream's Adler-32 after the last's.
@@ -118,7 +118,7 @@ private:
     std::mutex mutex_;
     std::size_t next_ = 0;
     uLong adler_ = adler32(0, nullptr, 0);
-    Gdiplus::Status status_ = Gdiplus::Ok;
+    Outcome status_ = Outcome::ok;
     std::atomic<bool> failing_{false};
 };
 
@@ -135,10 +135,10 @@ IdatPieces split_into_pieces(const Picture& bitmap, bool alpha) {
     return p;
 }
 
-Gdiplus::Status write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
-                                  FdWriter& out) {
+Outcome write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
+                          FdWriter& out) {
     InOrder writer(layout.count, level, out);
-    if (!writer.ready()) return Gdiplus::OutOfMemory;
+    if (!writer.ready()) return Outcome::out_of_memory;
     run_tasks(layout.count, [&](std::size_t k) {
         Piece& piece = writer.piece(k);
         // After a failure the rest only need to be marked finished.

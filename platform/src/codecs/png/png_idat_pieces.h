@@ -22,8 +22,8 @@ struct IdatPieces {
 IdatPieces split_into_pieces(const Picture& bitmap, bool alpha);
 
 // Writes the IDAT chunks of the bitmap's rows (RGB, or RGBA with alpha), compressed at level with strategy.
-// OutOfMemory or Win32Error (a failed write) leave the file part written.
-Gdiplus::Status write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
-                                  FdWriter& out);
+// out_of_memory or win32_error (a failed write) leave the file part written.
+Outcome write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
+                          FdWriter& out);
 
 }  // namespace vcplatform

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "vcplatform/gdiplus.h"
+#include "../../raster/raster_types.h"
 
 namespace vcplatform::codecs::png_row_ends {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vcplatform/gdiplus.h"
+#include "../../raster/raster_types.h"
 
 namespace vcplatform::codecs::png_unfilter {
 

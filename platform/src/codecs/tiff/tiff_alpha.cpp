@@ -12,8 +12,6 @@
 namespace vcplatform::codecs {
 namespace {
 
-using Gdiplus::Status;
-
 struct SampleLayout {
     unsigned colours = 0;  // 1 grey, 3 RGB; the alpha follows them
     unsigned bytes = 1;    // a sample
@@ -66,14 +64,14 @@ public:
                piece_bytes_ <= std::uint64_t(PTRDIFF_MAX) / planes;
     }
 
-    Status read(Picture& bitmap) {
+    Outcome read(Picture& bitmap) {
         const unsigned planes = s_.separate ? s_.colours + 1 : 1;
         std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[static_cast<std::size_t>(piece_bytes_) * planes]);
-        if (!buffer) return Gdiplus::OutOfMemory;
+        if (!buffer) return Outcome::out_of_memory;
         const uint32_t across = (f_.width - 1) / piece_width_ + 1, down = (f_.height - 1) / piece_height_ + 1;
         // Planes stored apart follow one another, each in as many pieces as the page has in a plane.
         const uint32_t total = f_.tiled ? TIFFNumberOfTiles(tiff_) : TIFFNumberOfStrips(tiff_);
-        if (std::uint64_t(across) * down * (s_.separate ? f_.samples : 1) > total) return Gdiplus::GenericError;
+        if (std::uint64_t(across) * down * (s_.separate ? f_.samples : 1) > total) return Outcome::generic_error;
         const uint32_t stride = s_.separate ? total / f_.samples : 0;
         for (uint32_t i = 0; i < across * down; ++i) {
             const BYTE* plane[4] = {};
@@ -82,13 +80,13 @@ public:
                 const uint32_t strile = i + p * stride;
                 const tmsize_t got = f_.tiled ? TIFFReadEncodedTile(tiff_, strile, into, tmsize_t(piece_bytes_))
                                               : TIFFReadEncodedStrip(tiff_, strile, into, tmsize_t(piece_bytes_));
-                if (got < 0) return Gdiplus::GenericError;
+                if (got < 0) return Outcome::generic_error;
                 plane[p] = into;
             }
             Piece piece{(i % across) * piece_width_, (i / across) * piece_height_, piece_width_, piece_height_};
             put(piece, plane, bitmap);
         }
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
 
 private:
@@ -137,13 +135,12 @@ bool reads_alpha(const PageFacts& f) {
            (f.planar == PLANARCONFIG_CONTIG || f.planar == PLANARCONFIG_SEPARATE);
 }
 
-Status read_alpha(TIFF* tiff, const PageFacts& f, Picture& bitmap) {
+Outcome read_alpha(TIFF* tiff, const PageFacts& f, Picture& bitmap) {
     PieceReader reader(tiff, f);
-    if (!reader.valid()) return Gdiplus::GenericError;
-    const Gdiplus::PixelFormat format =
-        f.extra[0] == EXTRASAMPLE_ASSOCALPHA ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
-    const Status allocated = bitmap.allocate(f.width, f.height, format);
-    if (allocated != Gdiplus::Ok) return allocated;
+    if (!reader.valid()) return Outcome::generic_error;
+    const PixelFormat format = f.extra[0] == EXTRASAMPLE_ASSOCALPHA ? format_32bpp_pargb : format_32bpp_argb;
+    const Outcome allocated = bitmap.allocate(f.width, f.height, format);
+    if (allocated != Outcome::ok) return allocated;
     return reader.read(bitmap);
 }
 

@@ -13,7 +13,7 @@ namespace vcplatform::codecs {
 bool reads_alpha(const PageFacts& f);
 
 // Reads the page at the handle's directory into an ARGB bitmap (PARGB when the alpha is associated), each
-// 16-bit sample by its high byte. GenericError when a piece can't be read.
-Gdiplus::Status read_alpha(TIFF* tiff, const PageFacts& f, Picture& bitmap);
+// 16-bit sample by its high byte. generic_error when a piece can't be read.
+Outcome read_alpha(TIFF* tiff, const PageFacts& f, Picture& bitmap);
 
 }  // namespace vcplatform::codecs

@@ -41,12 +41,12 @@ inline std::size_t min_band_pieces(std::uint64_t piece_bytes) {
 // Runs read(tiff, first, end, stop) for bands of the pieces [0, pieces) on the pool. Each band gets a handle
 // of its own on the IFD at offset `directory` of the file (0: the first, where a handle opens), and fails
 // unless the page there is still `page`, whose memory the reading fills; `stop` is set once any band has
-// failed, so that bands under way stop early; the pool hands out no band after a failed one. Answers Ok,
-// Win32Error when the file could not be read, OutOfMemory when a band's handle could not be had (the page's
-// own handle read the same file, so only memory stands in its way), or GenericError when a band failed.
+// failed, so that bands under way stop early; the pool hands out no band after a failed one. Answers ok,
+// win32_error when the file could not be read, out_of_memory when a band's handle could not be had (the page's
+// own handle read the same file, so only memory stands in its way), or generic_error when a band failed.
 template <class Read>
-Gdiplus::Status read_bands_on_pool(const ImageFile& file, toff_t directory, const PageFacts& page, std::size_t pieces,
-                                   std::size_t min_band, Read&& read) {
+Outcome read_bands_on_pool(const ImageFile& file, toff_t directory, const PageFacts& page, std::size_t pieces,
+                           std::size_t min_band, Read&& read) {
     std::atomic<bool> failed{false}, io_failed{false}, short_of_memory{false};
     const bool done = for_each_band(pieces, min_band, [&](std::size_t first, std::size_t end) {
         SharedFileReader reader{file};
@@ -60,9 +60,9 @@ Gdiplus::Status read_bands_on_pool(const ImageFile& file, toff_t directory, cons
         if (!tiff.get() && !reader.io_failed) short_of_memory.store(true);
         return band_done;
     });
-    if (io_failed.load()) return Gdiplus::Win32Error;
-    if (short_of_memory.load()) return Gdiplus::OutOfMemory;
-    return done ? Gdiplus::Ok : Gdiplus::GenericError;
+    if (io_failed.load()) return Outcome::win32_error;
+    if (short_of_memory.load()) return Outcome::out_of_memory;
+    return done ? Outcome::ok : Outcome::generic_error;
 }
 
 }  // namespace vcplatform::codecs

@@ -20,60 +20,29 @@
 
 namespace vcplatform::codecs {
 
-void swap_red_blue(BYTE* row, UINT width, unsigned pixel_bytes) {
-    for (UINT x = 0; x < width; ++x, row += pixel_bytes) {
-        const BYTE red = row[0];
-        row[0] = row[2];
-        row[2] = red;
-    }
-}
-
-PageFacts read_facts(TIFF* tiff) {
-    PageFacts f;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &f.width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &f.height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &f.bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &f.samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &f.planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &f.orientation);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &f.extra_count, &f.extra);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &f.compression);
-    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &f.photometric)) f.photometric = 0xffff;
-    f.tiled = TIFFIsTiled(tiff) != 0;
-    return f;
-}
-
-bool operator==(const PageFacts& a, const PageFacts& b) {
-    return a.width == b.width && a.height == b.height && a.bits == b.bits && a.samples == b.samples &&
-           a.photometric == b.photometric && a.planar == b.planar && a.orientation == b.orientation &&
-           a.compression == b.compression && a.extra_count == b.extra_count && a.tiled == b.tiled;
-}
-
 namespace {
 
-using Gdiplus::Status;
-
 // The alpha format for an extra sample of this kind.
-Gdiplus::PixelFormat alpha_format(uint16_t extra) {
-    if (extra == EXTRASAMPLE_ASSOCALPHA) return PixelFormat32bppPARGB;
-    if (extra == EXTRASAMPLE_UNASSALPHA) return PixelFormat32bppARGB;
-    return PixelFormat32bppRGB;
+PixelFormat alpha_format(uint16_t extra) {
+    if (extra == EXTRASAMPLE_ASSOCALPHA) return format_32bpp_pargb;
+    if (extra == EXTRASAMPLE_UNASSALPHA) return format_32bpp_argb;
+    return format_32bpp_rgb;
 }
 
 // The format a page reads into directly, scanline by scanline; 0 when it needs the RGBA interface.
-Gdiplus::PixelFormat direct_format(const PageFacts& f) {
+PixelFormat direct_format(const PageFacts& f) {
     if (f.tiled || f.orientation != ORIENTATION_TOPLEFT) return 0;
     if (f.photometric == PHOTOMETRIC_RGB && f.bits == 8 && f.planar == PLANARCONFIG_CONTIG) {
-        if (f.samples == 3) return PixelFormat24bppRGB;
+        if (f.samples == 3) return format_24bpp_rgb;
         if (f.samples == 4 && f.extra_count == 1) return alpha_format(f.extra[0]);
         return 0;
     }
     const bool grey_or_palette = f.photometric == PHOTOMETRIC_MINISBLACK || f.photometric == PHOTOMETRIC_MINISWHITE ||
                                  f.photometric == PHOTOMETRIC_PALETTE;
     if (grey_or_palette && f.samples == 1) {
-        if (f.bits == 1) return PixelFormat1bppIndexed;
-        if (f.bits == 4) return PixelFormat4bppIndexed;
-        if (f.bits == 8) return PixelFormat8bppIndexed;
+        if (f.bits == 1) return format_1bpp_indexed;
+        if (f.bits == 4) return format_4bpp_indexed;
+        if (f.bits == 8) return format_8bpp_indexed;
     }
     return 0;
 }
@@ -162,8 +131,8 @@ bool operator==(const StripLayout& a, const StripLayout& b) {
 }
 
 // Reads the page's strips in bands on the pool.
-Status read_strips_on_pool(const ImageFile& file, toff_t directory, const PageFacts& f, const StripLayout& layout,
-                           std::size_t min_band, Picture& bitmap) {
+Outcome read_strips_on_pool(const ImageFile& file, toff_t directory, const PageFacts& f, const StripLayout& layout,
+                            std::size_t min_band, Picture& bitmap) {
     return read_bands_on_pool(file, directory, f, layout.strips, min_band,
                               [&](TIFF* tiff, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
                                   if (!(strip_layout(tiff, f) == layout)) return false;
@@ -175,15 +144,15 @@ Status read_strips_on_pool(const ImageFile& file, toff_t directory, const PageFa
                               });
 }
 
-Status read_scanlines(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f,
-                      Gdiplus::PixelFormat format, Picture& bitmap) {
-    if (Gdiplus::IsIndexedPixelFormat(format) && !read_colour_table(tiff, f, bitmap)) return Gdiplus::GenericError;
+Outcome read_scanlines(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, PixelFormat format,
+                       Picture& bitmap) {
+    if (is_indexed_format(format) && !read_colour_table(tiff, f, bitmap)) return Outcome::generic_error;
     // Every row is read whole before the decoding succeeds, so section pixels need no clearing.
-    Status allocated = format == PixelFormat24bppRGB ? bitmap.allocate_section_pixels(f.width, f.height, false)
-                                                     : bitmap.allocate(f.width, f.height, format);
-    if (allocated != Gdiplus::Ok) return allocated;
+    Outcome allocated = format == format_24bpp_rgb ? bitmap.allocate_section_pixels(f.width, f.height, false)
+                                                   : bitmap.allocate(f.width, f.height, format);
+    if (allocated != Outcome::ok) return allocated;
     const StripLayout layout = strip_layout(tiff, f);
-    if (layout.row_bytes != (std::uint64_t(f.width) * f.bits * f.samples + 7) / 8) return Gdiplus::GenericError;
+    if (layout.row_bytes != (std::uint64_t(f.width) * f.bits * f.samples + 7) / 8) return Outcome::generic_error;
     const std::size_t min_band = min_band_pieces(layout.row_bytes * layout.rows_per_strip);
     const bool whole_strips =
         (std::uint64_t(f.height) + layout.rows_per_strip - 1) / layout.rows_per_strip == layout.strips;
@@ -191,7 +160,7 @@ Status read_scanlines(TIFF* tiff, const ImageFile& file, toff_t directory, const
         return read_strips_on_pool(file, directory, f, layout, min_band, bitmap);
     RowSink sink(f, bitmap);
     const std::atomic<bool> never{false};
-    return read_rows(tiff, sink, 0, f.height, never) ? Gdiplus::Ok : Gdiplus::GenericError;
+    return read_rows(tiff, sink, 0, f.height, never) ? Outcome::ok : Outcome::generic_error;
 }
 
 // The most bytes one byte of a page's stored data can decompress to, for the codecs whose expansion is
@@ -235,8 +204,8 @@ void read_resolution(TIFF* tiff, Picture& bitmap) {
     if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x)) return;
     if (!TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y)) y = x;
     const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
-    if (std::isfinite(x) && x > 0) bitmap.dpi_x = static_cast<Gdiplus::REAL>(x * scale);
-    if (std::isfinite(y) && y > 0) bitmap.dpi_y = static_cast<Gdiplus::REAL>(y * scale);
+    if (std::isfinite(x) && x > 0) bitmap.dpi_x = static_cast<float>(x * scale);
+    if (std::isfinite(y) && y > 0) bitmap.dpi_y = static_cast<float>(y * scale);
 }
 
 }  // namespace
@@ -249,60 +218,58 @@ namespace {
 bool promise_first_page(TIFF* tiff, std::uint64_t file_size, std::uint32_t pages, Picture& bitmap) {
     const PageFacts facts = read_facts(tiff);
     if (facts.width == 0 || facts.height == 0 || !data_could_fill(tiff, facts, file_size)) return false;
-    if (direct_format(facts) != PixelFormat24bppRGB) return false;
+    if (direct_format(facts) != format_24bpp_rgb) return false;
     if (strip_layout(tiff, facts).row_bytes != std::uint64_t(facts.width) * 3) return false;
-    if (bitmap.promise_section_pixels(facts.width, facts.height) != Gdiplus::Ok) return false;
+    if (bitmap.promise_section_pixels(facts.width, facts.height) != Outcome::ok) return false;
     read_resolution(tiff, bitmap);
-    bitmap.raw_format = Gdiplus::ImageFormatTIFF;
-    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, pages}};
+    bitmap.dimensions = {{FrameKind::page, pages}};
     return true;
 }
 
 }  // namespace
 
-Status open_tiff_first_page(ImageFile& file, Picture& bitmap) {
+Outcome open_tiff_first_page(ImageFile& file, Picture& bitmap) {
     std::uint32_t pages = 0;
-    const Status counted = count_tiff_pages(file, pages);
-    if (counted != Gdiplus::Ok) return counted;
+    const Outcome counted = count_tiff_pages(file, pages);
+    if (counted != Outcome::ok) return counted;
     file.seek(0);
     if (pages > 1) {
         const TiffHandle handle = open_tiff(file);
-        if (handle.get() && promise_first_page(handle.get(), file.size(), pages, bitmap)) return Gdiplus::Ok;
+        if (handle.get() && promise_first_page(handle.get(), file.size(), pages, bitmap)) return Outcome::ok;
         // Anything else is decoded now, which answers for it.
         file.seek(0);
     }
     return decode_tiff_page(file, bitmap, 0);
 }
 
-Status decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
+Outcome decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
     std::uint32_t pages = 0;
     std::shared_ptr<const std::vector<std::uint64_t>> ifds;
-    Status counted = count_tiff_pages(file, pages, &ifds);
-    if (counted != Gdiplus::Ok) return counted;
-    if (page >= pages) return Gdiplus::InvalidParameter;
+    Outcome counted = count_tiff_pages(file, pages, &ifds);
+    if (counted != Outcome::ok) return counted;
+    if (page >= pages) return Outcome::invalid_parameter;
 
     file.seek(0);
     // A handle opens on its page straight by the page's IFD offset when the chain is indexed; else libtiff
     // walks the chain reading each IFD's entry count and link only, then reads the one asked for.
     const TiffHandle handle = open_tiff(file, ifds && page > 0 ? (*ifds)[page] : 0);
-    if (!handle.get()) return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+    if (!handle.get()) return file.io_failed() ? Outcome::win32_error : Outcome::generic_error;
     if (page > 0 && !ifds && !TIFFSetDirectory(handle.get(), static_cast<tdir_t>(page)))
-        return file.io_failed() ? Gdiplus::Win32Error : Gdiplus::GenericError;
+        return file.io_failed() ? Outcome::win32_error : Outcome::generic_error;
     // The bands' handles go to the page's IFD straight by its offset, with no walk of their own.
     const toff_t directory = page > 0 ? TIFFCurrentDirOffset(handle.get()) : 0;
 
     const PageFacts facts = read_facts(handle.get());
-    if (facts.width == 0 || facts.height == 0) return Gdiplus::GenericError;
-    if (!data_could_fill(handle.get(), facts, file.size())) return Gdiplus::GenericError;
-    const Gdiplus::PixelFormat format = direct_format(facts);
-    Status status = format               ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
-                    : reads_alpha(facts) ? read_alpha(handle.get(), facts, bitmap)
-                                         : read_rgba(handle.get(), file, directory, facts, bitmap);
-    if (status != Gdiplus::Ok) return file.io_failed() ? Gdiplus::Win32Error : status;
+    if (facts.width == 0 || facts.height == 0) return Outcome::generic_error;
+    if (!data_could_fill(handle.get(), facts, file.size())) return Outcome::generic_error;
+    const PixelFormat format = direct_format(facts);
+    Outcome status = format               ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
+                     : reads_alpha(facts) ? read_alpha(handle.get(), facts, bitmap)
+                                          : read_rgba(handle.get(), file, directory, facts, bitmap);
+    if (status != Outcome::ok) return file.io_failed() ? Outcome::win32_error : status;
     read_resolution(handle.get(), bitmap);
-    bitmap.raw_format = Gdiplus::ImageFormatTIFF;
-    bitmap.dimensions = {{Gdiplus::FrameDimensionPage, pages}};
-    return Gdiplus::Ok;
+    bitmap.dimensions = {{FrameKind::page, pages}};
+    return Outcome::ok;
 }
 
 }  // namespace vcplatform::codecs

@@ -39,26 +39,26 @@ bool codes_black_and_white(uint16_t compression) {
            compression == COMPRESSION_CCITTRLE;
 }
 
-uint16_t libtiff_compression(ULONG asked) {
+uint16_t libtiff_compression(TiffCompression asked) {
     switch (asked) {
-        case Gdiplus::EncoderValueCompressionNone:
+        case TiffCompression::none:
             return COMPRESSION_NONE;
-        case Gdiplus::EncoderValueCompressionCCITT3:
+        case TiffCompression::ccitt3:
             return COMPRESSION_CCITTFAX3;
-        case Gdiplus::EncoderValueCompressionCCITT4:
+        case TiffCompression::ccitt4:
             return COMPRESSION_CCITTFAX4;
-        case Gdiplus::EncoderValueCompressionRle:
+        case TiffCompression::rle:
             return COMPRESSION_CCITTRLE;
         default:
             return COMPRESSION_LZW;
     }
 }
 
-// The form of the stored pixels: InvalidParameter for a bilevel coding of anything but 1-bit grey rows,
+// The form of the stored pixels: invalid_parameter for a bilevel coding of anything but 1-bit grey rows,
 // NotImplemented for a depth the bitmap would have to be reduced to.
-Gdiplus::Status choose_form(const Picture& bitmap, const EncodeSettings& settings, bool& alpha, TiffForm& form) {
+Outcome choose_form(const Picture& bitmap, const EncodeSettings& settings, bool& alpha, TiffForm& form) {
     const UINT own = bitmap.bits_per_pixel();
-    const bool indexed = Gdiplus::IsIndexedPixelFormat(bitmap.format) && (own == 1 || own == 8);
+    const bool indexed = is_indexed_format(bitmap.format) && (own == 1 || own == 8);
     form.compression = libtiff_compression(settings.compression);
     const UINT depth = settings.depth != 0 ? settings.depth : indexed ? own : 0;
     if (indexed && depth == own) {
@@ -67,7 +67,7 @@ Gdiplus::Status choose_form(const Picture& bitmap, const EncodeSettings& setting
         form.bits = static_cast<uint16_t>(own);
         alpha = false;
         if (codes_black_and_white(form.compression)) {
-            if (own != 1 || tone == IndexedTone::colours) return Gdiplus::InvalidParameter;
+            if (own != 1 || tone == IndexedTone::colours) return Outcome::invalid_parameter;
             form.photometric = PHOTOMETRIC_MINISWHITE;
             form.invert = tone == IndexedTone::grey;
         } else {
@@ -75,13 +75,13 @@ Gdiplus::Status choose_form(const Picture& bitmap, const EncodeSettings& setting
                                : tone == IndexedTone::inverted_grey ? PHOTOMETRIC_MINISWHITE
                                                                     : PHOTOMETRIC_PALETTE;
         }
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
-    if (depth != 0 && depth != 24 && depth != 32) return Gdiplus::NotImplemented;
-    if (codes_black_and_white(form.compression)) return Gdiplus::InvalidParameter;
+    if (depth != 0 && depth != 24 && depth != 32) return Outcome::not_implemented;
+    if (codes_black_and_white(form.compression)) return Outcome::invalid_parameter;
     alpha = depth == 32 || (depth == 0 && has_alpha(bitmap));
     form.samples = alpha ? 4 : 3;
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 bool set_colour_map(TIFF* tiff, const Picture& bitmap, uint16_t bits) {
@@ -89,7 +89,7 @@ bool set_colour_map(TIFF* tiff, const Picture& bitmap, uint16_t bits) {
     std::unique_ptr<uint16_t[]> map(new (std::nothrow) uint16_t[3 * entries]);
     if (!map) return false;
     for (std::size_t i = 0; i < entries; ++i) {
-        const Gdiplus::ARGB entry = i < bitmap.palette.size() ? bitmap.palette[i] : 0xff000000u;
+        const ARGB entry = i < bitmap.palette.size() ? bitmap.palette[i] : 0xff000000u;
         map[i] = static_cast<uint16_t>(((entry >> 16) & 0xff) * 257);
         map[entries + i] = static_cast<uint16_t>(((entry >> 8) & 0xff) * 257);
         map[2 * entries + i] = static_cast<uint16_t>((entry & 0xff) * 257);
@@ -98,12 +98,12 @@ bool set_colour_map(TIFF* tiff, const Picture& bitmap, uint16_t bits) {
 }
 
 // The rows of an indexed page as stored: in place, or flipped bit for bit through one row of memory.
-Gdiplus::Status write_indexed_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) {
+Outcome write_indexed_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) {
     const std::size_t bytes = (std::size_t(page.bitmap.width) * page.form.bits + 7) / 8;
     std::unique_ptr<BYTE[]> flipped;
     if (page.form.invert) {
         flipped.reset(new (std::nothrow) BYTE[bytes]);
-        if (!flipped) return Gdiplus::OutOfMemory;
+        if (!flipped) return Outcome::out_of_memory;
     }
     for (UINT y = first; y < end; ++y) {
         BYTE* row = page.bitmap.row(y);
@@ -111,9 +111,9 @@ Gdiplus::Status write_indexed_rows(TIFF* tiff, const TiffPage& page, UINT first,
             for (std::size_t i = 0; i < bytes; ++i) flipped[i] = static_cast<BYTE>(~row[i]);
             row = flipped.get();
         }
-        if (TIFFWriteScanline(tiff, row, y - first, 0) < 0) return Gdiplus::Win32Error;
+        if (TIFFWriteScanline(tiff, row, y - first, 0) < 0) return Outcome::win32_error;
     }
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 }  // namespace
@@ -136,31 +136,31 @@ bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows) {
            (!page.alpha || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra));
 }
 
-Gdiplus::Status write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) {
+Outcome write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) {
     if (page.form.samples == 1) return write_indexed_rows(tiff, page, first, end);
     EncoderRows rows(page.bitmap, layout_of(page.alpha));
-    if (!rows.ready()) return Gdiplus::OutOfMemory;
+    if (!rows.ready()) return Outcome::out_of_memory;
     for (UINT y = first; y < end; ++y) {
-        if (TIFFWriteScanline(tiff, const_cast<BYTE*>(rows.row(y)), y - first, 0) < 0) return Gdiplus::Win32Error;
+        if (TIFFWriteScanline(tiff, const_cast<BYTE*>(rows.row(y)), y - first, 0) < 0) return Outcome::win32_error;
     }
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
-Gdiplus::Status encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings) {
+Outcome encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings) {
     TiffForm form;
     bool alpha = false;
-    const Gdiplus::Status chosen = choose_form(bitmap, settings, alpha, form);
-    if (chosen != Gdiplus::Ok) return chosen;
+    const Outcome chosen = choose_form(bitmap, settings, alpha, form);
+    if (chosen != Outcome::ok) return chosen;
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
-    if (!options) return Gdiplus::OutOfMemory;
+    if (!options) return Outcome::out_of_memory;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
     TiffFileWriter file(fd);
-    if (!file.ready()) return Gdiplus::OutOfMemory;
+    if (!file.ready()) return Outcome::out_of_memory;
     TIFF* tiff = file.open(options.get());
-    if (!tiff) return Gdiplus::Win32Error;
+    if (!tiff) return Outcome::win32_error;
     TiffPage page{bitmap, alpha, 0, options.get(), form};
-    Gdiplus::Status status = Gdiplus::Win32Error;
+    Outcome status = Outcome::win32_error;
     if (set_tiff_page_tags(tiff, page, bitmap.height)) {
         page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
         if (TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) {
@@ -172,11 +172,11 @@ Gdiplus::Status encode_tiff(const Picture& bitmap, int fd, const EncodeSettings&
             } else {
                 status = write_tiff_rows(tiff, page, 0, bitmap.height);
             }
-            if (status == Gdiplus::Ok && TIFFFlush(tiff) != 1) status = Gdiplus::Win32Error;
+            if (status == Outcome::ok && TIFFFlush(tiff) != 1) status = Outcome::win32_error;
         }
     }
     TIFFClose(tiff);
-    if (!file.finish() && status == Gdiplus::Ok) status = Gdiplus::Win32Error;
+    if (!file.finish() && status == Outcome::ok) status = Outcome::win32_error;
     return status;
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "vcplatform/gdiplus.h"
+#include "../../raster/raster_types.h"
 
 namespace vcplatform {
 

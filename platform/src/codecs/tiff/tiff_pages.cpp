@@ -66,22 +66,22 @@ void remember(ImageFile& file, const ChainReader& chain, std::uint64_t first, st
     if (ifds) *ifds = std::move(index);
 }
 
-Gdiplus::Status walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds);
+Outcome walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds);
 
 }  // namespace
 
-Gdiplus::Status count_tiff_pages(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds) {
+Outcome count_tiff_pages(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds) {
     if (auto known = known_tiff_pages(file)) {
         pages = static_cast<std::uint32_t>(known->size());
         if (ifds) *ifds = std::move(known);
-        return Gdiplus::Ok;
+        return Outcome::ok;
     }
     return walk_chain(file, pages, ifds);
 }
 
 namespace {
 
-Gdiplus::Status walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds) {
+Outcome walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_ptr<const TiffPages>* ifds) {
     BYTE header[16];
     if (!file.read_exact_at(0, header, 8)) return file.short_data_status();
     ChainReader chain{file};
@@ -94,7 +94,7 @@ Gdiplus::Status walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_pt
     } else {
         first = chain.number(header + 4, 4);
     }
-    if (first == 0) return Gdiplus::GenericError;
+    if (first == 0) return Outcome::generic_error;
 
     // Brent: the hare walks the chain; the tortoise waits at the last power-of-two step. Meeting it
     // means a loop of `loop` IFDs.
@@ -107,10 +107,10 @@ Gdiplus::Status walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_pt
             loop = 0;
         }
         if (hare == 0 || !chain.next(hare, hare)) {
-            if (file.io_failed()) return Gdiplus::Win32Error;
+            if (file.io_failed()) return Outcome::win32_error;
             pages = walked > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(walked);
             remember(file, chain, first, pages, ifds);
-            return Gdiplus::Ok;
+            return Outcome::ok;
         }
         ++loop;
         ++walked;
@@ -126,7 +126,7 @@ Gdiplus::Status walk_chain(ImageFile& file, std::uint32_t& pages, std::shared_pt
     const std::uint64_t distinct = lead_in + loop;
     pages = distinct > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(distinct);
     remember(file, chain, first, pages, ifds);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 }  // namespace

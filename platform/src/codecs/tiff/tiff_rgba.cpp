@@ -12,8 +12,6 @@
 namespace vcplatform::codecs {
 namespace {
 
-using Gdiplus::Status;
-
 // The most memory one worker's raster of a piece may take.
 constexpr std::uint64_t max_piece_bytes = 16u << 20;
 
@@ -93,22 +91,22 @@ bool same_pieces(TIFF* tiff, const PageFacts& f, const Pieces& p) {
 
 }  // namespace
 
-Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, Picture& bitmap) {
+Outcome read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, Picture& bitmap) {
     char message[1024];
-    if (!TIFFRGBAImageOK(tiff, message)) return Gdiplus::UnknownImageFormat;
+    if (!TIFFRGBAImageOK(tiff, message)) return Outcome::unknown_image_format;
     // libtiff walks the raster with 32-bit pixel counts.
-    if (std::uint64_t(f.width) * f.height > 0x7fffffffu) return Gdiplus::OutOfMemory;
+    if (std::uint64_t(f.width) * f.height > 0x7fffffffu) return Outcome::out_of_memory;
     // The RGBA interface premultiplies unassociated alpha, so any alpha comes out premultiplied.
     const bool has_alpha = f.extra_count > 0 && f.extra[0] != EXTRASAMPLE_UNSPECIFIED;
-    Status allocated = bitmap.allocate(f.width, f.height, has_alpha ? PixelFormat32bppPARGB : PixelFormat32bppRGB);
-    if (allocated != Gdiplus::Ok) return allocated;
+    Outcome allocated = bitmap.allocate(f.width, f.height, has_alpha ? format_32bpp_pargb : format_32bpp_rgb);
+    if (allocated != Outcome::ok) return allocated;
 
     const Pieces pieces = pieces_of(tiff, f);
     const std::size_t min_band = min_band_pieces(pieces.raster_bytes());
     if (pool_threads() > 1 && pieces.count() / min_band >= 2 && pieces.raster_bytes() <= max_piece_bytes) {
         // A band's raster or tile buffer that can't be had is the page's memory failing, as on one thread.
         std::atomic<bool> short_of_memory{false};
-        const Status read = read_bands_on_pool(
+        const Outcome read = read_bands_on_pool(
             file, directory, f, static_cast<std::size_t>(pieces.count()), min_band,
             [&](TIFF* own, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
                 if (!same_pieces(own, f, pieces)) return false;
@@ -124,16 +122,16 @@ Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const Page
                         return false;
                 return true;
             });
-        return read == Gdiplus::GenericError && short_of_memory.load() ? Gdiplus::OutOfMemory : read;
+        return read == Outcome::generic_error && short_of_memory.load() ? Outcome::out_of_memory : read;
     }
     UncompressedTileBuffer tile_buffer;
-    if (!tile_buffer.give(tiff, f, file.size())) return Gdiplus::OutOfMemory;
+    if (!tile_buffer.give(tiff, f, file.size())) return Outcome::out_of_memory;
     auto* raster = reinterpret_cast<uint32_t*>(bitmap.row(0));
     if (!TIFFReadRGBAImageOriented(tiff, f.width, f.height, raster, ORIENTATION_TOPLEFT, 1))
-        return Gdiplus::GenericError;
+        return Outcome::generic_error;
     // libtiff packs red in the low byte; GDI+ keeps blue there.
     for (uint32_t y = 0; y < f.height; ++y) swap_red_blue(bitmap.row(y), f.width, 4);
-    return Gdiplus::Ok;
+    return Outcome::ok;
 }
 
 }  // namespace vcplatform::codecs

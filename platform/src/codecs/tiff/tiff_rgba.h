@@ -11,7 +11,7 @@ namespace vcplatform::codecs {
 
 // Reads the page at the handle's directory (the IFD at offset `directory` of the file, 0 for the first)
 // through the RGBA interface into a 32-bit bitmap: premultiplied when the page has alpha.
-// UnknownImageFormat when the interface can't read it.
-Gdiplus::Status read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, Picture& bitmap);
+// unknown_image_format when the interface can't read it.
+Outcome read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, Picture& bitmap);
 
 }  // namespace vcplatform::codecs

@@ -77,35 +77,35 @@ struct Band {
     std::size_t first_strip = 0, end_strip = 0;
     MemoryFile file;
     std::vector<StripBytes> strips;
-    Gdiplus::Status status = Gdiplus::Ok;
+    Outcome status = Outcome::ok;
 };
 
-Gdiplus::Status compress_band(const TiffPage& page, Band& band) {
+Outcome compress_band(const TiffPage& page, Band& band) {
     const UINT first = static_cast<UINT>(band.first_strip * page.rows_per_strip);
     const UINT end = static_cast<UINT>(
         std::min<std::uint64_t>(page.bitmap.height, std::uint64_t(band.end_strip) * page.rows_per_strip));
     try {
         band.strips.reserve(band.end_strip - band.first_strip);
     } catch (const std::exception&) {
-        return Gdiplus::OutOfMemory;
+        return Outcome::out_of_memory;
     }
     // LZW's codes of at most 12 bits a byte make at most one and a half times the rows (the file grows
     // past that where another coding needs it); memory not written is never touched.
     const std::uint64_t row_bytes = (std::uint64_t(page.bitmap.width) * page.form.samples * page.form.bits + 7) / 8;
-    if (!band.file.reserve(std::uint64_t(end - first) * row_bytes * 3 / 2 + 4096)) return Gdiplus::OutOfMemory;
+    if (!band.file.reserve(std::uint64_t(end - first) * row_bytes * 3 / 2 + 4096)) return Outcome::out_of_memory;
     TIFF* tiff = TIFFClientOpenExt("strips", "w", &band.file, memory_read, memory_write, memory_seek, memory_close,
                                    memory_size, memory_map, memory_unmap, page.options);
-    if (!tiff) return Gdiplus::OutOfMemory;
-    Gdiplus::Status status = Gdiplus::OutOfMemory;
+    if (!tiff) return Outcome::out_of_memory;
+    Outcome status = Outcome::out_of_memory;
     if (set_tiff_page_tags(tiff, page, end - first) && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) {
         status = write_tiff_rows(tiff, page, first, end);
-        if (status == Gdiplus::Ok && TIFFFlushData(tiff) != 1) status = Gdiplus::OutOfMemory;
+        if (status == Outcome::ok && TIFFFlushData(tiff) != 1) status = Outcome::out_of_memory;
     }
-    for (std::size_t s = 0; status == Gdiplus::Ok && s < band.end_strip - band.first_strip; ++s) {
+    for (std::size_t s = 0; status == Outcome::ok && s < band.end_strip - band.first_strip; ++s) {
         const StripBytes strip{TIFFGetStrileOffset(tiff, static_cast<uint32_t>(s)),
                                TIFFGetStrileByteCount(tiff, static_cast<uint32_t>(s))};
         if (strip.offset > band.file.size || strip.count > band.file.size - strip.offset)
-            status = Gdiplus::OutOfMemory;
+            status = Outcome::out_of_memory;
         else
             band.strips.push_back(strip);
     }
@@ -133,17 +133,17 @@ public:
         writing_ = false;
     }
 
-    // After every band has finished: the first failure in the file's order, or Ok.
-    Gdiplus::Status status() const {
+    // After every band has finished: the first failure in the file's order, or ok.
+    Outcome status() const {
         for (const Band& band : bands_)
-            if (band.status != Gdiplus::Ok) return band.status;
-        return Gdiplus::Ok;
+            if (band.status != Outcome::ok) return band.status;
+        return Outcome::ok;
     }
 
 private:
     void write(Band& band) {
         // Nothing is written after a band that failed.
-        if (failed_ || band.status != Gdiplus::Ok) {
+        if (failed_ || band.status != Outcome::ok) {
             failed_ = true;
             return;
         }
@@ -151,7 +151,7 @@ private:
             const StripBytes& strip = band.strips[i];
             if (TIFFWriteRawStrip(tiff_, static_cast<uint32_t>(band.first_strip + i),
                                   band.file.bytes.get() + strip.offset, static_cast<tmsize_t>(strip.count)) < 0) {
-                band.status = Gdiplus::Win32Error;
+                band.status = Outcome::win32_error;
                 failed_ = true;
                 break;
             }
@@ -170,7 +170,7 @@ private:
 
 }  // namespace
 
-Gdiplus::Status write_tiff_strips_on_pool(TIFF* tiff, const TiffPage& page, std::size_t strips, std::size_t min_band) {
+Outcome write_tiff_strips_on_pool(TIFF* tiff, const TiffPage& page, std::size_t strips, std::size_t min_band) {
     std::size_t count = std::min(strips / std::max<std::size_t>(min_band, 1), 4 * pool_threads());
     if (count < 1) count = 1;
     std::vector<Band> bands;
@@ -179,7 +179,7 @@ Gdiplus::Status write_tiff_strips_on_pool(TIFF* tiff, const TiffPage& page, std:
         bands.resize(count);
         writer = std::make_unique<InOrderWriter>(tiff, bands);
     } catch (const std::exception&) {
-        return Gdiplus::OutOfMemory;
+        return Outcome::out_of_memory;
     }
     for (std::size_t b = 0; b < count; ++b) {
         bands[b].first_strip = strips * b / count;

@@ -30,11 +30,11 @@ struct TiffPage {
 // Sets every tag of the page but its strip size, for a file of `rows` rows.
 bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows);
 
-// Writes rows [first, end) of the page as the handle's rows from 0: OutOfMemory or Win32Error on failure.
-Gdiplus::Status write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end);
+// Writes rows [first, end) of the page as the handle's rows from 0: out_of_memory or win32_error on failure.
+Outcome write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end);
 
 // Compresses the page's strips on the pool, in bands of at least min_band strips, each band by a libtiff
 // handle of its own writing into memory, and writes them to `tiff` as raw strips in order.
-Gdiplus::Status write_tiff_strips_on_pool(TIFF* tiff, const TiffPage& page, std::size_t strips, std::size_t min_band);
+Outcome write_tiff_strips_on_pool(TIFF* tiff, const TiffPage& page, std::size_t strips, std::size_t min_band);
 
 }  // namespace vcplatform

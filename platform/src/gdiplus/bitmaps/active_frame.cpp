@@ -12,7 +12,7 @@ namespace {
 
 const vcplatform::FrameDimension* find_dimension(const vcplatform::BitmapObject& bitmap, const GUID& id) {
     for (const auto& known : bitmap.dimensions)
-        if (known.id == id) return &known;
+        if (vcplatform::dimension_of(known.kind) == id) return &known;
     return nullptr;
 }
 
@@ -31,7 +31,7 @@ GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* d
     bitmap->let_go_of_section_pixels();
     try {
         std::unique_ptr<vcplatform::Picture> frame(new vcplatform::Picture());
-        const Status decoded = bitmap->source()->decode(index, *frame);
+        const Status decoded = vcplatform::status_of(bitmap->source()->decode(index, *frame));
         if (decoded != Ok) return decoded;
         bitmap->take_frame(*frame, index);
         return Ok;

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "../../codecs/common/decoders.h"
+#include "../../codecs/decode_image.h"
 #include "../file_name.h"
 #include "../runtime.h"
 #include "bitmap_object.h"
@@ -21,7 +21,7 @@ GpStatus create_bitmap_from_file(const WCHAR* filename, GpBitmap** result) {
         // A name that does not convert can't name a file here.
         if (!vcplatform::file_system_name(filename, path)) return FileNotFound;
         std::unique_ptr<vcplatform::BitmapObject> bitmap(new vcplatform::BitmapObject());
-        Status decoded = vcplatform::codecs::decode_image_file(path.c_str(), *bitmap);
+        Status decoded = vcplatform::status_of(vcplatform::codecs::decode_image_file(path.c_str(), *bitmap));
         if (decoded != Ok) return decoded;
         *result = bitmap.release();
         return Ok;

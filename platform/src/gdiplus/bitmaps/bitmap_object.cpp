@@ -38,7 +38,7 @@ BitmapObject* as_bitmap(Gdiplus::GpBitmap* bitmap) { return as_bitmap(static_cas
 
 BitmapObject* as_settled_bitmap(Gdiplus::GpImage* image, Gdiplus::Status& status) {
     BitmapObject* bitmap = as_bitmap(image);
-    status = bitmap ? bitmap->settle() : Gdiplus::InvalidParameter;
+    status = bitmap ? status_of(bitmap->settle()) : Gdiplus::InvalidParameter;
     return status == Gdiplus::Ok ? bitmap : nullptr;
 }
 
@@ -72,7 +72,8 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride,
             return InvalidParameter;
         bitmap->wrap(scan0, stride, static_cast<UINT>(width), static_cast<UINT>(height), format);
     } else {
-        Status allocated = bitmap->allocate(static_cast<UINT>(width), static_cast<UINT>(height), format);
+        Status allocated =
+            vcplatform::status_of(bitmap->allocate(static_cast<UINT>(width), static_cast<UINT>(height), format));
         if (allocated != Ok) return allocated;
     }
     if (IsIndexedPixelFormat(format)) vcplatform::set_default_palette(*bitmap);
@@ -130,7 +131,7 @@ GpStatus WINGDIPAPI GdipGetImageRawFormat(GpImage* image, GUID* format) {
     VCPLATFORM_REQUIRE_GDIPLUS();
     BitmapObject* bitmap = as_bitmap(image);
     if (!bitmap || !format) return InvalidParameter;
-    *format = bitmap->raw_format;
+    *format = vcplatform::raw_format_of(bitmap->raw_format);
     return Ok;
 }
 
@@ -163,7 +164,7 @@ GpStatus WINGDIPAPI GdipImageGetFrameDimensionsList(GpImage* image, GUID* dimens
     BitmapObject* bitmap = as_bitmap(image);
     if (!bitmap || !dimensions) return InvalidParameter;
     if (count != bitmap->dimensions.size()) return InvalidParameter;
-    for (UINT i = 0; i < count; ++i) dimensions[i] = bitmap->dimensions[i].id;
+    for (UINT i = 0; i < count; ++i) dimensions[i] = vcplatform::dimension_of(bitmap->dimensions[i].kind);
     return Ok;
 }
 
@@ -172,7 +173,7 @@ GpStatus WINGDIPAPI GdipImageGetFrameCount(GpImage* image, GDIPCONST GUID* dimen
     BitmapObject* bitmap = as_bitmap(image);
     if (!bitmap || !dimension || !count) return InvalidParameter;
     for (const auto& known : bitmap->dimensions) {
-        if (known.id == *dimension) {
+        if (vcplatform::dimension_of(known.kind) == *dimension) {
             *count = known.frame_count;
             return Ok;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../../raster/picture.h"
+#include "../raster_translation.h"
 #include "vcplatform/gdiplus.h"
 
 namespace vcplatform {

@@ -154,7 +154,7 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     if (!bitmap || bitmap->width == 0 || bitmap->height == 0) return InvalidParameter;
     if (!bitmap->has_pixels()) return InvalidParameter;
     if (bitmap->width > 0x7fffffffu || bitmap->height > 0x7fffffffu) return InvalidParameter;
-    const Status restored = bitmap->restore();
+    const Status restored = vcplatform::status_of(bitmap->restore());
     if (restored != Ok) return restored;
 
     BITMAPINFO info{};
@@ -173,14 +173,14 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
         *result = handed;
         return Ok;
     }
-    const Status in_format = bitmap->settle_format();
+    const Status in_format = vcplatform::status_of(bitmap->settle_format());
     if (in_format != Ok) return in_format;
     // A turned 24-bit page, the common case, is turned straight into the section; anything else is
     // turned first.
     const bool turn_into_section =
         bitmap->turn_pending() && bitmap->format == PixelFormat24bppRGB && !vcplatform::has_channel_masks(*bitmap);
     if (!turn_into_section) {
-        const Status settled = bitmap->settle_turn();
+        const Status settled = vcplatform::status_of(bitmap->settle_turn());
         if (settled != Ok) return settled;
     }
     // 32-bit rows have no fill bytes, and both ways of filling the section write every pixel.

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "../../raster/turn_pixels.h"
-#include "../../test_build.h"
+#include "../gdiplus_test_build.h"
 #include "../runtime.h"
 #include "bitmap_object.h"
 
@@ -21,11 +21,11 @@ GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
 
     // A turn still pending is made first; two turns in a row are rare enough not to be composed. Without
     // one, the pixels stay as they are until read.
-    const Status settled = bitmap->turn_pending() ? bitmap->settle() : Ok;
+    const Status settled = bitmap->turn_pending() ? vcplatform::status_of(bitmap->settle()) : Ok;
     if (settled != Ok) return settled;
-    bitmap->record_turn(type);
+    bitmap->record_turn(vcplatform::turn_of(type));
     // A pixel keeps its physical size: after a quarter turn its old height is its width.
-    if (vcplatform::turn_swaps_axes(type)) std::swap(bitmap->dpi_x, bitmap->dpi_y);
+    if (vcplatform::turn_swaps_axes(vcplatform::turn_of(type))) std::swap(bitmap->dpi_x, bitmap->dpi_y);
     return Ok;
 }
 

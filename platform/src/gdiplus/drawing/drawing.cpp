@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "../../test_build.h"
 #include "../../worker_pool.h"
+#include "../gdiplus_test_build.h"
 #include "../runtime.h"
 #include "brush_object.h"
 #include "image_memory.h"

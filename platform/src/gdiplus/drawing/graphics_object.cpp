@@ -99,7 +99,8 @@ GpStatus WINGDIPAPI GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphi
     if (width <= 0 || height <= 0) return InvalidParameter;
     auto bitmap = std::unique_ptr<BitmapObject>(new (std::nothrow) BitmapObject());
     if (!bitmap) return OutOfMemory;
-    Status allocated = bitmap->allocate(static_cast<UINT>(width), static_cast<UINT>(height), PixelFormat32bppPARGB);
+    Status allocated = vcplatform::status_of(
+        bitmap->allocate(static_cast<UINT>(width), static_cast<UINT>(height), PixelFormat32bppPARGB));
     if (allocated != Ok) return allocated;
     bitmap->dpi_x = surface->dpi_x;
     bitmap->dpi_y = surface->dpi_y;

@@ -1,94 +1,31 @@
-// The encoder list that GdipGetImageEncoders answers: ImageCodecInfo records as GDI+ lays them out, the
-// array first and every string and signature they point to after it, in the same buffer.
+// The codec lists that GdipGetImageEncoders and GdipGetImageDecoders answer, one record a row of the format
+// table (the encoders: the rows with an encoder): ImageCodecInfo records as GDI+ lays them out, the array
+// first and every string and signature they point to after it, in the same buffer.
 #include "encoder_list.h"
 
 #include <cstring>
 
-#include "../../codecs/common/encoders.h"
 #include "../runtime.h"
 
 namespace vcplatform {
 namespace {
 
-struct Signature {
-    const BYTE* pattern;  // count patterns of size bytes, one after another
-    DWORD count;
-    DWORD size;
+using codecs::FileFormat;
+
+// Which of the table's rows a list holds, and the flags its records carry.
+struct CodecList {
+    bool encoders;
+    DWORD flags(const FileFormat& format) const {
+        DWORD flags =
+            Gdiplus::ImageCodecFlagsDecoder | Gdiplus::ImageCodecFlagsSupportBitmap | Gdiplus::ImageCodecFlagsBuiltin;
+        if (format.encode) flags |= Gdiplus::ImageCodecFlagsEncoder;
+        return flags;
+    }
+    bool holds(const FileFormat& format) const { return !encoders || format.encode; }
 };
 
-struct BuiltinEncoder {
-    CLSID clsid;
-    GUID format;
-    const WCHAR* codec_name;
-    const WCHAR* description;
-    const WCHAR* extensions;
-    const WCHAR* mime_type;
-    Signature signature;
-    EncodeFunction encode;
-    unsigned takes;  // the encoder parameters it honours
-};
-
-constexpr CLSID encoder_clsid(std::uint32_t first) {
-    return CLSID{first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-}
-
-const BYTE bmp_signature[] = {'B', 'M'};
-const BYTE jpeg_signature[] = {0xff, 0xd8};
-const BYTE gif_signature[] = {'G', 'I', 'F', '8', '9', 'a', 'G', 'I', 'F', '8', '7', 'a'};
-const BYTE tiff_signature[] = {'I', 'I', 0x2a, 0x00, 'M', 'M', 0x00, 0x2a};
-const BYTE png_signature[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-
-// In GDI+'s order.
-const BuiltinEncoder builtin_encoders[] = {
-    {encoder_clsid(0x557cf400),
-     Gdiplus::ImageFormatBMP,
-     u"Built-in BMP Codec",
-     u"BMP",
-     u"*.BMP;*.DIB;*.RLE",
-     u"image/bmp",
-     {bmp_signature, 1, 2},
-     encode_bmp,
-     takes_nothing},
-    {encoder_clsid(0x557cf401),
-     Gdiplus::ImageFormatJPEG,
-     u"Built-in JPEG Codec",
-     u"JPEG",
-     u"*.JPG;*.JPEG;*.JPE;*.JFIF",
-     u"image/jpeg",
-     {jpeg_signature, 1, 2},
-     encode_jpeg,
-     takes_quality},
-    {encoder_clsid(0x557cf402),
-     Gdiplus::ImageFormatGIF,
-     u"Built-in GIF Codec",
-     u"GIF",
-     u"*.GIF",
-     u"image/gif",
-     {gif_signature, 2, 6},
-     encode_gif,
-     takes_nothing},
-    {encoder_clsid(0x557cf405),
-     Gdiplus::ImageFormatTIFF,
-     u"Built-in TIFF Codec",
-     u"TIFF",
-     u"*.TIF;*.TIFF",
-     u"image/tiff",
-     {tiff_signature, 2, 4},
-     encode_tiff,
-     takes_compression | takes_depth},
-    {encoder_clsid(0x557cf406),
-     Gdiplus::ImageFormatPNG,
-     u"Built-in PNG Codec",
-     u"PNG",
-     u"*.PNG",
-     u"image/png",
-     {png_signature, 1, 8},
-     encode_png,
-     takes_nothing},
-};
-constexpr UINT encoder_count = sizeof builtin_encoders / sizeof builtin_encoders[0];
-constexpr DWORD encoder_flags = Gdiplus::ImageCodecFlagsEncoder | Gdiplus::ImageCodecFlagsDecoder |
-                                Gdiplus::ImageCodecFlagsSupportBitmap | Gdiplus::ImageCodecFlagsBuiltin;
+constexpr CodecList encoder_list{true};
+constexpr CodecList decoder_list{false};
 
 std::size_t units_with_terminator(const WCHAR* text) {
     std::size_t n = 0;
@@ -96,15 +33,22 @@ std::size_t units_with_terminator(const WCHAR* text) {
     return n + 1;
 }
 
-std::size_t trailing_bytes(const BuiltinEncoder& e) {
+std::size_t trailing_bytes(const FileFormat& e) {
     std::size_t strings = units_with_terminator(e.codec_name) + units_with_terminator(e.description) +
                           units_with_terminator(e.extensions) + units_with_terminator(e.mime_type);
     return strings * sizeof(WCHAR) + 2 * std::size_t(e.signature.count) * e.signature.size;
 }
 
-std::size_t list_bytes() {
-    std::size_t total = encoder_count * sizeof(Gdiplus::ImageCodecInfo);
-    for (const auto& e : builtin_encoders) total += trailing_bytes(e);
+UINT codec_count(const CodecList& list) {
+    UINT count = 0;
+    for (const FileFormat& format : codecs::file_formats()) count += list.holds(format) ? 1 : 0;
+    return count;
+}
+
+std::size_t list_bytes(const CodecList& list) {
+    std::size_t total = 0;
+    for (const FileFormat& format : codecs::file_formats())
+        if (list.holds(format)) total += sizeof(Gdiplus::ImageCodecInfo) + trailing_bytes(format);
     return total;
 }
 
@@ -137,12 +81,45 @@ private:
     BYTE* next_;
 };
 
+// Fills a list's records as GDI+ lays them out: the array first, every string and signature after it.
+Gdiplus::Status write_list(const CodecList& list, UINT count, UINT size, Gdiplus::ImageCodecInfo* records) {
+    if (!records) return Gdiplus::InvalidParameter;
+    if (count != codec_count(list) || size < list_bytes(list)) return Gdiplus::GenericError;
+    TailWriter tail(reinterpret_cast<BYTE*>(records) + count * sizeof(Gdiplus::ImageCodecInfo));
+    Gdiplus::ImageCodecInfo* record = records;
+    for (const FileFormat& format : codecs::file_formats()) {
+        if (!list.holds(format)) continue;
+        record->Clsid = format.clsid;
+        record->FormatID = format.format_id;
+        record->CodecName = tail.text(format.codec_name);
+        record->DllName = nullptr;  // built into GDI+ itself
+        record->FormatDescription = tail.text(format.description);
+        record->FilenameExtension = tail.text(format.extensions);
+        record->MimeType = tail.text(format.mime_type);
+        record->Flags = list.flags(format);
+        record->Version = 1;
+        record->SigCount = format.signature.count;
+        record->SigSize = format.signature.size;
+        const std::size_t signature_bytes = std::size_t(format.signature.count) * format.signature.size;
+        record->SigPattern = tail.bytes(format.signature.patterns, signature_bytes);
+        record->SigMask = tail.full_mask(signature_bytes);
+        ++record;
+    }
+    return Gdiplus::Ok;
+}
+
+Gdiplus::Status list_size(const CodecList& list, UINT* count, UINT* size) {
+    if (!count || !size) return Gdiplus::InvalidParameter;
+    *count = codec_count(list);
+    *size = static_cast<UINT>(list_bytes(list));
+    return Gdiplus::Ok;
+}
+
 }  // namespace
 
-EncoderEntry encoder_for(const CLSID& clsid) {
-    for (const auto& e : builtin_encoders)
-        if (e.clsid == clsid) return {e.encode, e.takes};
-    return {nullptr, takes_nothing};
+const codecs::FileFormat* encoder_format(const CLSID& clsid) {
+    const FileFormat* format = codecs::format_of_clsid(clsid);
+    return format && format->encode ? format : nullptr;
 }
 
 }  // namespace vcplatform
@@ -151,37 +128,22 @@ namespace Gdiplus::DllExports {
 
 GpStatus WINGDIPAPI GdipGetImageEncodersSize(UINT* count, UINT* size) {
     VCPLATFORM_REQUIRE_GDIPLUS();
-    if (!count || !size) return InvalidParameter;
-    *count = vcplatform::encoder_count;
-    *size = static_cast<UINT>(vcplatform::list_bytes());
-    return Ok;
+    return vcplatform::list_size(vcplatform::encoder_list, count, size);
 }
 
 GpStatus WINGDIPAPI GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders) {
     VCPLATFORM_REQUIRE_GDIPLUS();
-    if (!encoders) return InvalidParameter;
-    if (count != vcplatform::encoder_count || size < vcplatform::list_bytes()) return GenericError;
-    BYTE* tail_start = reinterpret_cast<BYTE*>(encoders) + count * sizeof(ImageCodecInfo);
-    vcplatform::TailWriter tail(tail_start);
-    for (UINT i = 0; i < count; ++i) {
-        const vcplatform::BuiltinEncoder& e = vcplatform::builtin_encoders[i];
-        ImageCodecInfo& record = encoders[i];
-        record.Clsid = e.clsid;
-        record.FormatID = e.format;
-        record.CodecName = tail.text(e.codec_name);
-        record.DllName = nullptr;  // built into GDI+ itself
-        record.FormatDescription = tail.text(e.description);
-        record.FilenameExtension = tail.text(e.extensions);
-        record.MimeType = tail.text(e.mime_type);
-        record.Flags = vcplatform::encoder_flags;
-        record.Version = 1;
-        record.SigCount = e.signature.count;
-        record.SigSize = e.signature.size;
-        const std::size_t signature_bytes = std::size_t(e.signature.count) * e.signature.size;
-        record.SigPattern = tail.bytes(e.signature.pattern, signature_bytes);
-        record.SigMask = tail.full_mask(signature_bytes);
-    }
-    return Ok;
+    return vcplatform::write_list(vcplatform::encoder_list, count, size, encoders);
+}
+
+GpStatus WINGDIPAPI GdipGetImageDecodersSize(UINT* count, UINT* size) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    return vcplatform::list_size(vcplatform::decoder_list, count, size);
+}
+
+GpStatus WINGDIPAPI GdipGetImageDecoders(UINT count, UINT size, ImageCodecInfo* decoders) {
+    VCPLATFORM_REQUIRE_GDIPLUS();
+    return vcplatform::write_list(vcplatform::decoder_list, count, size, decoders);
 }
 
 }  // namespace Gdiplus::DllExports

@@ -1,19 +1,14 @@
-// The built-in encoders, by the class identifiers GDI+ gives them.
+// The built-in codecs as GDI+ lists them (GdipGetImageEncoders, GdipGetImageDecoders), read from the format
+// table, and the format an encoder's class identifier names.
 #pragma once
 
-#include "../../codecs/common/encoders.h"
-#include "../bitmaps/bitmap_object.h"
+#include "../../codecs/format_table.h"
+#include "vcplatform/gdiplus.h"
 
 namespace vcplatform {
 
-using EncodeFunction = Gdiplus::Status (*)(const Picture& picture, int fd, const EncodeSettings& settings);
-
-struct EncoderEntry {
-    EncodeFunction encode;
-    unsigned takes;  // EncoderTakes
-};
-
-// The encoder registered under this class identifier; a null function when there is none.
-EncoderEntry encoder_for(const CLSID& clsid);
+// The format whose built-in encoder has this class identifier; null for any other (a format read only,
+// or none).
+const codecs::FileFormat* encoder_format(const CLSID& clsid);
 
 }  // namespace vcplatform

@@ -12,13 +12,23 @@ bool one_long(const Gdiplus::EncoderParameter& parameter, ULONG& value) {
     return true;
 }
 
-bool compression_known(ULONG value) {
+// The coding an EncoderCompression value names; false for a value that names none a TIFF takes.
+bool compression_known(ULONG value, TiffCompression& compression) {
     switch (value) {
         case Gdiplus::EncoderValueCompressionLZW:
+            compression = TiffCompression::lzw;
+            return true;
         case Gdiplus::EncoderValueCompressionCCITT3:
+            compression = TiffCompression::ccitt3;
+            return true;
         case Gdiplus::EncoderValueCompressionCCITT4:
+            compression = TiffCompression::ccitt4;
+            return true;
         case Gdiplus::EncoderValueCompressionRle:
+            compression = TiffCompression::rle;
+            return true;
         case Gdiplus::EncoderValueCompressionNone:
+            compression = TiffCompression::none;
             return true;
         default:
             return false;
@@ -39,8 +49,8 @@ Gdiplus::Status read_encoder_parameters(const Gdiplus::EncoderParameters* parame
             if (!one_long(parameter, value) || value > 100) return Gdiplus::InvalidParameter;
             settings.quality = static_cast<int>(value);
         } else if (parameter.Guid == Gdiplus::EncoderCompression && (takes & takes_compression)) {
-            if (!one_long(parameter, value) || !compression_known(value)) return Gdiplus::InvalidParameter;
-            settings.compression = value;
+            if (!one_long(parameter, value) || !compression_known(value, settings.compression))
+                return Gdiplus::InvalidParameter;
         } else if (parameter.Guid == Gdiplus::EncoderColorDepth && (takes & takes_depth)) {
             if (!one_long(parameter, value) || !depth_known(value)) return Gdiplus::InvalidParameter;
             settings.depth = static_cast<UINT>(value);

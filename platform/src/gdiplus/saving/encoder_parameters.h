@@ -1,7 +1,8 @@
 // A save's encoder parameters read into the settings an encoder takes.
 #pragma once
 
-#include "../../codecs/common/encoders.h"
+#include "../../codecs/format_table.h"
+#include "vcplatform/gdiplus.h"
 
 namespace vcplatform {
 

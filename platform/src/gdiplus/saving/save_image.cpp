@@ -19,10 +19,10 @@ GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filenam
     Status settled = Ok;
     vcplatform::BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
     if (!bitmap) return settled;
-    const vcplatform::EncoderEntry entry = vcplatform::encoder_for(*encoder);
-    if (!entry.encode) return UnknownImageFormat;
+    const vcplatform::codecs::FileFormat* format = vcplatform::encoder_format(*encoder);
+    if (!format) return UnknownImageFormat;
     vcplatform::EncodeSettings settings;
-    const Status read = vcplatform::read_encoder_parameters(parameters, entry.takes, settings);
+    const Status read = vcplatform::read_encoder_parameters(parameters, format->takes, settings);
     if (read != Ok) return read;
     try {
         std::string path;
@@ -30,7 +30,7 @@ GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filenam
         vcplatform::ReplacingFile file(std::move(path));
         const Status opened = file.open();
         if (opened != Ok) return opened;
-        const Status encoded = entry.encode(*bitmap, file.descriptor(), settings);
+        const Status encoded = vcplatform::status_of(format->encode(*bitmap, file.descriptor(), settings));
         if (encoded != Ok) return encoded;
         return file.commit();
     } catch (const std::bad_alloc&) {

@@ -1,0 +1,67 @@
+// Decoding a file by the format its first bytes show, as the format table recognises it.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "decode_image.h"
+#include "format_table.h"
+
+namespace vcplatform::codecs {
+namespace {
+
+// Decodes the frame of an open file. While its bitmap is being made, a TIFF's first page may be left to be
+// decoded when first read.
+Outcome decode_open_file(ImageFile& file, UINT frame, Picture& bitmap, bool making) {
+    BYTE head[recognition_bytes] = {};
+    const std::size_t length = file.read(head, sizeof head);
+    if (file.io_failed()) return Outcome::win32_error;
+    const FileFormat* format = format_of_head(head, length);
+    if (!format) return Outcome::unknown_image_format;
+    file.seek(0);
+    bitmap.raw_format = format->format_id;
+    if (making && frame == 0 && format->open_first) return format->open_first(file, bitmap);
+    return format->decode(file, bitmap, frame);
+}
+
+// The file a picture was decoded from, kept open, as the source of its pixels.
+class FileSource final : public PixelSource {
+public:
+    explicit FileSource(std::shared_ptr<const KeptFile> file) : file_(std::move(file)) {}
+
+    Outcome decode(UINT frame, Picture& into) const override {
+        try {
+            ImageFile file;
+            const Outcome opened = file.open(*file_);
+            if (opened != Outcome::ok) return opened;
+            return decode_open_file(file, frame, into, false);
+        } catch (const std::bad_alloc&) {
+            return Outcome::out_of_memory;
+        }
+    }
+
+private:
+    const std::shared_ptr<const KeptFile> file_;
+};
+
+}  // namespace
+
+Outcome decode_image_file(const char* path, Picture& bitmap) {
+    try {
+        ImageFile file;
+        const Outcome opened = file.open(path);
+        if (opened != Outcome::ok) return opened;
+        // Kept before the decoding, which may leave pixels to be decoded from it.
+        std::shared_ptr<const KeptFile> kept = file.keep();
+        if (!kept) return Outcome::win32_error;
+        auto source = std::make_shared<const FileSource>(std::move(kept));
+        const Outcome decoded = decode_open_file(file, 0, bitmap, true);
+        if (decoded != Outcome::ok) return decoded;
+        bitmap.set_source(std::move(source), 0);
+        return Outcome::ok;
+    } catch (const std::bad_alloc&) {
+        return Outcome::out_of_memory;
+    }
+}
+
+}  // namespace vcplatform::codecs

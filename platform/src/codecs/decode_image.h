@@ -1,0 +1,14 @@
+// Decoding an image file, whatever its format.
+#pragma once
+
+#include "../raster/picture.h"
+
+namespace vcplatform::codecs {
+
+// Opens the file, picks the decoder by the file's first bytes (never by its name) and decodes it. The file
+// stays open as the picture's source, so that it can be decoded again whatever becomes of its name: a frame
+// of it again (invalid_parameter when the file has no such frame, win32_error when it was written to in place
+// since).
+Outcome decode_image_file(const char* path, Picture& bitmap);
+
+}  // namespace vcplatform::codecs
