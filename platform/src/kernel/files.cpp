@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../live_handles.h"
+#include "file_name.h"
 #include "vcplatform/kernel.h"
 #include "vcplatform/kernel_files.h"
 
@@ -61,14 +62,47 @@ BOOL failed(int error) {
     return FALSE;
 }
 
-bool file_system_name(LPCWSTR name, std::string& converted) {
-    if (!name || !name[0]) return false;
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return false;
-    converted.assign(static_cast<std::size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, name, -1, &converted[0], bytes, nullptr, nullptr) != bytes) return false;
-    converted.resize(static_cast<std::size_t>(bytes) - 1);
-    return true;
+// The file of a read or a write, its count of bytes done set to 0 first; null for a handle that is no file
+// and for arguments the stand-in does not take (overlapped transfers, a null buffer of some bytes).
+OpenFile* file_for_transfer(HANDLE handle, const void* buffer, DWORD bytes, DWORD* done, LPOVERLAPPED overlapped) {
+    if (done) *done = 0;
+    OpenFile* file = file_of(handle);
+    if (!file) return nullptr;
+    if (overlapped || (!buffer && bytes)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return file;
+}
+
+// Reads into or writes from the buffer until every byte is done, the file ends (a read) or an error comes;
+// answers the bytes done, with error the errno of the failure or 0.
+DWORD transfer(int fd, char* buffer, DWORD bytes, int& error) {
+    DWORD done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::read(fd, buffer + done, bytes - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        done += static_cast<DWORD>(got);
+    }
+    return done;
+}
+
+DWORD transfer(int fd, const char* buffer, DWORD bytes, int& error) {
+    DWORD done = 0;
+    while (done < bytes) {
+        const ssize_t put = ::write(fd, buffer + done, bytes - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) {
+            error = errno;
+            break;
+        }
+        done += static_cast<DWORD>(put);
+    }
+    return done;
 }
 
 int open_flags(DWORD access, DWORD disposition, bool& known) {
@@ -106,7 +140,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUT
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    if (!file_system_name(name, path)) {
+    if (!vcplatform::file_system_name(name, path)) {
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
@@ -133,48 +167,25 @@ HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUT
 }
 
 BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytes, DWORD* read, LPOVERLAPPED overlapped) {
-    if (read) *read = 0;
-    OpenFile* file = file_of(handle);
+    OpenFile* file = file_for_transfer(handle, buffer, bytes, read, overlapped);
     if (!file) return FALSE;
-    if (overlapped || (!buffer && bytes)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    int error = 0;
+    const DWORD done = transfer(file->fd, static_cast<char*>(buffer), bytes, error);
+    if (read) *read = done;
+    if (error) {
+        SetLastError(ERROR_READ_FAULT);
         return FALSE;
     }
-    DWORD done = 0;
-    while (done < bytes) {
-        const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, bytes - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            SetLastError(ERROR_READ_FAULT);
-            return FALSE;
-        }
-        if (got == 0) break;  // the end of the file: success with fewer bytes, as on Windows
-        done += static_cast<DWORD>(got);
-    }
-    if (read) *read = done;
     return TRUE;
 }
 
 BOOL WINAPI WriteFile(HANDLE handle, const void* buffer, DWORD bytes, DWORD* written, LPOVERLAPPED overlapped) {
-    if (written) *written = 0;
-    OpenFile* file = file_of(handle);
+    OpenFile* file = file_for_transfer(handle, buffer, bytes, written, overlapped);
     if (!file) return FALSE;
-    if (overlapped || (!buffer && bytes)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    DWORD done = 0;
-    while (done < bytes) {
-        const ssize_t put = ::write(file->fd, static_cast<const char*>(buffer) + done, bytes - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) {
-            if (written) *written = done;
-            return failed(errno);
-        }
-        done += static_cast<DWORD>(put);
-    }
+    int error = 0;
+    const DWORD done = transfer(file->fd, static_cast<const char*>(buffer), bytes, error);
     if (written) *written = done;
-    return TRUE;
+    return error ? failed(error) : TRUE;
 }
 
 BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method) {
@@ -228,7 +239,7 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
 
 BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
     std::string from, to;
-    if (!file_system_name(existing, from) || !file_system_name(target, to)) {
+    if (!vcplatform::file_system_name(existing, from) || !vcplatform::file_system_name(target, to)) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
@@ -255,7 +266,7 @@ BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
 
 BOOL WINAPI DeleteFileW(LPCWSTR name) {
     std::string path;
-    if (!file_system_name(name, path)) {
+    if (!vcplatform::file_system_name(name, path)) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
