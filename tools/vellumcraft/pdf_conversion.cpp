@@ -81,7 +81,6 @@ int parse(const Arguments& arguments, PdfRequest& request) {
     }
     if (request.document) {
         if (to.empty() || files.empty()) return report_usage("convert", "--document needs IN... and --to OUT.pdf");
-        if (!is_pdf_path(to)) return report_usage("convert", "--document writes a PDF: --to " + to + " is no .pdf");
         if (request.page_given) return report_usage("convert", "--document takes every page of each IN; drop --page");
         request.inputs = files;
         request.target = to;
@@ -118,7 +117,6 @@ bool is_pdf_path(const std::string& path) {
 bool writes_pdf(const Arguments& arguments) {
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--document") return true;
         if (arguments[i] == "--to" && i + 1 < arguments.size() && is_pdf_path(arguments[i + 1])) return true;
         if (arguments[i].rfind("--", 0) == 0) {
             if (arguments[i] != "--invert" && i + 1 < arguments.size()) ++i;  // the option's value

@@ -6,8 +6,7 @@
 
 namespace vctool {
 
-// Whether the command line writes a PDF: its document target (--to with --document, or the second of two
-// files) ends in .pdf, or --document is given.
+// Whether the command line writes a PDF: its target (--to, or the second of two files) ends in .pdf.
 bool writes_pdf(const Arguments& arguments);
 // Whether a path names a PDF by its extension, in any case.
 bool is_pdf_path(const std::string& path);
