@@ -170,7 +170,7 @@ int run(const vctool::Arguments& arguments) {
                                     "than its options");
     }
     for (const std::string& in : request.files)
-        if (vctool::is_pdf_path(in)) return vctool::report_usage("convert", in + ": PDFs are written, not read");
+        if (vchost::names_pdf(in)) return vctool::report_usage("convert", in + ": PDFs are written, not read");
     return request.batch ? convert_many(request) : convert_one(request);
 }
 

@@ -60,7 +60,7 @@ bool describe(const std::string& file) {
 int run(const vctool::Arguments& files) {
     if (files.empty()) return vctool::report_usage("info", "needs at least one FILE");
     for (const auto& file : files)
-        if (vctool::is_pdf_path(file)) return vctool::report_usage("info", file + ": PDFs are written, not read");
+        if (vchost::names_pdf(file)) return vctool::report_usage("info", file + ": PDFs are written, not read");
     Vellumcrafting::CGdiPlusInit gdiplus;
     bool all_loaded = true;
     for (const auto& file : files) all_loaded = describe(file) && all_loaded;

@@ -91,7 +91,7 @@ int parse(const Arguments& arguments, PdfRequest& request) {
         request.target = files[1];
     }
     for (const std::string& in : request.inputs)
-        if (is_pdf_path(in)) return report_usage("convert", in + ": PDFs are written, not read");
+        if (vchost::names_pdf(in)) return report_usage("convert", in + ": PDFs are written, not read");
     if (!request.title.empty()) request.settings.title = request.title.c_str();
     return exit_success;
 }
@@ -109,22 +109,17 @@ int add_input_page(CPdfDocument& document, const PdfRequest& request, const std:
 
 }  // namespace
 
-bool is_pdf_path(const std::string& path) {
-    const std::basic_string<WCHAR> extension = vchost::upper_extension(path);
-    return extension.size() == 3 && extension[0] == 'P' && extension[1] == 'D' && extension[2] == 'F';
-}
-
 bool writes_pdf(const Arguments& arguments) {
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--to" && i + 1 < arguments.size() && is_pdf_path(arguments[i + 1])) return true;
+        if (arguments[i] == "--to" && i + 1 < arguments.size() && vchost::names_pdf(arguments[i + 1])) return true;
         if (arguments[i].rfind("--", 0) == 0) {
             if (arguments[i] != "--invert" && i + 1 < arguments.size()) ++i;  // the option's value
             continue;
         }
         files.push_back(arguments[i]);
     }
-    return files.size() == 2 && is_pdf_path(files[1]);
+    return files.size() == 2 && vchost::names_pdf(files[1]);
 }
 
 int convert_to_pdf(const Arguments& arguments) {

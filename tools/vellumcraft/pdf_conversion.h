@@ -3,13 +3,12 @@
 #pragma once
 
 #include "commands.h"
+#include "file_extension.h"
 
 namespace vctool {
 
 // Whether the command line writes a PDF: its target (--to, or the second of two files) ends in .pdf.
 bool writes_pdf(const Arguments& arguments);
-// Whether a path names a PDF by its extension, in any case.
-bool is_pdf_path(const std::string& path);
 
 int convert_to_pdf(const Arguments& arguments);
 

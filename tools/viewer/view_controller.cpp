@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "file_extension.h"
 #include "fit_zoom.h"
 #include "page_file.h"
+#include "pdf_save.h"
 #include "status_text.h"
 
 namespace vcview {
@@ -230,8 +232,11 @@ void ViewController::hold_loads(bool held) {
 }
 
 int ViewController::save(const std::string& path) {
-    const int status = vchost::save_page(page_, path);
-    if (status == status_ok) page_edited_ = false;
+    const int status = vchost::names_pdf(path)
+                           ? save_document_as_pdf(path_, document_pages_, page_number_, page_, page_edited_, path)
+                           : vchost::save_page(page_, path);
+    // A PDF holds the page, edits and all, but the page's own file is still unchanged.
+    if (status == status_ok && !vchost::names_pdf(path)) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
                                    : "Could not save " + base_name(path) + ": " + vctool::status_name(status) + ". " +
                                          vctool::status_sentence(status);

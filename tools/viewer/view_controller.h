@@ -61,7 +61,8 @@ public:
     void settle();
     // For the tests: while held, the loader starts no decoding, so a load lasts as long as a test needs.
     void hold_loads(bool held);
-    // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG).
+    // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG),
+    // or, for PDF, the open document: every page of it, the page shown as it is now.
     int save(const std::string& path);
 
     // The client area changed size.
