@@ -561,6 +561,10 @@ public:
     struct settings {
         /// 1 to 100: image objects' pages and decoded pages as JPEG at that quality; 0: without loss.
         std::int32_t quality = 0;
+        /// The depth of image objects' pages and decoded pages, as save_file() with options chooses it: auto
+        /// (the default here) the smallest that keeps every pixel; 1 black and white as G4, 8 grey or a
+        /// palette, 24 RGB, each as save_options::depth_kind converts a page. JPEG takes 8 and 24.
+        save_options::depth_kind depth = save_options::depth_auto;
         paper_size paper = paper_own;
         /// NUL-terminated UTF-16 title and author of the document information; null or empty: none.
         const WCHAR* title = nullptr;
@@ -582,7 +586,8 @@ public:
     /// @param options how the document is written
     /// @retval status_ok begun
     /// @retval status_path_conversion_failed the path did not convert, or length is 0
-    /// @retval status_unsupported_save_options a quality outside 0 to 100, or a paper size not listed
+    /// @retval status_unsupported_save_options a quality outside 0 to 100, a depth not listed (or 1 with a
+    ///         quality), or a paper size not listed
     /// @retval status_save_failed the new file beside the path could not be made
     int begin(const char* path, UINT length, const settings& options);
     /// Adds one page of an image file. A page that can't be read adds nothing and the document goes on.

@@ -115,6 +115,10 @@ expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not re
   convert "$work/pdf/one.pdf" --to "$work/pdf/again.pdf" --document
 expect 2 err "^vellumcraft info: $work/pdf/one\.pdf: PDFs are written, not read\$" info "$work/pdf/one.pdf"
 expect 2 err '^vellumcraft convert: --paper a5: use a4 or letter$' convert "$page" "$work/x.pdf" --paper a5
+expect 2 err '^vellumcraft convert: --depth 4: use 1, 8, 24 or auto$' convert "$page" "$work/x.pdf" --depth 4
+expect 2 err '^vellumcraft convert: --depth 1 is for pages without loss' convert "$page" "$work/x.pdf" --depth 1 \
+  --quality 50
+expect 0 out "^$work/pdf/bilevel\.pdf: PDF, 1 page\$" convert "$page" "$work/pdf/bilevel.pdf" --depth 1
 expect 2 err "^vellumcraft convert: can't use --quality '0'; --quality N: a whole number from 1 to 100\$" \
   convert "$page" "$work/x.pdf" --quality 0
 expect 2 err '^vellumcraft convert: a PDF of several files needs IN\.\.\. --to OUT\.pdf --document$' \

@@ -172,6 +172,51 @@ TEST_F(PdfDocument, ImageObjectsPagesGoInByTheirSmallestLosslessForm) {
         EXPECT_TRUE(name == "objects.pdf" || name.find(".bmp") != std::string::npos) << name << " left behind";
 }
 
+// A depth the host names is the depth of every image object's page, as the saves convert to it.
+TEST_F(PdfDocument, ANamedDepthIsEveryImageObjectsPagesDepth) {
+    struct Case {
+        vc::save_options::depth_kind depth;
+        unsigned (*pattern)(LONG, LONG);
+        const char* listed;  // as pdfimages -list shows the image: colour, components, bits, encoding
+    } cases[] = {
+#ifndef _WIN32
+        {vc::save_options::depth_1, many_colours, "gray    1   1  ccitt"},
+#endif
+        {vc::save_options::depth_8, five_colours, "index   1   8  image"},
+        {vc::save_options::depth_24, grey_levels, "rgb     3   8  image"},
+    };
+    for (const Case& c : cases) {
+        const std::string target = scratch.path("depth" + std::to_string(c.depth) + ".pdf");
+        pdf::PdfDocument document;
+        pdf::DocumentSettings settings;
+        settings.depth = c.depth;
+        ASSERT_EQ(begin(document, target, settings), vc::status_ok);
+        CVellumcraft image;
+        ASSERT_TRUE(take_page(image, 33, 21, c.pattern));
+        ASSERT_EQ(document.add_image_page(image), vc::status_ok);
+        ASSERT_EQ(document.finish(), vc::status_ok);
+#ifndef _WIN32
+        const std::string list = scratch.path("list.txt");
+        ASSERT_EQ(std::system(("pdfimages -list " + target + " > " + list).c_str()), 0);
+        EXPECT_NE(file_bytes(list).find(c.listed), std::string::npos) << c.depth << "\n" << file_bytes(list);
+        EXPECT_EQ(std::system(("qpdf --check " + target + " > /dev/null").c_str()), 0);
+#endif
+    }
+    // The public settings refuse what no page could be written as, before anything is written.
+    vc::CPdfDocument refused;
+    vc::CPdfDocument::settings jpeg_bilevel;
+    jpeg_bilevel.quality = 50;
+    jpeg_bilevel.depth = vc::save_options::depth_1;
+    const std::string path = scratch.path("refused.pdf");
+    EXPECT_EQ(refused.begin(path.c_str(), static_cast<UINT>(path.size()), jpeg_bilevel),
+              vc::status_unsupported_save_options);
+    vc::CPdfDocument::settings odd_depth;
+    odd_depth.depth = static_cast<vc::save_options::depth_kind>(4);
+    EXPECT_EQ(refused.begin(path.c_str(), static_cast<UINT>(path.size()), odd_depth),
+              vc::status_unsupported_save_options);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // At a quality, pages go in as JPEG (grey where every pixel is); Wine's encoder writes its own quality.
 TEST_F(PdfDocument, AtAQualityPagesGoInAsJpeg) {
     const std::string target = scratch.path("jpeg.pdf");

@@ -24,7 +24,7 @@ using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
     "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.pdf --document) [--page N] "
-    "[--rotate N] [--invert] [--quality N] [--paper a4|letter] [--title T]\n"
+    "[--rotate N] [--invert] [--quality N] [--depth D] [--paper a4|letter] [--title T]\n"
     "\n"
     "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
     "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
@@ -47,6 +47,8 @@ constexpr const char* usage_text =
     "whole once every page is in; an input that can't be read writes nothing. PDFs are not read.\n"
     "  --document   one PDF of every page of every IN, at --to OUT.pdf\n"
     "  --quality N  decoded pages as JPEG of quality N (1 to 100) instead of without loss\n"
+    "  --depth D    decoded pages at depth 1 (G4), 8 (grey or a palette) or 24 (RGB); auto (the default) is\n"
+    "               the smallest that keeps every pixel\n"
     "  --paper P    each page fitted and centred on a4 or letter paper, instead of its own size\n"
     "  --title T    the document's title\n";
 

@@ -59,6 +59,17 @@ int parse(const Arguments& arguments, PdfRequest& request) {
                 request.page_given = true;
             }
             if (a == "--rotate") request.quarter_turns = static_cast<UINT>(number);
+        } else if (a == "--depth") {
+            if (++i == arguments.size()) return report_usage("convert", "--depth needs a value");
+            const std::string& value = arguments[i];
+            using depths = Vellumcrafting::save_options;
+            if (value == "1" || value == "8" || value == "24" || value == "auto")
+                request.settings.depth = value == "1"    ? depths::depth_1
+                                         : value == "8"  ? depths::depth_8
+                                         : value == "24" ? depths::depth_24
+                                                         : depths::depth_auto;
+            else
+                return report_usage("convert", "--depth " + value + ": use 1, 8, 24 or auto");
         } else if (a == "--paper" || a == "--title" || a == "--to") {
             if (++i == arguments.size()) return report_usage("convert", a + " needs a value");
             const std::string& value = arguments[i];
@@ -92,6 +103,8 @@ int parse(const Arguments& arguments, PdfRequest& request) {
     }
     for (const std::string& in : request.inputs)
         if (vchost::names_pdf(in)) return report_usage("convert", in + ": PDFs are written, not read");
+    if (request.settings.quality > 0 && request.settings.depth == Vellumcrafting::save_options::depth_1)
+        return report_usage("convert", "--depth 1 is for pages without loss: drop --quality");
     if (!request.title.empty()) request.settings.title = request.title.c_str();
     return exit_success;
 }

@@ -70,39 +70,43 @@ int PdfDocument::add_file_page(const char* path, UINT length, UINT page) {
 int PdfDocument::add_image_page(const CVellumcraft& image) {
     if (!container_) return status_null_pointer;
     if (!image.image_is_valid()) return status_null_pointer;
+    const save_options::depth_kind depth = settings_.depth;
     PageImages page;
     std::vector<BYTE> bytes;
     int status = status_ok;
     if (settings_.quality > 0) {
-        // JPEG at the host's quality, grey where every pixel is.
+        // JPEG at the host's quality, grey where every pixel is (or at the depth asked for).
         save_options jpeg;
         jpeg.quality = settings_.quality;
-        jpeg.depth = save_options::depth_auto;
+        jpeg.depth = depth;
         status = encode_page(image, target_, CVellumcraft::save_mode_jpeg, jpeg, bytes);
         MemoryBytes source(std::move(bytes));
         if (status == status_ok && !read_jpeg_page(source, page)) status = status_save_failed;
         return status == status_ok ? add_encoded_page(image, page, source) : status;
     }
-    // A black-and-white page as CCITT G4 from the TIFF encoder; the encoder refuses any other page.
-    save_options bilevel;
-    bilevel.compression = save_options::compression_ccitt4;
-    bilevel.depth = save_options::depth_auto;
-    status = encode_page(image, target_, CVellumcraft::save_mode_tiff, bilevel, bytes);
-    if (status == status_ok) {
-        MemoryBytes source(std::move(bytes));
-        TiffPagePlace first;
-        // An encoder that wrote other than G4 (Wine's ignores the compression) leaves the page to PNG.
-        if (read_g4_tiff_page(source, 0, page, first)) return add_encoded_page(image, page, source);
-        page = PageImages{};
-        bytes.clear();
-    } else if (status != status_unsupported_save_options) {
-        return status;
+    if (depth == save_options::depth_auto || depth == save_options::depth_1) {
+        // A black-and-white page (or any page, made one) as CCITT G4 from the TIFF encoder; at auto the
+        // encoder refuses a page of other colours.
+        save_options bilevel;
+        bilevel.compression = save_options::compression_ccitt4;
+        bilevel.depth = depth;
+        status = encode_page(image, target_, CVellumcraft::save_mode_tiff, bilevel, bytes);
+        if (status == status_ok) {
+            MemoryBytes source(std::move(bytes));
+            TiffPagePlace first;
+            // An encoder that wrote other than G4 (Wine's ignores the compression) leaves the page to PNG.
+            if (read_g4_tiff_page(source, 0, page, first)) return add_encoded_page(image, page, source);
+            page = PageImages{};
+            bytes.clear();
+        } else if (status != status_unsupported_save_options) {
+            return status;
+        }
     }
-    // Otherwise the smallest lossless form the PNG encoder gives: 8-bit grey, a palette of at most 256
-    // colours, or RGB, as its IDAT data.
-    save_options smallest;
-    smallest.depth = save_options::depth_auto;
-    status = encode_page(image, target_, CVellumcraft::save_mode_png, smallest, bytes);
+    // Otherwise the PNG encoder's data at the depth: at auto the smallest lossless form of 8-bit grey, a
+    // palette of at most 256 colours, or RGB.
+    save_options flate;
+    flate.depth = depth;
+    status = encode_page(image, target_, CVellumcraft::save_mode_png, flate, bytes);
     if (status != status_ok) return status;
     MemoryBytes source(std::move(bytes));
     if (!read_png_page(source, page)) return status_save_failed;

@@ -19,6 +19,7 @@ namespace Vellumcrafting::pdf {
 struct DocumentSettings {
     Paper paper = Paper::own_size;
     std::int32_t quality = 0;  // 1 to 100: image objects' pages as JPEG at that quality; 0: lossless
+    save_options::depth_kind depth = save_options::depth_auto;  // of image objects' pages
     std::basic_string<WCHAR> title, author;
 };
 

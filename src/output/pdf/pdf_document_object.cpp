@@ -9,8 +9,12 @@ namespace {
 pdf::PdfDocument* writer_of(void* document) { return static_cast<pdf::PdfDocument*>(document); }
 
 bool settings_known(const CPdfDocument::settings& options) {
-    return options.quality >= 0 && options.quality <= 100 && options.paper >= CPdfDocument::paper_own &&
-           options.paper <= CPdfDocument::paper_letter;
+    const bool depth_known = options.depth == save_options::depth_auto ||
+                             options.depth == save_options::depth_default || options.depth == save_options::depth_1 ||
+                             options.depth == save_options::depth_8 || options.depth == save_options::depth_24;
+    return options.quality >= 0 && options.quality <= 100 && depth_known &&
+           !(options.quality > 0 && options.depth == save_options::depth_1) &&
+           options.paper >= CPdfDocument::paper_own && options.paper <= CPdfDocument::paper_letter;
 }
 
 pdf::Paper paper_of(CPdfDocument::paper_size paper) {
@@ -32,6 +36,7 @@ int CPdfDocument::begin(const char* path, UINT length, const settings& options) 
     if (!document) return status_out_of_memory;
     pdf::DocumentSettings chosen;
     chosen.quality = options.quality;
+    chosen.depth = options.depth == save_options::depth_default ? save_options::depth_24 : options.depth;
     chosen.paper = paper_of(options.paper);
     if (options.title) chosen.title = options.title;
     if (options.author) chosen.author = options.author;
