@@ -2,6 +2,7 @@
 // elsewhere (qpdf, pdfimages, Pillow; the native build), and every failure leaving no file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,25 @@ TEST_F(PdfDocument, ImageObjectsPagesGoInByTheirSmallestLosslessForm) {
     for (const std::string& name : listing(scratch.root()))
         EXPECT_TRUE(name == "objects.pdf" || name.find(".bmp") != std::string::npos) << name << " left behind";
 }
+
+#ifndef _WIN32
+// A black-and-white page comes from the TIFF encoder as one G4 strip, however large: one image, no larger
+// than img2pdf's of the same page.
+TEST_F(PdfDocument, ALargeBlackAndWhitePageIsOneG4Image) {
+    const std::string target = scratch.path("bilevel.pdf");
+    pdf::PdfDocument document;
+    ASSERT_EQ(begin(document, target), vc::status_ok);
+    CVellumcraft image;
+    ASSERT_TRUE(take_page(image, 1700, 2200, black_and_white, 200, 200));
+    ASSERT_EQ(document.add_image_page(image), vc::status_ok);
+    ASSERT_EQ(document.finish(), vc::status_ok);
+    const std::string list = scratch.path("list.txt");
+    ASSERT_EQ(std::system(("pdfimages -list " + target + " > " + list).c_str()), 0);
+    const std::string listed = file_bytes(list);
+    EXPECT_NE(listed.find("1700  2200  gray    1   1  ccitt"), std::string::npos) << listed;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 3) << listed;
+}
+#endif
 
 // A depth the host names is the depth of every image object's page, as the saves convert to it.
 TEST_F(PdfDocument, ANamedDepthIsEveryImageObjectsPagesDepth) {

@@ -162,7 +162,9 @@ Outcome encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& setting
     TiffPage page{bitmap, alpha, 0, options.get(), form};
     Outcome status = Outcome::win32_error;
     if (set_tiff_page_tags(tiff, page, bitmap.height)) {
-        page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
+        // A page coded black and white is one strip, as a fax's page is: each strip would start its coding
+        // afresh from a white line, and a reader such as PDF's takes a one-strip page as it is.
+        page.rows_per_strip = codes_black_and_white(form.compression) ? bitmap.height : TIFFDefaultStripSize(tiff, 0);
         if (TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) {
             const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * TIFFScanlineSize64(tiff);
             const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
