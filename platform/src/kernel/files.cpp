@@ -224,7 +224,8 @@ BOOL WINAPI GetFileSizeEx(HANDLE handle, PLARGE_INTEGER size) {
 BOOL WINAPI FlushFileBuffers(HANDLE handle) {
     OpenFile* file = file_of(handle);
     if (!file) return FALSE;
-    if (::fsync(file->fd) != 0 && errno != EINVAL) return failed(errno);
+    // The data and what it takes to read them back (the size); times and such may follow later.
+    if (::fdatasync(file->fd) != 0 && errno != EINVAL) return failed(errno);
     return TRUE;
 }
 
