@@ -565,9 +565,11 @@ public:
         /// (the default here) the smallest that keeps every pixel; 1 black and white as G4, 8 grey or a
         /// palette, 24 RGB, each as save_options::depth_kind converts a page. JPEG takes 8 and 24.
         save_options::depth_kind depth = save_options::depth_auto;
+        /// The sheet of every page.
         paper_size paper = paper_own;
-        /// NUL-terminated UTF-16 title and author of the document information; null or empty: none.
+        /// The document information's title: NUL-terminated UTF-16, read by begin(); null or empty: none.
         const WCHAR* title = nullptr;
+        /// The document information's author, as the title.
         const WCHAR* author = nullptr;
     };
 
