@@ -377,6 +377,24 @@ TEST_F(PdfDocument, AFailedPageAddsNothingAndAFailedDocumentLeavesNoFile) {
     EXPECT_TRUE(listing(scratch.root()).empty());
 }
 
+// A scanner that writes each page over the same file: the document holds no file open between pages and
+// reads each page from the file as it is then.
+TEST_F(PdfDocument, AFileWrittenOverBetweenPagesIsReadAfresh) {
+    const std::string scan = scratch.path("scan.tif"), target = scratch.path("scans.pdf");
+    pdf::PdfDocument document;
+    ASSERT_EQ(begin(document, target), vc::status_ok);
+    std::filesystem::copy_file(fixture("pdf_g4_pages.tif"), scan);
+    ASSERT_EQ(add(document, scan, 0), vc::status_ok);
+    std::filesystem::copy_file(fixture("pdf_g4_strips.tif"), scan, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(add(document, scan, 0), vc::status_ok);
+    std::filesystem::copy_file(fixture("pdf_g4_pages.tif"), scan, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(add(document, scan, 1), vc::status_ok);
+    ASSERT_EQ(document.finish(), vc::status_ok);
+    EXPECT_TRUE(checked(
+        target, {"ccitt," + fixture("pdf_g4_pages.tif") + ",0,own", "ccitt," + fixture("pdf_g4_strips.tif") + ",0,own",
+                 "ccitt," + fixture("pdf_g4_pages.tif") + ",1,own"}));
+}
+
 TEST_F(PdfDocument, AnExistingTargetIsReplacedOnlyWhenTheDocumentIsWhole) {
     const std::string target = scratch.path("kept.pdf");
     std::ofstream(target, std::ios::binary) << "the old file";

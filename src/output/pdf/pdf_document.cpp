@@ -39,27 +39,35 @@ int PdfDocument::add_carried_page(const PageImages& page, ByteSource& source) {
     return status_ok;
 }
 
-SourceFile* PdfDocument::open_source(const WCHAR* path) {
-    if (source_ && source_path_ == path) return source_.get();
-    source_.reset();
+TiffPagePlace& PdfDocument::place_in(const WCHAR* path, const SourceFile& source) {
+    if (source_path_ != path || source_size_ != source.size()) {
+        source_path_ = path;
+        source_size_ = source.size();
+        tiff_place_ = TiffPagePlace{};
+    }
+    return tiff_place_;
+}
+
+void PdfDocument::forget_source() {
+    source_path_.clear();
+    source_size_ = 0;
     tiff_place_ = TiffPagePlace{};
-    source_path_ = path;
-    std::unique_ptr<SourceFile> opened(new (std::nothrow) SourceFile);
-    if (!opened || !opened->open(path)) return nullptr;
-    source_ = std::move(opened);
-    return source_.get();
 }
 
 int PdfDocument::add_file_page(const char* path, UINT length, UINT page) {
     if (!container_) return status_null_pointer;
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
-    if (SourceFile* source = open_source(wide.name())) {
+    SourceFile source;
+    if (source.open(wide.name())) {
         PageImages carried;
-        if ((page == 0 && (read_jpeg_page(*source, carried) || read_png_page(*source, carried))) ||
-            read_g4_tiff_page(*source, page, carried, tiff_place_))
-            return add_carried_page(carried, *source);
-        if (tiff_place_.past_last) return status_no_such_page;
+        TiffPagePlace& place = place_in(wide.name(), source);
+        if ((page == 0 && (read_jpeg_page(source, carried) || read_png_page(source, carried))) ||
+            read_g4_tiff_page(source, page, carried, place))
+            return add_carried_page(carried, source);
+        if (place.past_last) return status_no_such_page;
+    } else {
+        forget_source();
     }
     CVellumcraft decoded;
     const int loaded = decoded.load_file_page(path, length, page);
@@ -126,8 +134,7 @@ int PdfDocument::finish() {
     if (!container_) return status_null_pointer;
     const bool written = container_->finish(information_) && out_.commit();
     container_.reset();
-    source_.reset();
-    source_path_.clear();
+    forget_source();
     if (!written) {
         out_.abandon();
         return status_save_failed;
@@ -136,8 +143,7 @@ int PdfDocument::finish() {
 }
 
 void PdfDocument::abandon() {
-    source_.reset();
-    source_path_.clear();
+    forget_source();
     container_.reset();
     out_.abandon();
 }

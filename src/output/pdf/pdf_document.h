@@ -47,18 +47,20 @@ public:
 private:
     int add_carried_page(const PageImages& page, ByteSource& source);
     int add_encoded_page(const CVellumcraft& image, PageImages& page, ByteSource& source);
-    // The file at path, open for reading: the one kept from the last page, or opened now; null if it can't be.
-    SourceFile* open_source(const WCHAR* path);
+    // Where to look for the page of a TIFF: from the last page found when the file is the one read last
+    // (the same path and size), else from its first directory.
+    TiffPagePlace& place_in(const WCHAR* path, const SourceFile& source);
+    void forget_source();
 
     DocumentSettings settings_;
     std::string target_;  // as the host gave it, for the names of the encoders' files beside it
     OutputFile out_;
     std::unique_ptr<PdfContainer> container_;
     DocumentInformation information_;
-    // The file of the last page read, kept open, and where its last TIFF page lay, so that the next page of
-    // the same file is found from there.
+    // The file of the last page read and where its last TIFF page lay, so that the next page of the same file
+    // is found from there. The file itself is closed after each page: the host may change or replace it.
     std::basic_string<WCHAR> source_path_;
-    std::unique_ptr<SourceFile> source_;
+    ULONGLONG source_size_ = 0;
     TiffPagePlace tiff_place_;
 };
 
