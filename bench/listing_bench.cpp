@@ -1,5 +1,5 @@
-// Listing a long document as `vellumcraft info` does: load_file_page of every page in turn, each page's size
-// and resolution read. The documents, made at start-up into a temporary folder: a 300-frame 320 x 240 GIF (each
+// Listing a long document: load_file_page of every page in turn, each page's size and resolution read, as
+// `vellumcraft info` did, and page_facts_get of every page, as it does now. The documents, made at start-up into a temporary folder: a 300-frame 320 x 240 GIF (each
 // frame a full screen of its own colours, written with giflib), a GIF of 20000 one-pixel frames, and a 5000-page
 // TIFF of 16 x 16 RGB pages (libtiff). The reference in the same run is one load of the first page of each: a
 // listing that neither walks nor composes from the start costs about the pages times that.
@@ -101,6 +101,27 @@ void BM_list_every_page(benchmark::State& state) {
     state.SetLabel(std::string(names[state.range(0)]) + ", every page");
 }
 BENCHMARK(BM_list_every_page)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Every page's facts read in turn, as info lists them now: no page is made.
+void BM_list_every_page_facts(benchmark::State& state) {
+    const std::string& path = document(static_cast<int>(state.range(0)));
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    for (auto _ : state) {
+        Vellumcrafting::page_facts facts;
+        if (Vellumcrafting::page_facts_get(path.c_str(), static_cast<UINT>(path.size()), 0, facts) !=
+            Vellumcrafting::status_ok)
+            state.SkipWithError("page_facts_get failed");
+        for (UINT n = 0; n < facts.page_count; ++n) {
+            Vellumcrafting::page_facts page;
+            if (Vellumcrafting::page_facts_get(path.c_str(), static_cast<UINT>(path.size()), n, page) !=
+                Vellumcrafting::status_ok)
+                state.SkipWithError("page_facts_get failed");
+            benchmark::DoNotOptimize(page.width + page.height + page.resolution_x + page.resolution_y);
+        }
+    }
+    state.SetLabel(std::string(names[state.range(0)]) + ", every page's facts");
+}
+BENCHMARK(BM_list_every_page_facts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The reference: the first page alone.
 void BM_first_page(benchmark::State& state) {

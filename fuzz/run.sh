@@ -52,7 +52,7 @@ run_target() {
   [ "$target" = load_file ] && max_len=65536
   [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
   "build/fuzz/bin/${target}_fuzz" "$dir/corpus" "${options[@]}" \
-    -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2560 -timeout=25 \
+    -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2560 -malloc_limit_mb=1024 -timeout=10 \
     -artifact_prefix="$dir/findings/" -print_final_stats=1 >"$dir/log" 2>&1
 }
 

@@ -518,6 +518,7 @@ private:
     int count_pages(Gdiplus::Bitmap& decoded);
     void pack_DIB_rows(UINT stride, const BYTE* source);
     void release_page();
+    int drop_page(int status);
     int save_DIB(const WCHAR* path, const WCHAR* description) const;
     static void find_encoder(const WCHAR* description, CLSID& identifier);
     static bool wide_equal(const WCHAR* a, const WCHAR* b);
@@ -537,6 +538,42 @@ private:
     RECT template_rect;
     UINT display_zoom;
 };
+
+/// @name Page facts and the pixel limit
+/// @{
+
+/// @brief What a file says of one of its pages, read without making a page of it.
+struct page_facts {
+    LONG width = 0;           ///< in pixels
+    LONG height = 0;          ///< in pixels
+    WORD bits_per_pixel = 0;  ///< as the file holds the page (1, 4, 8, 16, 24, 32, 48 or 64); a loaded page holds 24
+    LONG resolution_x = 0;    ///< dots per inch, rounded as a loaded page's
+    LONG resolution_y = 0;    ///< dots per inch, rounded as a loaded page's
+    UINT page_count = 0;      ///< pages (frames) in the file, as page_count_get() reports after a load
+    WORD orientation = 1;     ///< how the stored rows are turned for showing, 1 to 8 as EXIF numbers them
+};
+
+/// @brief The facts of page `page` (from 0) of the file at `path`, without decoding its pixels where the
+/// platform allows (on Windows GDI+ may decode as it opens the file). Needs a live CGdiPlusInit.
+/// @param path, length the path as load_file() takes it
+/// @retval status_ok `facts` filled
+/// @retval status_no_such_page the file has fewer pages; `facts` untouched
+/// @retval status_path_conversion_failed, status_out_of_memory, status_unsupported_format,
+///         status_imaging_failed as load_file() answers them; `facts` untouched
+VELLUMCRAFT_API int page_facts_get(const char* path, UINT length, UINT page, page_facts& facts);
+
+/// The pixel limit a new process starts with: 2^30 pixels (a page of 32768 x 32768; an A0 page at 600 dpi
+/// has 0.56 * 2^30).
+inline constexpr std::uint64_t default_max_pixels = std::uint64_t(1) << 30;
+
+/// @brief Sets the most pixels (width x height) one page may have, for every load, import and rotation in
+/// the process from then on; 0 sets no limit. A page over it is refused with status_too_many_pixels before
+/// its pixel memory is taken. Safe to call from any thread.
+VELLUMCRAFT_API void max_pixels_set(std::uint64_t pixels);
+/// @brief The pixel limit in force (0: none).
+VELLUMCRAFT_API std::uint64_t max_pixels_get();
+
+/// @}
 
 /// @brief A PDF document of image pages, written page by page into a new file beside its path, which takes
 /// the path's name at finish() and not before: the host sees the whole document or none, and a file already

@@ -50,7 +50,7 @@
 
 /// The revision of the C interface a host was compiled against: 1 is the first set of functions, and each
 /// later revision only adds functions.
-#define VELLUMCRAFT_C_INTERFACE_VERSION 1
+#define VELLUMCRAFT_C_INTERFACE_VERSION 2
 
 /// @name Status codes
 /// The values of Vellumcrafting::status_ok and the other status codes of Vellumcraft.h, which every function
@@ -358,6 +358,36 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_get_scroll_pos(const vellumcr
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcraft_image* image, HDC device_context,
                                                                  DWORD background, DWORD shade);
+
+/// @}
+/// @name Page facts and the pixel limit (revision 2)
+/// @{
+
+/// Vellumcrafting::page_facts, field for field.
+typedef struct vellumcraft_page_facts {
+    LONG width;
+    LONG height;
+    WORD bits_per_pixel;
+    LONG resolution_x;
+    LONG resolution_y;
+    UINT page_count;
+    WORD orientation;
+} vellumcraft_page_facts;
+
+/// Vellumcrafting::page_facts_get(): the facts of one page of a file, without decoding it. Needs GDI+.
+/// @param path, length the path in the ANSI code page and its byte count
+/// @param page the page, from 0
+/// @param[out] facts receives the facts; untouched on failure
+/// @return the function's status; ::VELLUMCRAFT_STATUS_NULL_POINTER for a null `facts`
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_page_facts_get(const char* path, UINT length, UINT page,
+                                                                  vellumcraft_page_facts* facts);
+
+/// Vellumcrafting::max_pixels_set(): the most pixels one page may have, process-wide; 0 for no limit. A new
+/// process starts with 2^30.
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_max_pixels_set(uint64_t pixels);
+
+/// Vellumcrafting::max_pixels_get(): the pixel limit in force (0: none).
+VELLUMCRAFT_C_API uint64_t VELLUMCRAFT_CALL vellumcraft_max_pixels_get(void);
 
 /// @}
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """info.py FILE...: each file's size, bits per pixel, resolution and page count, and each page of a file of
 several (numbered from 0, as convert.py's --page numbers them), as `vellumcraft info` prints them, through the
-C interface. Exits with 1 when any file failed."""
+C interface's page facts: no page is decoded. Exits with 1 when any file failed."""
 
 import sys
 
@@ -9,20 +9,17 @@ import vellumcraft_c as vc
 
 
 def describe(path):
-    with vc.Image() as image:
-        image.load(path)
-        width, height, bits = image.size
-        dpi_x, dpi_y = image.resolution
-        pages = image.page_count
-        print(f"{path}: {width} x {height} pixels, {bits} bits per pixel, {dpi_x} x {dpi_y} dpi, "
-              f"{pages} page{'' if pages == 1 else 's'}")
-        if pages < 2:
-            return
-        for page in range(pages):
-            image.load(path, page)
-            width, height, _ = image.size
-            dpi_x, dpi_y = image.resolution
-            print(f"  page {page}: {width} x {height} pixels, {dpi_x} x {dpi_y} dpi")
+    first = vc.page_facts(path)
+    pages = first.page_count
+    print(f"{path}: {first.width} x {first.height} pixels, {first.bits_per_pixel} bits per pixel, "
+          f"{first.resolution_x} x {first.resolution_y} dpi, {pages} page{'' if pages == 1 else 's'}")
+    if pages < 2:
+        return
+    for page in range(min(pages, 100000)):
+        facts = vc.page_facts(path, page)
+        print(f"  page {page}: {facts.width} x {facts.height} pixels, {facts.resolution_x} x {facts.resolution_y} dpi")
+    if pages > 100000:
+        print(f"  ... and {pages - 100000} more pages")
 
 
 def main(files):

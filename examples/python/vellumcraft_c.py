@@ -14,6 +14,7 @@ STATUS_NAMES = [
     "status_save_failed", "status_draw_failed", "status_unsupported_save_mode", "status_null_pointer",
     "status_bad_scroll_bar", "status_unsupported_format", "status_path_conversion_failed",
     "status_imaging_failed", "status_no_image", "status_zoom_undefined", "status_no_such_page",
+    "status_unsupported_save_options", "status_too_many_pixels",
 ]
 SAVE_MODE_NAMES = {1: "BMP", 2: "TIFF", 3: "JPEG", 4: "PNG"}
 
@@ -150,3 +151,34 @@ class Image:
         x, y = _LONG(), _LONG()
         _image_resolution_get(self._handle, ctypes.byref(x), ctypes.byref(y))
         return x.value, y.value
+
+
+# Page facts and the pixel limit (C interface revision 2).
+class PageFacts(ctypes.Structure):
+    """vellumcraft_page_facts: one page's facts, read without decoding it."""
+
+    _fields_ = [("width", _LONG), ("height", _LONG), ("bits_per_pixel", _WORD), ("resolution_x", _LONG),
+                ("resolution_y", _LONG), ("page_count", _UINT), ("orientation", _WORD)]
+
+
+_page_facts_get = _declare("page_facts_get", ctypes.c_int, ctypes.c_char_p, _UINT, _UINT,
+                           ctypes.POINTER(PageFacts))
+_max_pixels_set = _declare("max_pixels_set", None, ctypes.c_uint64)
+_max_pixels_get = _declare("max_pixels_get", ctypes.c_uint64)
+
+
+def page_facts(path, page=0):
+    """The facts of page `page` (from 0) of the file, without decoding it."""
+    name = _path_bytes(path)
+    facts = PageFacts()
+    _check(f"page facts of {path}", _page_facts_get(name, len(name), page, ctypes.byref(facts)))
+    return facts
+
+
+def set_max_pixels(pixels):
+    """The most pixels one page may have, process-wide; 0 for no limit."""
+    _max_pixels_set(pixels)
+
+
+def max_pixels():
+    return _max_pixels_get()

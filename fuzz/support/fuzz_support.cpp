@@ -166,6 +166,7 @@ bool is_take_in_status(int status) {
         case status_bitmap_query_failed:
         case status_unsupported_format:
         case status_imaging_failed:
+        case status_too_many_pixels:
             return true;
         default:
             return false;

@@ -6,6 +6,8 @@
 #include "Vellumcraft.h"
 #include "block_rows.h"
 #include "gdi_bitmap_holder.h"
+#include "page_selection.h"
+#include "pixel_limit.h"
 #include "resolution.h"
 
 namespace Vellumcrafting {
@@ -13,24 +15,32 @@ namespace {
 
 constexpr Gdiplus::ARGB opaque_black = 0xFF000000;
 
-int status_of_decoding(Gdiplus::Status recorded) {
-    return recorded == Gdiplus::UnknownImageFormat ? status_unsupported_format : status_imaging_failed;
-}
-
 }  // namespace
+
+int CVellumcraft::drop_page(int status) {
+    release_page();
+    std::memset(&DIB_header, 0, sizeof DIB_header);
+    return status;
+}
 
 int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded) { return import_bitmap(decoded, decoded.GetLastStatus()); }
 
 // `recorded` is the status of the bitmap's making, read once: reading it clears it.
 int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded) {
+    // A page over the pixel limit is refused from its size, before the intermediate bitmap takes memory.
+    if (recorded == Gdiplus::Ok && !within_pixel_limit(decoded.GetWidth(), decoded.GetHeight()))
+        return drop_page(status_too_many_pixels);
     // Rendered before the old page goes: the decoded bitmap may read its pixels from the old block.
     HBITMAP rendered = nullptr;
-    decoded.GetHBITMAP(Gdiplus::Color(opaque_black), &rendered);
+    const Gdiplus::Status rendering = decoded.GetHBITMAP(Gdiplus::Color(opaque_black), &rendered);
     const GdiBitmapHolder intermediate(rendered);
 
-    release_page();
-    std::memset(&DIB_header, 0, sizeof DIB_header);
+    drop_page(status_ok);
     if (recorded != Gdiplus::Ok) return status_of_decoding(recorded);
+    // Pixels decoded as they are first read may be found damaged only now: a failed decoding, as at the
+    // bitmap's making.
+    if (!intermediate.get() && (rendering == Gdiplus::GenericError || rendering == Gdiplus::Win32Error))
+        return status_imaging_failed;
 
     DIBSECTION section;
     std::memset(&section, 0, sizeof section);

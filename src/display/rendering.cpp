@@ -1,11 +1,15 @@
 // Rendering: the background, the zoomed and scrolled page and the shade outside the template are composed
-// on an off-screen bitmap, which then reaches the device context in one draw.
+// on an off-screen bitmap, which then reaches the device context in one draw. The bitmap reaches no further
+// right and down than the device context's clip box, so that a drawing area far larger than the target
+// costs no more than the target: what lands inside the clip box is what a frame of the whole area would
+// give there.
 #include <array>
 #include <cstdint>
 
 #include "../frame/page_bitmap_info.h"
 #include "Vellumcraft.h"
 #include "view_bands.h"
+#include "visible_frame.h"
 
 namespace Vellumcrafting {
 namespace {
@@ -50,30 +54,36 @@ int CVellumcraft::display_image(HDC device_context, DWORD background, Gdiplus::C
     if (!image_DIB) return status_null_pointer;
     const view::Placement placement{display_rect, scroll_pos, device_rect, template_rect};
 
+    const view::VisibleFrame frame = view::visible_frame(device_context, device_rect.right, device_rect.bottom);
+    if (frame.hidden) return status_ok;  // nothing of the drawing area can show
+
     // Declared in the order of creation, so that leaving the scope releases them in reverse: page bitmap,
     // off-screen surface, off-screen bitmap, brush, window surface.
     Gdiplus::Graphics window(device_context);
     Gdiplus::SolidBrush brush(Gdiplus::Color(opaque_argb(background)));
-    Gdiplus::Bitmap offscreen(device_rect.right, device_rect.bottom, &window);
+    Gdiplus::Bitmap offscreen(frame.width, frame.height, &window);
     Gdiplus::Graphics composer(&offscreen);
     PageBitmapInfo info(DIB_header);
 
     // The background also goes beneath the page: whatever a draw leaves at the page's edges (GDI+ may leave
     // an edge column untouched or partly transparent) is then background, and the frame is opaque
     // everywhere, never showing the window's old contents.
-    const Gdiplus::Rect at = view::page_rectangle(placement);
+    const Gdiplus::Rect at = view::on_frame(view::page_rectangle(placement), frame);
     const view::Bands around_page = view::background_bands(placement);
-    const std::array<Gdiplus::Rect, 5> backdrop{around_page[0], around_page[1], around_page[2], around_page[3], at};
+    const std::array<Gdiplus::Rect, 5> backdrop{
+        view::on_frame(around_page[0], frame), view::on_frame(around_page[1], frame),
+        view::on_frame(around_page[2], frame), view::on_frame(around_page[3], frame), at};
     composer.FillRectangles(&brush, backdrop.data(), static_cast<INT>(backdrop.size()));
 
     Gdiplus::Bitmap page(info.info(), page_pixels(image_DIB));
     if (draw_page(composer, page, at) != Gdiplus::Ok) return status_draw_failed;
 
     brush.SetColor(shade);
-    const view::Bands around_template = view::shade_bands(placement);
+    view::Bands around_template = view::shade_bands(placement);
+    for (Gdiplus::Rect& band : around_template) band = view::on_frame(band, frame);
     composer.FillRectangles(&brush, around_template.data(), static_cast<INT>(around_template.size()));
 
-    if (window.DrawImage(&offscreen, 0, 0) != Gdiplus::Ok) return status_draw_failed;
+    if (window.DrawImage(&offscreen, frame.left, frame.top) != Gdiplus::Ok) return status_draw_failed;
     return status_ok;
 }
 

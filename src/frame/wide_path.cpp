@@ -6,6 +6,19 @@
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {
+namespace {
+
+// A name is read up to its first NUL: one with more after a NUL inside its counted length would name
+// another file than the one given. NULs that only end it (one counted with the path, or several) are fine.
+bool ends_at_first_nul(const WCHAR* units, int count) {
+    int at = 0;
+    while (at < count && units[at] != 0) ++at;
+    for (; at < count; ++at)
+        if (units[at] != 0) return false;
+    return true;
+}
+
+}  // namespace
 
 WidePath::WidePath(const char* path, UINT length) : status_(status_path_conversion_failed) {
     // MultiByteToWideChar counts in int: a longer path can't be converted, so no buffer is made for it.
@@ -16,7 +29,9 @@ WidePath::WidePath(const char* path, UINT length) : status_(status_path_conversi
         status_ = status_out_of_memory;
         return;
     }
-    if (MultiByteToWideChar(CP_ACP, 0, path, static_cast<int>(length), units_.get(), static_cast<int>(length)) == 0) {
+    const int converted =
+        MultiByteToWideChar(CP_ACP, 0, path, static_cast<int>(length), units_.get(), static_cast<int>(length));
+    if (converted == 0 || !ends_at_first_nul(units_.get(), converted)) {
         units_.reset();
         return;
     }

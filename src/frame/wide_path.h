@@ -1,5 +1,6 @@
 // A host path converted from the ANSI code page: length + 1 UTF-16 units, zero-filled first, so that the
-// last unit always terminates the name whatever the converted bytes were.
+// last unit always terminates the name whatever the converted bytes were. A path with a NUL inside its
+// counted length, before other characters, does not convert: it would open another file.
 #pragma once
 
 #include <memory>
@@ -13,7 +14,8 @@ public:
     // Converts exactly length bytes of path. Check status() before using the name.
     WidePath(const char* path, UINT length);
 
-    // status_ok, status_out_of_memory (no buffer) or status_path_conversion_failed.
+    // status_ok, status_out_of_memory (no buffer) or status_path_conversion_failed (a NUL inside among the
+    // causes).
     int status() const { return status_; }
     const WCHAR* name() const { return units_.get(); }
 

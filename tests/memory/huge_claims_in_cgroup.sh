@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The files that claim a 65535 x 65535 picture in a few bytes, each listed by `vellumcraft info` inside a memory
+# The files that claim a 65535 x 65535 picture in a few bytes, each loaded by `vellumcraft convert` (`info` reads
+# facts alone and decodes nothing) with the pixel limit lifted (--max-pixels 0), inside a memory
 # cgroup of 1 GiB: each must fail with a status (exit 1) within seconds, where a stand-in that granted the
 # picture would be killed by the kernel once it touched the memory. Where no memory cgroup can be made (no
 # systemd to ask for a scope, no delegated cgroup v2 folder, no cgroup v1 memory folder), says so and passes.
@@ -51,11 +52,12 @@ else
 fi
 
 echo "huge claims: in $how"
+output=$(mktemp -d)/out.bmp
 failed=0
 for file in "${files[@]}"; do
   set +e
   start=$(date +%s%N)
-  run_limited timeout 20 "$tool" info "$file" >/dev/null 2>&1
+  run_limited timeout 20 "$tool" --max-pixels 0 convert "$file" "$output" >/dev/null 2>&1
   status=$?
   set -e
   elapsed=$((($(date +%s%N) - start) / 1000000))

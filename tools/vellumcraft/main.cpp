@@ -6,6 +6,7 @@
 
 #include "VellumcraftVersion.h"
 #include "commands.h"
+#include "pixel_limit_option.h"
 
 namespace vctool {
 
@@ -35,7 +36,8 @@ void print_overview(std::FILE* out) {
     for (const auto& command : all) std::fprintf(out, "  vellumcraft %s\n", synopsis(command).c_str());
     std::fprintf(out,
                  "\n`vellumcraft COMMAND --help` describes one command. Exit status: 0 success, 1 a failed "
-                 "operation, 2 a usage error.\n");
+                 "operation, 2 a usage error.\n"
+                 "--max-pixels N refuses pages of more than N pixels (default 1073741824, 0 for no limit).\n");
 }
 
 }  // namespace
@@ -56,7 +58,13 @@ int report_usage(const char* command, const std::string& message) {
 }  // namespace vctool
 
 int main(int argc, char** argv) {
-    const vctool::Arguments arguments(argv + 1, argv + argc);
+    vctool::Arguments arguments(argv + 1, argv + argc);
+    // Options for every command.
+    std::string option_error;
+    if (!vctool::take_pixel_limit_option(arguments, option_error)) {
+        std::fprintf(stderr, "vellumcraft: %s\n", option_error.c_str());
+        return vctool::exit_usage;
+    }
     if (arguments.empty()) {
         vctool::print_overview(stderr);
         return vctool::exit_usage;

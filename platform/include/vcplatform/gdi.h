@@ -40,6 +40,12 @@
 
 #define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
 
+// What GetClipBox answers of the visible area.
+#define RGN_ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -55,6 +61,8 @@ VCPLATFORM_API HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 VCPLATFORM_API HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
 VCPLATFORM_API BOOL WINAPI DeleteDC(HDC dc);
 VCPLATFORM_API BOOL WINAPI GdiFlush(void);
+// The smallest rectangle around what a drawing on the DC can reach: a memory DC's selected bitmap.
+VCPLATFORM_API int WINAPI GetClipBox(HDC dc, LPRECT rect);
 #ifdef __cplusplus
 }
 #endif

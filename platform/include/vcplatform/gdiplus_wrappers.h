@@ -46,6 +46,10 @@ class Graphics;
 
 class Image {
 public:
+    explicit Image(const WCHAR* filename, BOOL useEmbeddedColorManagement = FALSE) : nativeImage(nullptr) {
+        lastResult = useEmbeddedColorManagement ? DllExports::GdipLoadImageFromFileICM(filename, &nativeImage)
+                                                : DllExports::GdipLoadImageFromFile(filename, &nativeImage);
+    }
     virtual ~Image() { DllExports::GdipDisposeImage(nativeImage); }
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;

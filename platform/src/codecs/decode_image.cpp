@@ -20,8 +20,10 @@ Outcome decode_open_file(ImageFile& file, UINT frame, Picture& bitmap, bool maki
     if (!format) return Outcome::unknown_image_format;
     file.seek(0);
     bitmap.raw_format = format->format_id;
-    if (making && frame == 0 && format->open_first) return format->open_first(file, bitmap);
-    return format->decode(file, bitmap, frame);
+    const Outcome outcome = making && frame == 0 && format->open_first ? format->open_first(file, bitmap)
+                                                                       : format->decode(file, bitmap, frame);
+    // A picture opened for its facts has them, and its pixels promised.
+    return bitmap.read_as_asked(outcome) ? Outcome::ok : outcome;
 }
 
 // The file a picture was decoded from, kept open, as the source of its pixels.

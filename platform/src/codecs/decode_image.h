@@ -9,6 +9,7 @@ namespace vcplatform::codecs {
 // stays open as the picture's source, so that it can be decoded again whatever becomes of its name: a frame
 // of it again (invalid_parameter when the file has no such frame, win32_error when it was written to in place
 // since).
+// A picture opened for its facts (Picture::facts_only) gets them and no pixels, its frames likewise.
 Outcome decode_image_file(const char* path, Picture& bitmap);
 
 }  // namespace vcplatform::codecs

@@ -13,6 +13,7 @@ namespace vcplatform {
 Outcome Picture::allocate(UINT new_width, UINT new_height, PixelFormat new_format) {
     PictureSize size;
     if (!picture_size(new_width, new_height, format_bits(new_format), size)) return Outcome::out_of_memory;
+    if (facts_only) return promise(new_width, new_height, new_format);
     PixelStorage fresh(static_cast<BYTE*>(allocate_large(size.bytes, true)), FreeDeleter{size.bytes});
     if (!fresh) return Outcome::out_of_memory;
     storage_ = std::move(fresh);
@@ -48,6 +49,7 @@ Outcome Picture::allocate_section_pixels(UINT new_width, UINT new_height, bool z
     if (new_width > 0x7fffffffu || new_height > 0x7fffffffu) return Outcome::out_of_memory;
     PictureSize size;
     if (!picture_size(new_width, new_height, 32, size)) return Outcome::out_of_memory;
+    if (facts_only) return promise(new_width, new_height, format_24bpp_rgb);
     const std::size_t row_bytes = size.stride, total = size.bytes;
     LargeBlock fresh(allocate_large(total, zeroed), total);
     if (!fresh) return Outcome::out_of_memory;
@@ -68,15 +70,20 @@ Outcome Picture::promise_section_pixels(UINT new_width, UINT new_height) {
     PictureSize size;
     if (!picture_size(new_width, new_height, 32, size) || test_build::picture_refused(size.bytes))
         return Outcome::out_of_memory;
-    section_pixels_ = LargeBlock();
+    promise(new_width, new_height, format_24bpp_rgb);
+    return Outcome::ok;
+}
+
+Outcome Picture::promise(UINT new_width, UINT new_height, PixelFormat new_format) {
     storage_.reset();
+    section_pixels_ = LargeBlock();
     place_ = PixelPlace::with_source;
     width = new_width;
     height = new_height;
-    format = format_24bpp_rgb;
+    format = new_format;
     scan0_ = nullptr;
     stride_ = 0;
-    return Outcome::ok;
+    return Outcome::facts_read;
 }
 
 void Picture::set_source(std::shared_ptr<const PixelSource> source, UINT frame) {

@@ -69,6 +69,15 @@ public:
     GUID raw_format{};
     std::vector<FrameDimension> dimensions{{FrameKind::page, 1}};
 
+    // A picture opened for its facts: a decoder stops as it asks for the pixels, which are then promised,
+    // and answers Outcome::facts_read; every frame chosen later is read the same way. Its pixels are
+    // decoded from the source when they are first read.
+    bool facts_only = false;
+    // Whether a decoder's outcome means its frame is read: decoded whole, or its facts read.
+    bool read_as_asked(Outcome outcome) const {
+        return outcome == Outcome::ok || (facts_only && outcome == Outcome::facts_read);
+    }
+
     Picture() = default;
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -159,6 +168,8 @@ public:
 
 private:
     Outcome pack_section_pixels();
+    // Records the size and format of pixels a picture opened for its facts leaves to its source.
+    Outcome promise(UINT new_width, UINT new_height, PixelFormat new_format);
 
     PixelPlace place_ = PixelPlace::none;
     // Where the top row is, and the distance to the next; null while no pixels are held.

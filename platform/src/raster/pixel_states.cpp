@@ -59,10 +59,17 @@ Outcome Picture::restore() {
         std::unique_ptr<Picture> fresh(new Picture());
         const Outcome decoded = source_->decode(frame_, *fresh);
         if (decoded != Outcome::ok) return decoded;
-        if (!fresh->has_section_pixels() || fresh->width != width || fresh->height != height)
+        if (fresh->width != width || fresh->height != height) return Outcome::win32_error;
+        if (fresh->place_ == PixelPlace::own && fresh->format == format) {
+            // A picture opened for its facts gets the pixels in the format it was promised.
+            storage_ = std::move(fresh->storage_);
+            place_ = PixelPlace::own;
+        } else if (fresh->has_section_pixels() && format == format_24bpp_rgb) {
+            section_pixels_ = std::move(fresh->section_pixels_);
+            place_ = PixelPlace::section_layout;
+        } else {
             return Outcome::win32_error;
-        section_pixels_ = std::move(fresh->section_pixels_);
-        place_ = PixelPlace::section_layout;
+        }
         scan0_ = fresh->scan0_;
         stride_ = fresh->stride_;
         return Outcome::ok;

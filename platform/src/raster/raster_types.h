@@ -19,6 +19,8 @@ enum class Outcome : int {
     value_overflow = 11,
     access_denied = 12,
     unknown_image_format = 13,
+    // Not a failure: a picture opened for its facts has them and stops before its pixels (GDI+'s Aborted).
+    facts_read = 9,
 };
 
 // A pixel format: index in bits 0-7, bits per pixel in bits 8-15, flags above, coded as GDI+ reports them.

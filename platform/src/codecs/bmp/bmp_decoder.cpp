@@ -155,6 +155,35 @@ Outcome describe(const BmpHeader& h, DibDescription& description) {
     return Outcome::ok;
 }
 
+// Rows of blue, green, red padded to `stride`, at the start of `block`, widened in place to the section's
+// blue, green, red, 255 without padding. Back to front: every byte moves to a place at or after its own.
+void widen_rows_in_place(BYTE* block, UINT width, UINT height, std::size_t stride) {
+    const std::size_t wide = 4 * static_cast<std::size_t>(width);
+    for (std::size_t r = height; r-- > 0;) {
+        const BYTE* from = block + r * stride;
+        BYTE* to = block + r * wide;
+        for (std::size_t x = width; x-- > 0;) {
+            const BYTE blue = from[3 * x], green = from[3 * x + 1], red = from[3 * x + 2];
+            to[4 * x] = blue;
+            to[4 * x + 1] = green;
+            to[4 * x + 2] = red;
+            to[4 * x + 3] = 255;
+        }
+    }
+}
+
+// Bottom-up 24-bit rows lie in the file as the section's rows lie in memory: read straight into the section
+// block and widened there, so that the page is never held in a third form.
+Outcome read_into_section(ImageFile& file, const BmpHeader& h, const DibDescription& dib, Picture& bitmap) {
+    const Outcome allocated = bitmap.allocate_section_pixels(dib.width, dib.height, false);
+    if (allocated != Outcome::ok) return allocated;
+    file.seek(h.pixel_offset);
+    if (!file.read_exact(bitmap.section_block().get(), static_cast<std::size_t>(dib.image_bytes)))
+        return file.short_data_status();
+    widen_rows_in_place(bitmap.section_block().get(), dib.width, dib.height, dib.stride);
+    return Outcome::ok;
+}
+
 Outcome decode_uncompressed(ImageFile& file, const BmpHeader& h, Picture& bitmap) {
     DibDescription dib;
     Outcome described = describe(h, dib);
@@ -162,11 +191,13 @@ Outcome decode_uncompressed(ImageFile& file, const BmpHeader& h, Picture& bitmap
     // The whole array must be in the file; checked before anything is allocated.
     const std::uint64_t available = file.size() > h.pixel_offset ? file.size() - h.pixel_offset : 0;
     if (dib.image_bytes > available) return Outcome::generic_error;
+    const bool plain_rgb = (dib.channel_masks[0] | dib.channel_masks[1] | dib.channel_masks[2]) == 0;
+    if (dib.format == format_24bpp_rgb && !dib.top_down && plain_rgb) return read_into_section(file, h, dib, bitmap);
 
+    std::memcpy(bitmap.channel_masks, dib.channel_masks, sizeof bitmap.channel_masks);
     Outcome allocated = bitmap.allocate(dib.width, dib.height, dib.format);
     if (allocated != Outcome::ok) return allocated;
     if (static_cast<std::size_t>(bitmap.row_stride()) != dib.stride) return Outcome::generic_error;
-    std::memcpy(bitmap.channel_masks, dib.channel_masks, sizeof bitmap.channel_masks);
     file.seek(h.pixel_offset);
     if (!file.read_exact(bitmap.row(0), static_cast<std::size_t>(dib.image_bytes))) return file.short_data_status();
     if (!dib.top_down) bitmap.own_rows_are_bottom_up();
@@ -284,11 +315,7 @@ Outcome decode_bmp(ImageFile& file, Picture& bitmap) {
     if (header.pixel_offset < header.colour_table_offset || header.pixel_offset >= file.size())
         return Outcome::generic_error;
 
-    if (header.compression == bi_rle8 || header.compression == bi_rle4)
-        status = decode_run_length(file, header, bitmap);
-    else
-        status = decode_uncompressed(file, header, bitmap);
-    if (status != Outcome::ok) return status;
+    // The facts first: a picture opened for them stops where the pixels begin.
     if (header.bits <= 8) {
         status = read_colour_table(file, header, bitmap);
         if (status != Outcome::ok) return status;
@@ -296,7 +323,8 @@ Outcome decode_bmp(ImageFile& file, Picture& bitmap) {
     bitmap.dpi_x = dpi_of(header.x_ppm);
     bitmap.dpi_y = dpi_of(header.y_ppm);
     bitmap.dimensions = {{FrameKind::page, 1}};
-    return Outcome::ok;
+    if (header.compression == bi_rle8 || header.compression == bi_rle4) return decode_run_length(file, header, bitmap);
+    return decode_uncompressed(file, header, bitmap);
 }
 
 }  // namespace vcplatform::codecs

@@ -79,6 +79,15 @@ bool known_gif_frames(const ImageFile& file, UINT before, GifFrames& frames) {
     return true;
 }
 
+bool known_gif_frame_count(const ImageFile& file, UINT& count) {
+    const Known known = known_of(file);
+    Kept& k = kept();
+    std::lock_guard<std::mutex> guard(k.mutex);
+    if (!k.has_gif || !(k.gif_file == known)) return false;
+    count = static_cast<UINT>(k.gif.starts.size());
+    return true;
+}
+
 void remember_gif_frames(const ImageFile& file, GifFrames frames) {
     const Known known = known_of(file);
     Kept& k = kept();

@@ -33,6 +33,8 @@ struct GifFrames {
 // The frames known for the file, with the screen if it was left after `before` or an earlier frame: copies,
 // the caller's own.
 bool known_gif_frames(const ImageFile& file, UINT before, GifFrames& frames);
+// The number of frames known for the file, without copying what else is known of them.
+bool known_gif_frame_count(const ImageFile& file, UINT& count);
 void remember_gif_frames(const ImageFile& file, GifFrames frames);
 
 }  // namespace vcplatform::codecs

@@ -46,11 +46,15 @@ public:
     GifReader(ImageFile& file, GifFileType* gif, Picture& bitmap, UINT wanted)
         : file_(file), gif_(gif), bitmap_(bitmap), wanted_(wanted) {}
 
+    // A picture opened for its facts walks the records with every frame's data skipped (or knows their
+    // number from an earlier walk): every frame shows the logical screen, so the facts are the screen's.
     Outcome run() {
         if (gif_->SWidth <= 0 || gif_->SHeight <= 0) return Outcome::generic_error;
+        const bool facts = bitmap_.facts_only;
         UINT frames = 0;
         GifFrames known;
-        const bool indexed = known_gif_frames(file_, wanted_, known);
+        if (facts && known_gif_frame_count(file_, frames)) return facts_of(frames);
+        const bool indexed = !facts && known_gif_frames(file_, wanted_, known);
         if (indexed && wanted_ >= known.starts.size()) return Outcome::invalid_parameter;
         keep_screen_ = std::uint64_t(gif_->SWidth) * gif_->SHeight * 4 <= largest_kept_screen;
         if (indexed && !known.screen.empty()) {
@@ -74,7 +78,7 @@ public:
             if (type != IMAGE_DESC_RECORD_TYPE) return Outcome::generic_error;
             if (DGifGetImageDesc(gif_) == GIF_ERROR) return failure();
             forget_saved_images();
-            Outcome status = frames <= wanted_ ? compose_frame(frames == wanted_) : skip_frame();
+            Outcome status = !facts && frames <= wanted_ ? compose_frame(frames == wanted_) : skip_frame();
             if (status != Outcome::ok) return status;
             if (frames < 0xffffffffu) ++frames;
             transparent_ = NO_TRANSPARENT_COLOR;
@@ -98,10 +102,16 @@ public:
             learnt.screen = std::move(screen_);
             remember_gif_frames(file_, std::move(learnt));
         }
-        return Outcome::ok;
+        return facts ? facts_of(frames) : Outcome::ok;
     }
 
 private:
+    Outcome facts_of(UINT frames) {
+        if (wanted_ >= frames) return Outcome::invalid_parameter;
+        bitmap_.dimensions = {{FrameKind::time, frames}};
+        return bitmap_.allocate(static_cast<UINT>(gif_->SWidth), static_cast<UINT>(gif_->SHeight), format_32bpp_argb);
+    }
+
     // Screens above this size are not kept between decodes.
     static constexpr std::uint64_t largest_kept_screen = std::uint64_t(16) << 20;
     // Nor are the starts of more frames than this.
@@ -293,9 +303,7 @@ Outcome decode_gif_frame(ImageFile& file, Picture& bitmap, UINT frame) {
         if (file.io_failed()) return Outcome::win32_error;
         return error == D_GIF_ERR_NOT_ENOUGH_MEM ? Outcome::out_of_memory : Outcome::generic_error;
     }
-    Outcome status = GifReader(file, handle.gif, bitmap, frame).run();
-    if (status != Outcome::ok) return status;
-    return Outcome::ok;
+    return GifReader(file, handle.gif, bitmap, frame).run();
 }
 
 }  // namespace vcplatform::codecs

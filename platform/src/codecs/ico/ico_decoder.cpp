@@ -65,6 +65,10 @@ Outcome read_dib_entry(ImageFile& file, Picture& picture) {
         if (!file.read_exact_at(e.colours_at + 4ull * i, c, 4)) return file.short_data_status();
         table[i] = 0xff000000u | (unsigned(c[2]) << 16) | (unsigned(c[1]) << 8) | c[0];
     }
+    if (e.x_ppm > 0 && e.y_ppm > 0) {
+        picture.dpi_x = static_cast<float>(e.x_ppm * 0.0254);
+        picture.dpi_y = static_cast<float>(e.y_ppm * 0.0254);
+    }
     status = picture.allocate(e.width, e.height, format_32bpp_argb);
     if (status != Outcome::ok) return status;
     std::vector<BYTE> row(static_cast<std::size_t>(std::max(e.colour_row_bytes, e.mask_row_bytes)));
@@ -96,10 +100,6 @@ Outcome read_dib_entry(ImageFile& file, Picture& picture) {
             out[x] = hole ? 0 : out[x] | 0xff000000u;
         }
     }
-    if (e.x_ppm > 0 && e.y_ppm > 0) {
-        picture.dpi_x = static_cast<float>(e.x_ppm * 0.0254);
-        picture.dpi_y = static_cast<float>(e.y_ppm * 0.0254);
-    }
     return Outcome::ok;
 }
 
@@ -120,9 +120,9 @@ Outcome decode_ico_frame(ImageFile& file, Picture& picture, UINT frame) {
     const bool png = file.read_exact_at(0, signature, sizeof signature) &&
                      std::memcmp(signature, "\x89PNG\r\n\x1a\n", sizeof signature) == 0;
     const Outcome status = png ? decode_png(file, picture) : read_dib_entry(file, picture);
-    if (status != Outcome::ok) return status;
+    if (!picture.read_as_asked(status)) return status;
     picture.dimensions = {{FrameKind::page, entries}};
-    return Outcome::ok;
+    return status;
 }
 
 }  // namespace vcplatform::codecs

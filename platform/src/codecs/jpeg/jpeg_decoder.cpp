@@ -37,7 +37,12 @@ struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     Outcome failure;
+    jpeg_progress_mgr progress;
 };
+
+// A progressive file may hold a scan for every few bytes, each a pass over the whole page's coefficients:
+// past this many scans, the work would grow with what the file claims rather than with the pixels.
+constexpr int most_scans = 500;
 
 // A band's own stream over a file with restart markers: the file's header with the band's height, the
 // file's data from the start of one interval to the end of another, its markers numbered again from RST0 as
@@ -76,6 +81,15 @@ Outcome failure_of(int message_code, Outcome otherwise) {
     errors->failure = failure_of(info->err->msg_code, errors->failure);
     std::longjmp(errors->jump, 1);
 }
+// Called as libjpeg takes in the data: a file reaching scan most_scans + 1 is refused there.
+void refuse_endless_scans(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= most_scans) return;
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    errors->failure = Outcome::generic_error;
+    std::longjmp(errors->jump, 1);
+}
+
 void on_message(j_common_ptr, int) {}
 void on_output(j_common_ptr) {}
 
@@ -230,16 +244,14 @@ Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& f
         info.out_color_space = JCS_EXT_BGRX;
     }
     jpeg_calc_output_dimensions(&info);
+    read_resolution(info, bitmap);
     // Every row is written before the decoding succeeds, so section pixels need no clearing.
     Outcome allocated = info.out_color_space == JCS_EXT_BGRX
                             ? bitmap.allocate_section_pixels(info.output_width, info.output_height, false)
                             : bitmap.allocate(info.output_width, info.output_height, format);
     if (allocated != Outcome::ok) return allocated;
     bands = band_count(info);
-    if (bands > 1) {
-        read_resolution(info, bitmap);
-        return Outcome::ok;
-    }
+    if (bands > 1) return Outcome::ok;
 
     jpeg_start_decompress(&info);
     // CMYK rows pass through one row of libjpeg's memory, released with the decompressor.
@@ -264,7 +276,6 @@ Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& f
     }
     // Reading on to EOI finds a file cut short.
     jpeg_finish_decompress(&info);
-    read_resolution(info, bitmap);
     return Outcome::ok;
 }
 
@@ -278,6 +289,9 @@ Outcome set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFil
     jpeg_create_decompress(&d.info);
     d.created = true;
     d.info.mem->max_memory_to_use = working_memory_cap;
+    errors.progress = jpeg_progress_mgr{};
+    errors.progress.progress_monitor = refuse_endless_scans;
+    d.info.progress = &errors.progress;
     source.manager.init_source = init_source;
     source.manager.fill_input_buffer = fill_input_buffer;
     source.manager.skip_input_data = skip_input_data;
@@ -472,9 +486,9 @@ Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
     if (status == Outcome::ok && bands > 1 &&
         !decode_at_restarts(file, d.info, file.position() - source.manager.bytes_in_buffer, bitmap, status))
         status = decode_in_bands(file, bitmap, bands, static_cast<UINT>(d.info.max_v_samp_factor) * DCTSIZE);
-    if (status != Outcome::ok) return status;
+    if (!bitmap.read_as_asked(status)) return status;
     bitmap.dimensions = {{FrameKind::page, 1}};
-    return Outcome::ok;
+    return status;
 }
 
 }  // namespace vcplatform::codecs

@@ -109,6 +109,19 @@ void read_resolution(png_structp png, png_infop info, Picture& bitmap) {
     if (y > 0) bitmap.dpi_y = static_cast<float>(y * 0.0254);
 }
 
+// No ancillary chunk is held beyond a size a picture's facts could need, nor more of them than that: a chunk
+// that claims gigabytes in a few bytes of file is skipped, not granted. Text is never needed: its chunks are
+// skipped as they are read, never held whole.
+constexpr png_alloc_size_t most_chunk_bytes = png_alloc_size_t(8) << 20;
+constexpr png_uint_32 most_cached_chunks = 128;
+
+void limit_ancillary_chunks(png_structp png) {
+    png_set_chunk_malloc_max(png, most_chunk_bytes);
+    png_set_chunk_cache_max(png, most_cached_chunks);
+    static const png_byte text_chunks[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, text_chunks, 3);
+}
+
 // The decoding proper. It holds nothing with a destructor: a libpng error comes back here by longjmp.
 Outcome read_png(PngReader& reader, PngContext& context, Picture& bitmap) {
     png_structp png = reader.png;
@@ -117,7 +130,9 @@ Outcome read_png(PngReader& reader, PngContext& context, Picture& bitmap) {
 
     png_set_read_fn(png, &context, read_data);
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    limit_ancillary_chunks(png);
     png_read_info(png, info);
+    read_resolution(png, info, bitmap);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const unsigned file_bits = png_get_bit_depth(png, info) * png_get_channels(png, info);
     const std::uint64_t file_row_bytes = (std::uint64_t(width) * file_bits + 7) / 8;
@@ -141,14 +156,12 @@ Outcome read_png(PngReader& reader, PngContext& context, Picture& bitmap) {
             context.left_to_libpng = true;
             return Outcome::generic_error;
         }
-        read_resolution(png, info, bitmap);
         return Outcome::ok;
     }
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, bitmap.row(y), nullptr);
     // Reading on to IEND checks the last chunks and finds a file cut short.
     png_read_end(png, nullptr);
-    read_resolution(png, info, bitmap);
     return Outcome::ok;
 }
 
@@ -175,9 +188,9 @@ Outcome decode_png(ImageFile& file, Picture& bitmap) {
         again.own_rows = false;
         status = decode_with_libpng(file, bitmap, again);
     }
-    if (status != Outcome::ok) return status;
+    if (!bitmap.read_as_asked(status)) return status;
     bitmap.dimensions = {{FrameKind::page, 1}};
-    return Outcome::ok;
+    return status;
 }
 
 }  // namespace vcplatform::codecs

@@ -108,7 +108,7 @@ bool read_rows(TIFF* tiff, RowSink& sink, uint32_t first, uint32_t end, const st
         if (stop.load(std::memory_order_relaxed) || TIFFReadScanline(tiff, sink.target(y), y, 0) < 0) return false;
         sink.put(y);
     }
-    return true;
+    return !reported_damage(tiff);
 }
 
 // How a stripped page lies: rows a strip, strips, and bytes a row.
@@ -233,7 +233,7 @@ Outcome open_tiff_first_page(ImageFile& file, Picture& bitmap) {
     const Outcome counted = count_tiff_pages(file, pages);
     if (counted != Outcome::ok) return counted;
     file.seek(0);
-    if (pages > 1) {
+    if (pages > 1 && !bitmap.facts_only) {
         const TiffHandle handle = open_tiff(file);
         if (handle.get() && promise_first_page(handle.get(), file.size(), pages, bitmap)) return Outcome::ok;
         // Anything else is decoded now, which answers for it.
@@ -262,14 +262,15 @@ Outcome decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
     const PageFacts facts = read_facts(handle.get());
     if (facts.width == 0 || facts.height == 0) return Outcome::generic_error;
     if (!data_could_fill(handle.get(), facts, file.size())) return Outcome::generic_error;
+    // The facts first: a picture opened for them stops where the pixels begin.
+    read_resolution(handle.get(), bitmap);
+    bitmap.dimensions = {{FrameKind::page, pages}};
     const PixelFormat format = direct_format(facts);
     Outcome status = format               ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)
                      : reads_alpha(facts) ? read_alpha(handle.get(), facts, bitmap)
                                           : read_rgba(handle.get(), file, directory, facts, bitmap);
-    if (status != Outcome::ok) return file.io_failed() ? Outcome::win32_error : status;
-    read_resolution(handle.get(), bitmap);
-    bitmap.dimensions = {{FrameKind::page, pages}};
-    return Outcome::ok;
+    if (!bitmap.read_as_asked(status)) return file.io_failed() ? Outcome::win32_error : status;
+    return status;
 }
 
 }  // namespace vcplatform::codecs

@@ -1,6 +1,7 @@
 #include "tiff_handles.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <new>
 
 namespace vcplatform::codecs {
@@ -9,7 +10,13 @@ namespace {
 // No single allocation by libtiff on behalf of one file may exceed this.
 constexpr tmsize_t libtiff_allocation_cap = tmsize_t(1) << 31;
 
-int silence(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// libtiff's fax decoders report a damaged code word or line and go on with the rows they could make,
+// filled out: the page is then damaged, not decoded.
+int note_damage(TIFF* tiff, void*, const char* module, const char*, va_list) {
+    if (tiff && module && std::strncmp(module, "Fax", 3) == 0)
+        static_cast<TiffSource*>(TIFFClientdata(tiff))->damaged = true;
+    return 1;
+}
 
 tsize_t write_proc(thandle_t, tdata_t, tsize_t) { return -1; }
 int close_proc(thandle_t) { return 0; }
@@ -78,8 +85,8 @@ class Options {
 public:
     Options() : options_(TIFFOpenOptionsAlloc()) {
         if (!options_) return;
-        TIFFOpenOptionsSetErrorHandlerExtR(options_, silence, nullptr);
-        TIFFOpenOptionsSetWarningHandlerExtR(options_, silence, nullptr);
+        TIFFOpenOptionsSetErrorHandlerExtR(options_, note_damage, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options_, note_damage, nullptr);
         TIFFOpenOptionsSetMaxSingleMemAlloc(options_, libtiff_allocation_cap);
     }
     ~Options() {

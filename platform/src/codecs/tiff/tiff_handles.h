@@ -33,7 +33,11 @@ struct TiffSource {
     ImageFile* file = nullptr;
     SharedFileReader* shared = nullptr;
     FirstIfdLink link;
+    bool damaged = false;  // the codec reported damaged data while decoding
 };
+
+// Whether the codec reported the data it decoded through the handle as damaged.
+inline bool reported_damage(TIFF* tiff) { return static_cast<const TiffSource*>(TIFFClientdata(tiff))->damaged; }
 
 // A libtiff handle, closed with its holder, with the source it reads.
 class TiffHandle {

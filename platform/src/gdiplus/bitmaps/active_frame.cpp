@@ -1,6 +1,7 @@
 // GdipImageSelectActiveFrame: a bitmap decoded from a file of several frames decodes the chosen one from
 // that file again, so that only the frame shown is ever held; a file changed since answers Win32Error. The
-// bitmap shows its frame until the new one has been decoded whole.
+// bitmap shows its frame until the new one has been decoded whole. An image opened for its facts reads
+// only the new frame's facts.
 #include <memory>
 #include <new>
 
@@ -31,6 +32,7 @@ GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* d
     bitmap->let_go_of_section_pixels();
     try {
         std::unique_ptr<vcplatform::Picture> frame(new vcplatform::Picture());
+        frame->facts_only = bitmap->facts_only;
         const Status decoded = vcplatform::status_of(bitmap->source()->decode(index, *frame));
         if (decoded != Ok) return decoded;
         bitmap->take_frame(*frame, index);
