@@ -33,15 +33,16 @@ inline std::vector<BYTE> photo_rows() {
     return rows;
 }
 
-// A 24-bit host DIB of the page's size holding these bottom-up rows: a moveable block, as hosts make them.
-inline HGLOBAL page_host_dib(const std::vector<BYTE>& rows) {
+// A 24-bit host DIB of width x height holding these bottom-up rows at 300 dpi: a moveable block, as hosts
+// make them.
+inline HGLOBAL host_dib(const std::vector<BYTE>& rows, LONG width, LONG height) {
     HGLOBAL host = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rows.size());
     if (!host) return nullptr;
     auto* p = static_cast<BYTE*>(GlobalLock(host));
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
-    header.biWidth = page_width;
-    header.biHeight = page_height;
+    header.biWidth = width;
+    header.biHeight = height;
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
@@ -52,6 +53,9 @@ inline HGLOBAL page_host_dib(const std::vector<BYTE>& rows) {
     GlobalUnlock(host);
     return host;
 }
+
+// The same for rows of the benchmarks' page size.
+inline HGLOBAL page_host_dib(const std::vector<BYTE>& rows) { return host_dib(rows, page_width, page_height); }
 
 // Takes the page into the object through the copying import of a host DIB. Answers the library's status.
 inline int take_page(Vellumcrafting::CVellumcraft& image, const std::vector<BYTE>& rows) {

@@ -26,6 +26,10 @@ vellumcraft \\- load, convert, turn, invert and render image pages with the Vell
 .I COMMAND
 .B \\-\\-help
 .br
+.B vellumcraft \\-\\-threads
+.I N COMMAND
+.RI [ ARGUMENT ...]
+.br
 .B vellumcraft \\-\\-help
 |
 .B \\-\\-version
@@ -42,6 +46,12 @@ lists the commands;
 describes one;
 .B \\-\\-version
 prints the version.
+.SH OPTIONS
+.TP
+\\fB\\-\\-threads\\fR \\fIN\\fR
+Before the command: every call of the library's platform layer that splits its work (decoding, turning,
+drawing, encoding) uses N threads, the calling one included; 1 keeps all the work on the calling thread.
+A whole number from 1 to 256; by default, one per core the process may use. The output is the same for every N.
 .SH COMMANDS
 ")
 
@@ -95,7 +105,8 @@ is followed by the command's synopsis.
 .TP
 .B VCPLATFORM_THREADS
 On Linux, the largest number of threads the library's platform layer uses for decoding, scaling and encoding;
-1 keeps all the work on the calling thread. The output is the same for every value.
+1 keeps all the work on the calling thread, and \\-\\-threads overrides it. The output is the same for every
+value.
 .SH SEE ALSO
 The README and the guide (guide.md) in /usr/share/doc/Vellumcraft, installed with the library.
 ")

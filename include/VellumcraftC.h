@@ -49,7 +49,8 @@
 #endif
 
 /// The revision of the C interface a host was compiled against: 1 is the first set of functions, and each
-/// later revision only adds functions.
+/// later revision only adds functions. Revision 2 adds vellumcraft_save_file_with_options() and the other
+/// functions marked so.
 #define VELLUMCRAFT_C_INTERFACE_VERSION 2
 
 /// @name Status codes
@@ -108,6 +109,25 @@
 #define VELLUMCRAFT_SAVE_MODE_JPEG 3
 /// PNG: Vellumcrafting::CVellumcraft::save_mode_png.
 #define VELLUMCRAFT_SAVE_MODE_PNG 4
+
+/// @}
+/// @name Save options
+/// The values of vellumcraft_save_options::compression and ::depth, those of
+/// Vellumcrafting::save_options::compression_kind and ::depth_kind.
+/// @{
+
+#define VELLUMCRAFT_COMPRESSION_DEFAULT 0  ///< the encoder's own choice
+#define VELLUMCRAFT_COMPRESSION_NONE 1     ///< uncompressed
+#define VELLUMCRAFT_COMPRESSION_LZW 2      ///< LZW
+#define VELLUMCRAFT_COMPRESSION_CCITT3 3   ///< CCITT Group 3 fax, for 1-bit pages
+#define VELLUMCRAFT_COMPRESSION_CCITT4 4   ///< CCITT Group 4 fax, for 1-bit pages
+#define VELLUMCRAFT_COMPRESSION_RLE 5      ///< CCITT modified Huffman run lengths, for 1-bit pages
+#define VELLUMCRAFT_COMPRESSION_AUTO 6     ///< CCITT4 for a 1-bit page, LZW otherwise
+#define VELLUMCRAFT_DEPTH_DEFAULT 0        ///< 24 bits, as vellumcraft_save_file() writes
+#define VELLUMCRAFT_DEPTH_1 1              ///< black and white, or a palette of two colours
+#define VELLUMCRAFT_DEPTH_8 8              ///< grey, or a palette of at most 256 colours
+#define VELLUMCRAFT_DEPTH_24 24            ///< 24-bit colour
+#define VELLUMCRAFT_DEPTH_AUTO (-1)        ///< the smallest depth that keeps every pixel exactly
 
 /// @}
 
@@ -263,6 +283,17 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_get_save_mode(const vellumcra
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_file(const vellumcraft_image* image, const char* path,
                                                              UINT length, int32_t mode);
+/// Vellumcrafting::CVellumcraft::save_file() with options (revision 2). Needs GDI+.
+/// @param image the object
+/// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param options the quality, compression and depth; all zero writes what vellumcraft_save_file() writes
+/// @return the member's status (::VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS for a combination the format
+///         can't take), or ::VELLUMCRAFT_STATUS_NULL_POINTER for null options
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_file_with_options(const vellumcraft_image* image,
+                                                                          const char* path, UINT length, int32_t mode,
+                                                                          const vellumcraft_save_options* options);
 
 /// @}
 /// @name Editing

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""convert.py IN OUT [--page N] [--rotate N] [--invert]: loads a page of IN, turns it N quarter turns clockwise,
-inverts it if asked and saves it as OUT in the format OUT's extension names, as `vellumcraft convert` does,
-through the C interface."""
+"""convert.py IN OUT [--page N] [--rotate N] [--invert] [--quality Q] [--compression C] [--depth D]: loads a page
+of IN, turns it N quarter turns clockwise, inverts it if asked and saves it as OUT in the format OUT's extension
+names, with the save options asked for, as `vellumcraft convert` does, through the C interface."""
 
 import argparse
 import os
@@ -17,6 +17,12 @@ def main(arguments):
     parser.add_argument("--page", type=int, default=0, help="the page to load, counted from 0")
     parser.add_argument("--rotate", type=int, default=0, help="clockwise quarter turns")
     parser.add_argument("--invert", action="store_true", help="complement every colour")
+    parser.add_argument("--quality", type=int, choices=range(1, 101), default=0, metavar="Q",
+                        help="JPEG quality, 1 to 100")
+    parser.add_argument("--compression", choices=[c for c in vc.COMPRESSIONS if c != "default"], default="default",
+                        help="TIFF compression")
+    parser.add_argument("--depth", choices=[d for d in vc.DEPTHS if d != "default"], default="default",
+                        help="bits a pixel, or the smallest that keeps every pixel")
     request = parser.parse_args(arguments)
 
     with vc.GdiPlus(), vc.Image() as image:
@@ -30,7 +36,7 @@ def main(arguments):
             image.rotate(request.rotate)
             if request.invert:
                 image.invert()
-            image.save(request.output, mode)
+            image.save(request.output, mode, request.quality, request.compression, request.depth)
         except vc.VellumcraftError as error:
             print(f"convert: {error}", file=sys.stderr)
             return 1

@@ -17,6 +17,10 @@ STATUS_NAMES = [
     "status_unsupported_save_options", "status_too_many_pixels",
 ]
 SAVE_MODE_NAMES = {1: "BMP", 2: "TIFF", 3: "JPEG", 4: "PNG"}
+# The save options' values (VELLUMCRAFT_COMPRESSION_* and VELLUMCRAFT_DEPTH_*), by the names the sample host
+# takes.
+COMPRESSIONS = {"default": 0, "none": 1, "lzw": 2, "ccitt3": 3, "ccitt4": 4, "rle": 5, "auto": 6}
+DEPTHS = {"default": 0, "1": 1, "8": 8, "24": 24, "auto": -1}
 
 
 def _load():
@@ -55,6 +59,14 @@ _image_resolution_get = _declare("image_resolution_get", None, _image, ctypes.PO
 _load_file_page = _declare("load_file_page", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _UINT)
 _get_save_mode = _declare("get_save_mode", ctypes.c_int, _image, ctypes.c_char_p, ctypes.POINTER(_INT32))
 _save_file = _declare("save_file", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32)
+
+
+class _SaveOptions(ctypes.Structure):
+    _fields_ = [("quality", _INT32), ("compression", _INT32), ("depth", _INT32)]
+
+
+_save_file_with_options = _declare("save_file_with_options", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32,
+                                   ctypes.POINTER(_SaveOptions))
 _rotate_multiple_90 = _declare("rotate_multiple_90", ctypes.c_int, _image, _UINT)
 _IP_contrast_invert = _declare("IP_contrast_invert", ctypes.c_int, _image)
 
@@ -118,9 +130,15 @@ class Image:
         encoded = _path_bytes(path)
         _check(str(path), _load_file_page(self._handle, encoded, len(encoded), page))
 
-    def save(self, path, mode):
+    def save(self, path, mode, quality=0, compression="default", depth="default"):
+        """Saves the page; quality (1 to 100, JPEG), compression (a COMPRESSIONS name, TIFF) and depth (a DEPTHS
+        name) as vellumcraft_save_file_with_options() takes them. All defaults save as vellumcraft_save_file()."""
         encoded = _path_bytes(path)
-        _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
+        if quality == 0 and compression == "default" and depth == "default":
+            _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
+            return
+        options = _SaveOptions(quality, COMPRESSIONS[compression], DEPTHS[depth])
+        _check(str(path), _save_file_with_options(self._handle, encoded, len(encoded), mode, ctypes.byref(options)))
 
     def rotate(self, quarter_turns):
         _check("rotate", _rotate_multiple_90(self._handle, quarter_turns))

@@ -13,6 +13,7 @@ std::string memory_facts_root() { return std::string(); }
 Gdiplus::Status startup_asked(UINT32) { return Gdiplus::Ok; }
 void started(ULONG_PTR, int) {}
 void shut_down(ULONG_PTR, int) {}
+SectionFault rendered_section_fault() { return SectionFault::none; }
 Gdiplus::Status draw_failure() { return Gdiplus::Ok; }
 Gdiplus::Status rotate_flip_failure() { return Gdiplus::Ok; }
 bool unnamed_files_refused() { return false; }

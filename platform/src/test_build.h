@@ -24,6 +24,13 @@ bool picture_refused(std::size_t bytes);
 // gave, or "" for the system's own.
 std::string memory_facts_root();
 
+// The DIB section GDI+ renders a bitmap into (GdipCreateHBITMAPFromBitmap) and GDI describes (GetObjectA): how
+// the test asked the next one to come out unusable, taken by the call that asks. The section is not made at
+// all, or GetObjectA describes it not at all (answering 0), with no bits, or with rows four bytes further apart
+// than its pixels.
+enum class SectionFault { none, not_made, not_described, no_bits, wider_rows };
+SectionFault rendered_section_fault();
+
 // Saves: whether the test asked them to write under a temporary name, as where the kernel has no unnamed files,
 // and whether it asked the next sync of the file's data or of its folder to fail.
 bool unnamed_files_refused();

@@ -70,11 +70,16 @@ std::size_t threads_from_environment() {
     return threads;
 }
 
+// The number the host set; 0 while it has set none.
+std::atomic<std::size_t> host_threads{0};
+
 class WorkerPool {
 public:
     std::size_t threads() const {
         const std::size_t set = test_build::pool_threads();
-        return set != 0 ? set : default_threads_;
+        if (set != 0) return set;
+        const std::size_t host = host_threads.load(std::memory_order_relaxed);
+        return host != 0 ? host : default_threads_;
     }
 
     bool run(std::size_t count, TaskRef task) {
@@ -184,6 +189,8 @@ WorkerPool& pool() {
 }  // namespace
 
 std::size_t pool_threads() { return pool().threads(); }
+
+void set_host_threads(std::size_t threads) { host_threads.store(threads, std::memory_order_relaxed); }
 
 bool run_tasks(std::size_t count, TaskRef task) {
     if (count == 1 || pool_threads() == 1) {

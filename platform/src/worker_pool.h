@@ -12,8 +12,12 @@
 namespace vcplatform {
 
 // Threads one call may use, its own included: one per hardware thread the process may run on, capped by
-// VCPLATFORM_THREADS (1 runs everything on the caller's thread) unless the test seam has set a number.
+// VCPLATFORM_THREADS (1 runs everything on the caller's thread), unless the host has set a number
+// (set_host_threads) or the test seam has, which comes first.
 std::size_t pool_threads();
+
+// The number the host set through vcplatform_set_worker_threads; 0 goes back to the default.
+void set_host_threads(std::size_t threads);
 
 // A borrowed callable, called with a task's index. One that answers bool reports whether the task
 // succeeded; any other never fails.

@@ -1,5 +1,6 @@
 // The test build's watch over GDI+ start-up and live handles, and the failures asked of start-up, draws
 // and turns.
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 
@@ -54,6 +55,15 @@ Fault& rotate_flip_fault() {
     return *instance;
 }
 
+// The fault asked of the next rendered section, as a test_build::SectionFault; the seam's names are the same.
+std::atomic<int> section_fault{0};
+using seam::SectionFault;
+static_assert(int(SectionFault::none) == int(test_build::SectionFault::none) &&
+              int(SectionFault::not_made) == int(test_build::SectionFault::not_made) &&
+              int(SectionFault::not_described) == int(test_build::SectionFault::not_described) &&
+              int(SectionFault::no_bits) == int(test_build::SectionFault::no_bits) &&
+              int(SectionFault::wider_rows) == int(test_build::SectionFault::wider_rows));
+
 }  // namespace
 
 namespace test_build {
@@ -87,6 +97,8 @@ void shut_down(ULONG_PTR token, int running) {
     w.record.last_token_shut_down = token;
     w.record.running = running;
 }
+
+SectionFault rendered_section_fault() { return static_cast<SectionFault>(section_fault.exchange(0)); }
 
 Gdiplus::Status draw_failure() { return draw_fault().due(); }
 
@@ -124,6 +136,8 @@ void raise_in_next_startup() {
 }
 
 void fail_image_draw_after(long successes, Gdiplus::Status status) { draw_fault().ask(successes, status); }
+
+void spoil_next_rendered_section(SectionFault fault) { section_fault.store(static_cast<int>(fault)); }
 
 void fail_next_rotate_flip(Gdiplus::Status status) { rotate_flip_fault().ask(0, status); }
 

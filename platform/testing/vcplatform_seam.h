@@ -72,6 +72,12 @@ VCPLATFORM_SEAM_API void reset_largest_picture_request();
 // answers `status` without drawing. A negative value clears it.
 VCPLATFORM_SEAM_API void fail_image_draw_after(long successes, Gdiplus::Status status);
 
+// The DIB section the next GdipCreateHBITMAPFromBitmap renders comes out unusable: not made at all (the call
+// answers OutOfMemory and no handle), or made and then described by GetObjectA not at all (it answers 0 and
+// writes nothing), with no bits, or with rows four bytes further apart than its pixels need. none clears it.
+enum class SectionFault { none, not_made, not_described, no_bits, wider_rows };
+VCPLATFORM_SEAM_API void spoil_next_rendered_section(SectionFault fault);
+
 // The next GdipImageRotateFlip answers `status` and leaves the bitmap as it was.
 VCPLATFORM_SEAM_API void fail_next_rotate_flip(Gdiplus::Status status);
 

@@ -5,6 +5,13 @@
 #include <cstring>
 
 namespace Vellumcrafting {
+namespace {
+
+const BYTE white_run[24] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+const BYTE black_run[24] = {};
+
+}  // namespace
 
 ColourTable::ColourTable() {
     std::memset(keys_, 0xff, sizeof keys_);
@@ -37,6 +44,13 @@ void read_page_colours(const PageRows& page, UINT colour_limit, bool watch_grey,
     for (UINT y = 0; y < height; ++y) {
         const BYTE* p = page.row(y);
         for (UINT x = 0; x < width; ++x, p += 3) {
+            // Runs of white or black, most of a text page, go eight pixels at a time.
+            if ((last == 0xffffffu || last == 0) && x + 8 <= width &&
+                std::memcmp(p, last ? white_run : black_run, sizeof white_run) == 0) {
+                x += 7;
+                p += 21;
+                continue;
+            }
             const std::uint32_t colour = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
             if (colour == last) continue;
             last = colour;

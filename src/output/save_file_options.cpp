@@ -1,7 +1,9 @@
 // Saving the page with options: checked before anything is opened, the page made a bitmap of the chosen
-// depth, and the options handed to the encoder as its parameters.
+// depth, and the options handed to the encoder as its parameters; the file is written beside the target
+// and moved over it whole, as the plain save does.
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
+#include "file_replacement.h"
 #include "page_encoding.h"
 
 namespace Vellumcrafting {
@@ -19,8 +21,11 @@ int CVellumcraft::save_file(const char* path, UINT length, save_mode mode, const
     const EncoderSettings settings(mode, options, page);
     CLSID identifier{};
     find_encoder(description, identifier);
-    if (page.bitmap().Save(wide.name(), &identifier, settings.parameters()) != Gdiplus::Ok) return status_save_failed;
-    return status_ok;
+    FileReplacement replacement(wide.name());
+    if (replacement.status() != status_ok) return replacement.status();
+    if (page.bitmap().Save(replacement.written_path(), &identifier, settings.parameters()) != Gdiplus::Ok)
+        return status_save_failed;
+    return replacement.commit();
 }
 
 }  // namespace Vellumcrafting

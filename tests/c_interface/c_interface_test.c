@@ -242,6 +242,42 @@ static void check_saving(void) {
     vellumcraft_destroy(reloaded);
 }
 
+/* Saving with options: null options, a refused combination that keeps the target, and a bilevel page saved at
+   the smallest depth that loads back pixel for pixel. */
+static void check_saving_with_options(void) {
+    static BYTE before[32768], after[32768];
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* reloaded = vellumcraft_create();
+    vellumcraft_save_options options = {0, VELLUMCRAFT_COMPRESSION_DEFAULT, VELLUMCRAFT_DEPTH_DEFAULT};
+    UINT length = 0;
+    const char* path;
+    DWORD size;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_bilevel_g4.tif", 0));
+    /* Each compiler's build of this program has a file of its own: the two may run at once. */
+#ifdef __clang__
+    path = path_in(output_folder, "c_interface_options_clang.tif", &length);
+#else
+    path = path_in(output_folder, "c_interface_options.tif", &length);
+#endif
+    remove(path);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER,
+                 vellumcraft_save_file_with_options(image, path, length, VELLUMCRAFT_SAVE_MODE_TIFF, NULL));
+    options.quality = 50;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS,
+                 vellumcraft_save_file_with_options(image, path, length, VELLUMCRAFT_SAVE_MODE_TIFF, &options));
+    CHECK(fopen(path, "rb") == NULL);
+    options.quality = 0;
+    options.compression = VELLUMCRAFT_COMPRESSION_AUTO;
+    options.depth = VELLUMCRAFT_DEPTH_AUTO;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_save_file_with_options(image, path, length, VELLUMCRAFT_SAVE_MODE_TIFF, &options));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file(reloaded, path, length));
+    size = copy_rows(image, before, sizeof before);
+    CHECK(size > 0 && copy_rows(reloaded, after, sizeof after) == size && memcmp(before, after, size) == 0);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(reloaded);
+}
+
 /* Sharing a block that image objects hold, and copying one the host made. */
 static void check_DIB_exchange(void) {
     vellumcraft_image* image = vellumcraft_create();
@@ -374,6 +410,7 @@ int main(int argc, char** argv) {
     check_turns();
     check_inversion_is_shared();
     check_saving();
+    check_saving_with_options();
     check_DIB_exchange();
     check_drawing();
     vellumcraft_gdiplus_stop(gdiplus);

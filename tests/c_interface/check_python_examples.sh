@@ -17,7 +17,8 @@ files=("$data/tiff_pages_mixed.tif" "$data/png_rgb_300x150dpi.png" "$data/gif_an
 diff <("$python" "$examples/info.py" "${files[@]}") <("$tool" info "${files[@]}")
 refuses "$python" "$examples/info.py" "$data/not_an_image.txt"
 
-for request in "bmp_24bpp_300x150dpi.bmp convert.Tif --rotate 3 --invert" "tiff_pages_mixed.tif page.png --page 2"; do
+for request in "bmp_24bpp_300x150dpi.bmp convert.Tif --rotate 3 --invert" "tiff_pages_mixed.tif page.png --page 2" \
+  "tiff_bilevel_g4.tif bilevel.tif --compression auto --depth auto" "png_grey.png grey.jpg --quality 40 --depth 8"; do
   read -r in out options <<<"$request"
   # shellcheck disable=SC2086
   diff <("$python" "$examples/convert.py" "$data/$in" "$output/python-$out" $options | sed "s|$output/python-|$output/|") \
@@ -26,4 +27,5 @@ for request in "bmp_24bpp_300x150dpi.bmp convert.Tif --rotate 3 --invert" "tiff_
 done
 refuses "$python" "$examples/convert.py" "$data/tiff_pages_mixed.tif" "$output/none.png" --page 3
 refuses "$python" "$examples/convert.py" "$data/bmp_24bpp_300x150dpi.bmp" "$output/refused.gif"
+refuses "$python" "$examples/convert.py" "$data/bmp_24bpp_300x150dpi.bmp" "$output/refused.png" --quality 50
 echo "the Python examples describe and convert as the sample host does"

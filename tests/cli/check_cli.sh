@@ -115,14 +115,61 @@ expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not re
   convert "$work/pdf/one.pdf" --to "$work/pdf/again.pdf" --document
 expect 2 err "^vellumcraft info: $work/pdf/one\.pdf: PDFs are written, not read\$" info "$work/pdf/one.pdf"
 expect 2 err '^vellumcraft convert: --paper a5: use a4 or letter$' convert "$page" "$work/x.pdf" --paper a5
-expect 2 err '^vellumcraft convert: --depth 4: use 1, 8, 24 or auto$' convert "$page" "$work/x.pdf" --depth 4
+expect 2 err '^vellumcraft convert: --depth 24\|8\|1\|auto: not 4$' convert "$page" "$work/x.pdf" --depth 4
+expect 2 err '^vellumcraft convert: --compression is for TIFF files' convert "$page" "$work/x.pdf" --compression lzw
 expect 2 err '^vellumcraft convert: --depth 1 is for pages without loss' convert "$page" "$work/x.pdf" --depth 1 \
   --quality 50
 expect 0 out "^$work/pdf/bilevel\.pdf: PDF, 1 page\$" convert "$page" "$work/pdf/bilevel.pdf" --depth 1
-expect 2 err "^vellumcraft convert: can't use --quality '0'; --quality N: a whole number from 1 to 100\$" \
+expect 2 err "^vellumcraft convert: can't use --quality '0'; --quality Q: a whole number from 1 to 100\$" \
   convert "$page" "$work/x.pdf" --quality 0
 expect 2 err '^vellumcraft convert: a PDF of several files needs IN\.\.\. --to OUT\.pdf --document$' \
   convert "$page" "$page" --to "$work/x.pdf"
+
+# Save options: a malformed value is a usage error that writes nothing; a combination the format can't take
+# fails the save and keeps the target.
+for request in "--quality 0" "--quality 101" "--quality high" "--compression zip" "--compression" "--depth 4" \
+  "--depth AUTO" "--depth"; do
+  # shellcheck disable=SC2086
+  expect 2 err '^vellumcraft convert: (--quality|--compression|--depth|can.t use)' convert "$page" "$work/opt.tif" $request
+done
+[ ! -e "$work/opt.tif" ] || { echo "FAIL: a malformed save option wrote a file"; failures=$((failures + 1)); }
+printf 'kept' >"$work/kept.png"
+expect 1 err "^vellumcraft convert: $work/kept\.png: status_unsupported_save_options: " \
+  convert "$page" "$work/kept.png" --quality 50
+expect 1 err 'status_unsupported_save_options' convert "$page" "$work/kept.png" --compression lzw
+[ "$(cat "$work/kept.png")" = kept ] || { echo "FAIL: a refused save touched the target"; failures=$((failures + 1)); }
+expect 1 err 'status_unsupported_save_options' convert "$page" "$work/opt.jpg" --depth 1
+expect 1 err 'status_unsupported_save_options' convert "$page" "$work/opt.tif" --compression ccitt4 --depth 24
+expect 0 out 'TIFF, ' convert "$data/tiff_bilevel_g4.tif" "$work/opt.tif" --compression auto --depth auto
+expect 0 out 'JPEG, ' convert "$page" "$work/opt.jpg" --quality 90 --depth 8
+
+# --threads N before the command sizes the stand-in's worker pool on Linux, and changes no byte of what a
+# command writes; the Windows build, whose GDI+ keeps its own threads, lists no such option and refuses it.
+if "${launcher[@]}" "$tool" --help | tr -d "\r" | grep -q -- '--threads N COMMAND'; then
+  sample="$(dirname "$0")/../../samples/sample_page.png"
+  for threads in 1 8; do
+    mkdir -p "$work/threads$threads"
+    for format in png jpg tif; do
+      expect 0 out "sample_page\.$format: " --threads "$threads" convert "$sample" \
+        "$work/threads$threads/sample_page.$format" --rotate 1 --invert
+    done
+    expect 0 out 'view, page at' --threads "$threads" render "$sample" "$work/threads$threads/view.png" \
+      --device 1500x1100 --zoom 130 --scroll 40,10
+  done
+  for file in "$work"/threads1/*; do
+    cmp -s "$file" "$work/threads8/$(basename "$file")" ||
+      { echo "FAIL: $(basename "$file") differs between 1 thread and 8"; failures=$((failures + 1)); }
+  done
+  for value in 0 257 -1 +1 ' 1' 1x 4294967297 ''; do
+    expect 2 err "^vellumcraft: can't use --threads '.*'; --threads N: a whole number from 1 to 256\$" \
+      --threads "$value" info "$page"
+  done
+  expect 2 err '^vellumcraft: --threads needs a value' --threads
+  expect 0 out '7 x 5 pixels' --threads 256 info "$page"
+  expect 2 err '^vellumcraft render: --threads is not an option of render$' render "$page" "$work/v.png" --threads 2
+else
+  expect 2 err '^vellumcraft: --threads is for the Linux build' --threads 2 info "$page"
+fi
 
 # Every command listed has a help of its own, with its synopsis first.
 for command in $("${launcher[@]}" "$tool" --help | tr -d "\r" | sed -n 's/^  vellumcraft \([a-z-]*\).*/\1/p'); do

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "output_support.h"
+#include "save_options_support.h"
 
 namespace {
 
@@ -16,26 +16,9 @@ using Vellumcrafting::save_options;
 using namespace vctest;
 namespace vc = Vellumcrafting;
 
-unsigned busy(LONG x, LONG y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
-// Black strokes on white, as a text page.
-unsigned text(LONG x, LONG y) { return (x % 7 == 2 || (y % 5 == 1 && x % 3 != 0)) ? 0x000000u : 0xffffffu; }
-// Two colours that are neither black nor white.
-unsigned two_colours(LONG x, LONG y) { return (x + y) % 3 == 0 ? 0x1040c0u : 0xe0d020u; }
-unsigned greys(LONG x, LONG y) { return ((x * 13 + y * 7) & 0xff) * 0x010101u; }
-// 40 colours, not grey.
-unsigned few_colours(LONG x, LONG y) { return ((x * 3 + y) % 40) * 0x050301u + 0x000080u; }
-
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-save_options options_of(int quality, save_options::compression_kind compression, save_options::depth_kind depth) {
-    save_options options;
-    options.quality = quality;
-    options.compression = compression;
-    options.depth = depth;
-    return options;
 }
 
 class SaveOptions : public GdiplusTest {
@@ -175,6 +158,61 @@ TEST_F(SaveOptions, AutoDepthIsTheSmallestThatKeepsEveryPixel) {
     CVellumcraft loaded;
     ASSERT_EQ(load(loaded, path), vc::status_ok);
     EXPECT_TRUE(page_is(loaded, 45, 21, two_colours));
+}
+
+// The TIFF Compression tag (259) of the first directory of a little-endian file; 0 when it can't be read.
+unsigned tiff_compression_tag(const std::string& file) {
+    auto u16 = [&file](std::size_t at) {
+        return at + 2 <= file.size() ? unsigned(BYTE(file[at])) | unsigned(BYTE(file[at + 1])) << 8 : 0u;
+    };
+    auto u32 = [&](std::size_t at) { return std::size_t(u16(at)) | std::size_t(u16(at + 2)) << 16; };
+    if (file.compare(0, 4, std::string("II*\0", 4)) != 0) return 0;
+    const std::size_t directory = u32(4);
+    for (unsigned i = 0; i < u16(directory); ++i) {
+        const std::size_t entry = directory + 2 + 12 * std::size_t(i);
+        if (u16(entry) == 259) return u16(entry + 8);
+    }
+    return 0;
+}
+
+// Whether this Windows build runs on Wine, whose GDI+ writes neither the TIFF compression nor the JPEG quality
+// it is given.
+bool under_wine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+TEST_F(SaveOptions, TheCompressionAndTheQualityReachTheEncoder) {
+    CVellumcraft page;
+    ASSERT_TRUE(take_page(page, 64, 48, text));
+    const std::string g4 = scratch.path("g4.tif");
+    ASSERT_EQ(save(page, g4, CVellumcraft::save_mode_tiff,
+                   options_of(0, save_options::compression_ccitt4, save_options::depth_1)),
+              vc::status_ok);
+    CVellumcraft photo;
+    ASSERT_TRUE(take_page(photo, 64, 48, busy));
+    const std::string low = scratch.path("low.jpg"), high = scratch.path("high.jpg");
+    ASSERT_EQ(save(photo, low, CVellumcraft::save_mode_jpeg,
+                   options_of(10, save_options::compression_default, save_options::depth_default)),
+              vc::status_ok);
+    ASSERT_EQ(save(photo, high, CVellumcraft::save_mode_jpeg,
+                   options_of(100, save_options::compression_default, save_options::depth_default)),
+              vc::status_ok);
+    if (under_wine()) {
+        // Wine's GDI+ stores the 1-bit page uncompressed and writes one file for every quality.
+        EXPECT_EQ(tiff_compression_tag(file_bytes(g4)), 1u);
+        EXPECT_EQ(file_bytes(low), file_bytes(high));
+    } else {
+        EXPECT_EQ(tiff_compression_tag(file_bytes(g4)), 4u);  // CCITT Group 4
+        EXPECT_LT(file_bytes(low).size(), file_bytes(high).size() / 2);
+    }
+    CVellumcraft loaded;
+    ASSERT_EQ(load(loaded, g4), vc::status_ok);
+    EXPECT_TRUE(page_is(loaded, 64, 48, text));
 }
 
 // Luminance, Rec. 601 weights, and the black-and-white page it gives at 128.

@@ -75,7 +75,8 @@ check_deb() {
   mkdir "$work/tgz"
   tar xzf "$source"/build/package/packages/*.tar.gz -C "$work/tgz"
   local tree=("$work"/tgz/*)
-  # The shipped stand-in exports the Windows names alone: no seam of the test build, nor any of its own.
+  # The shipped stand-in exports the Windows names and its C calls for the worker pool alone: no seam of the test
+  # build, nor any C++ name of its own.
   local platform_library
   platform_library=$(find "${tree[0]}" -name 'libvcplatform.so.*' -type f | head -n 1)
   [ -n "$platform_library" ]

@@ -33,6 +33,16 @@ private:
     std::string root_;
 };
 
+// A file in each output format, under the name a test saves it as.
+struct SavedFile {
+    const char* name;
+    Vellumcrafting::CVellumcraft::save_mode mode;
+};
+inline constexpr SavedFile every_format[] = {{"page.png", Vellumcrafting::CVellumcraft::save_mode_png},
+                                             {"page.tif", Vellumcrafting::CVellumcraft::save_mode_tiff},
+                                             {"page.jpg", Vellumcrafting::CVellumcraft::save_mode_jpeg},
+                                             {"page.bmp", Vellumcrafting::CVellumcraft::save_mode_bmp}};
+
 // Loads a file by its path (length taken without the NUL).
 int load(Vellumcrafting::CVellumcraft& image, const std::string& path);
 

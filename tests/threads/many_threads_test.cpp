@@ -44,14 +44,6 @@ std::vector<Source> sources() {
             {samples + "sample_page.png", 0}};
 }
 
-const struct {
-    const char* name;
-    CVellumcraft::save_mode mode;
-} saves[] = {{"page.png", CVellumcraft::save_mode_png},
-             {"page.tif", CVellumcraft::save_mode_tiff},
-             {"page.jpg", CVellumcraft::save_mode_jpeg},
-             {"page.bmp", CVellumcraft::save_mode_bmp}};
-
 std::uint64_t hash_bytes(const void* data, std::size_t size) {
     std::uint64_t hash = 14695981039346656037ull;
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -122,7 +114,7 @@ std::vector<std::uint64_t> work_through(const std::string& folder, Mailbox& own,
             succeeded(assigned->display_image(frame.dc(), 0x00203040, Gdiplus::Color(0x80, 0x10, 0x20, 0x30))));
         hashes.push_back(hash_bytes(frame.bits(), frame.size()));
 
-        const auto& save = saves[index % 4];
+        const auto& save = vctest::every_format[index % 4];
         const std::string saved = folder + "/" + std::to_string(index) + save.name;
         hashes.push_back(succeeded(assigned->save_file(saved.c_str(), static_cast<UINT>(saved.size()), save.mode)));
         hashes.push_back(hash_file(saved));

@@ -1,5 +1,6 @@
-// vellumcraft convert IN OUT [--page N] [--rotate N] [--invert]: loads IN (page N of it, from 0), turns it N
-// quarter turns clockwise, inverts it if asked, and saves it as OUT in the format that OUT's extension names.
+// vellumcraft convert IN OUT [--page N] [--rotate N] [--invert] [save options]: loads IN (page N of it, from 0),
+// turns it N quarter turns clockwise, inverts it if asked, and saves it as OUT in the format that OUT's
+// extension names, with the quality, compression and depth asked for.
 // With --to DIR --format EXT it converts every IN into DIR instead, several at once (--jobs). The extension is
 // upper-cased here, by the host: the library matches extensions exactly.
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "number_option.h"
 #include "page_conversion.h"
 #include "pdf_conversion.h"
+#include "save_option_flags.h"
 #include "usable_cores.h"
 
 namespace {
@@ -23,8 +25,9 @@ namespace {
 using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
-    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.pdf --document) [--page N] "
-    "[--rotate N] [--invert] [--quality N] [--depth D] [--paper a4|letter] [--title T]\n"
+    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.pdf --document) [--page N]\n"
+    "        [--rotate N] [--invert] [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto]\n"
+    "        [--depth 24|8|1|auto] [--paper a4|letter] [--title T]\n"
     "\n"
     "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
     "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
@@ -40,15 +43,26 @@ constexpr const char* usage_text =
     "  --to DIR     convert every IN into the folder DIR\n"
     "  --format EXT the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
     "  --jobs N     convert N files at once (default: the cores this process may use)\n"
+    "  --quality Q  JPEG quality, 1 to 100 (default: the encoder's)\n"
+    "  --compression none|lzw|ccitt3|ccitt4|rle|auto\n"
+    "               TIFF compression; ccitt3, ccitt4 and rle code black-and-white pages; auto is ccitt4 for a\n"
+    "               black-and-white page and lzw otherwise (default: the encoder's)\n"
+    "  --depth 24|8|1|auto\n"
+    "               bits a pixel: 8 is grey, or a palette of up to 256 colours; 1 is black and white, or a\n"
+    "               palette of two colours; a page that does not fit is converted; auto is the smallest depth\n"
+    "               that keeps every pixel (default 24; JPEG takes 24 and 8, grey)\n"
+    "\n"
+    "A malformed option value is a usage error (exit status 2) and writes nothing. Options the format can't take\n"
+    "(a quality for anything but JPEG, a compression for anything but TIFF, depth 1 for JPEG, CCITT or RLE of a\n"
+    "page not written black and white) fail the save (exit status 1) and leave OUT as it was.\n"
     "\n"
     "PDF documents: convert IN OUT.pdf writes one page of IN (--page N) as a PDF, and\n"
     "convert IN... --to OUT.pdf --document writes every page of every IN into one. JPEG files, CCITT G4 TIFF\n"
-    "pages and PNGs without alpha go in as their files hold them, other pages without loss. The PDF appears\n"
-    "whole once every page is in; an input that can't be read writes nothing. PDFs are not read.\n"
+    "pages and PNGs without alpha go in as their files hold them; other pages go in by the smallest form that\n"
+    "keeps every pixel (G4 for black and white, then grey, a palette or RGB), at --depth where given, or as\n"
+    "JPEG at --quality. The PDF appears whole once every page is in; an input that can't be read writes\n"
+    "nothing. PDFs are not read. --compression is for TIFF files.\n"
     "  --document   one PDF of every page of every IN, at --to OUT.pdf\n"
-    "  --quality N  decoded pages as JPEG of quality N (1 to 100) instead of without loss\n"
-    "  --depth D    decoded pages at depth 1 (G4), 8 (grey or a palette) or 24 (RGB); auto (the default) is\n"
-    "               the smallest that keeps every pixel\n"
     "  --paper P    each page fitted and centred on a4 or letter paper, instead of its own size\n"
     "  --title T    the document's title\n";
 
@@ -70,7 +84,9 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         long long number = 0;
-        if (a == "--invert") {
+        if (vctool::read_save_option("convert", arguments, i, request.steps.save, reported)) {
+            if (reported) return false;
+        } else if (a == "--invert") {
             request.steps.invert = true;
         } else if (a == "--rotate" || a == "--page" || a == "--jobs") {
             const vctool::NumberOption& option = a == "--page"   ? vctool::page_option

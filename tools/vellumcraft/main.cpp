@@ -7,6 +7,7 @@
 #include "VellumcraftVersion.h"
 #include "commands.h"
 #include "pixel_limit_option.h"
+#include "thread_option.h"
 
 namespace vctool {
 
@@ -29,7 +30,8 @@ std::string synopsis(const Command& command) {
 }
 
 void print_overview(std::FILE* out) {
-    std::fprintf(out, "usage: vellumcraft COMMAND [ARGUMENT...]\n       vellumcraft --help | --version\n\n");
+    std::fprintf(out, "usage: vellumcraft COMMAND [ARGUMENT...]\n%s       vellumcraft --help | --version\n\n",
+                 thread_option_synopsis().c_str());
     auto all = commands();
     std::sort(all.begin(), all.end(),
               [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
@@ -38,6 +40,7 @@ void print_overview(std::FILE* out) {
                  "\n`vellumcraft COMMAND --help` describes one command. Exit status: 0 success, 1 a failed "
                  "operation, 2 a usage error.\n"
                  "--max-pixels N refuses pages of more than N pixels (default 1073741824, 0 for no limit).\n");
+    std::fputs(thread_option_help().c_str(), out);
 }
 
 }  // namespace
@@ -49,7 +52,8 @@ int report_failure(const char* command, const std::string& file, int status) {
 }
 
 int report_usage(const char* command, const std::string& message) {
-    std::fprintf(stderr, "vellumcraft %s: %s\n", command, message.c_str());
+    // A usage error before the command (an option of the whole program) names no command.
+    std::fprintf(stderr, "vellumcraft%s%s: %s\n", *command ? " " : "", command, message.c_str());
     if (const Command* found = find_command(command))
         std::fprintf(stderr, "usage: vellumcraft %s\n", synopsis(*found).c_str());
     return exit_usage;
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellumcraft: %s\n", option_error.c_str());
         return vctool::exit_usage;
     }
+    if (!vctool::take_thread_option(arguments)) return vctool::exit_usage;
     if (arguments.empty()) {
         vctool::print_overview(stderr);
         return vctool::exit_usage;

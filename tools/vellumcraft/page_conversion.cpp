@@ -48,7 +48,7 @@ ConversionResult convert_page(CVellumcraft& image, const std::string& in, const 
     if (result.status == Vellumcrafting::status_ok && steps.invert) result.status = image.IP_contrast_invert();
     if (result.status != Vellumcrafting::status_ok) return result;
     result.failed_file = out;
-    result.status = image.save_file(out.c_str(), static_cast<UINT>(out.size()), mode);
+    result.status = image.save_file(out.c_str(), static_cast<UINT>(out.size()), mode, steps.save);
     if (result.status == Vellumcrafting::status_ok) result.summary = describe(image, in, out, mode, steps);
     return result;
 }

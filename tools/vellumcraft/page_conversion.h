@@ -12,6 +12,7 @@ struct ConversionSteps {
     UINT page = 0;
     UINT quarter_turns = 0;
     bool invert = false;
+    Vellumcrafting::save_options save;  // all defaults write what the plain save writes
 };
 
 struct ConversionResult {

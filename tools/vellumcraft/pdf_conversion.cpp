@@ -7,6 +7,7 @@
 #include "Vellumcraft.h"
 #include "file_extension.h"
 #include "number_option.h"
+#include "save_option_flags.h"
 
 namespace vctool {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using Vellumcrafting::CPdfDocument;
 using Vellumcrafting::CVellumcraft;
 
-constexpr NumberOption quality_option{"--quality", "N", 1, 100};
 constexpr NumberOption rotate_option{"--rotate", "N", 0, 0xffffffffll};
 
 struct PdfRequest {
@@ -41,6 +41,8 @@ std::basic_string<WCHAR> wide_text(const std::string& text) {
 int parse(const Arguments& arguments, PdfRequest& request) {
     std::vector<std::string> files;
     std::string to;
+    Vellumcrafting::save_options options;
+    bool reported = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         long long number = 0;
@@ -48,28 +50,17 @@ int parse(const Arguments& arguments, PdfRequest& request) {
             request.document = true;
         } else if (a == "--invert") {
             request.invert = true;
-        } else if (a == "--quality" || a == "--page" || a == "--rotate") {
-            const NumberOption& option = a == "--quality" ? quality_option
-                                         : a == "--page"  ? page_option
-                                                          : rotate_option;
+        } else if (read_save_option("convert", arguments, i, options, reported)) {
+            if (reported) return exit_usage;
+        } else if (a == "--page" || a == "--rotate") {
+            const NumberOption& option = a == "--page" ? page_option : rotate_option;
             if (!read_option("convert", option, arguments, i, &number)) return exit_usage;
-            if (a == "--quality") request.settings.quality = static_cast<std::int32_t>(number);
             if (a == "--page") {
                 request.page = static_cast<UINT>(number);
                 request.page_given = true;
+            } else {
+                request.quarter_turns = static_cast<UINT>(number);
             }
-            if (a == "--rotate") request.quarter_turns = static_cast<UINT>(number);
-        } else if (a == "--depth") {
-            if (++i == arguments.size()) return report_usage("convert", "--depth needs a value");
-            const std::string& value = arguments[i];
-            using depths = Vellumcrafting::save_options;
-            if (value == "1" || value == "8" || value == "24" || value == "auto")
-                request.settings.depth = value == "1"    ? depths::depth_1
-                                         : value == "8"  ? depths::depth_8
-                                         : value == "24" ? depths::depth_24
-                                                         : depths::depth_auto;
-            else
-                return report_usage("convert", "--depth " + value + ": use 1, 8, 24 or auto");
         } else if (a == "--paper" || a == "--title" || a == "--to") {
             if (++i == arguments.size()) return report_usage("convert", a + " needs a value");
             const std::string& value = arguments[i];
@@ -103,8 +94,14 @@ int parse(const Arguments& arguments, PdfRequest& request) {
     }
     for (const std::string& in : request.inputs)
         if (vchost::names_pdf(in)) return report_usage("convert", in + ": PDFs are written, not read");
-    if (request.settings.quality > 0 && request.settings.depth == Vellumcrafting::save_options::depth_1)
+    using Vellumcrafting::save_options;
+    if (options.compression != save_options::compression_default)
+        return report_usage("convert", "--compression is for TIFF files: a PDF chooses each page's own");
+    if (options.quality > 0 && options.depth == save_options::depth_1)
         return report_usage("convert", "--depth 1 is for pages without loss: drop --quality");
+    request.settings.quality = options.quality;
+    // A PDF's pages go in by their smallest lossless form unless a depth is named.
+    request.settings.depth = options.depth == save_options::depth_default ? save_options::depth_auto : options.depth;
     if (!request.title.empty()) request.settings.title = request.title.c_str();
     return exit_success;
 }
@@ -127,7 +124,8 @@ bool writes_pdf(const Arguments& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--to" && i + 1 < arguments.size() && vchost::names_pdf(arguments[i + 1])) return true;
         if (arguments[i].rfind("--", 0) == 0) {
-            if (arguments[i] != "--invert" && i + 1 < arguments.size()) ++i;  // the option's value
+            const bool takes_value = arguments[i] != "--invert" && arguments[i] != "--document";
+            if (takes_value && i + 1 < arguments.size()) ++i;
             continue;
         }
         files.push_back(arguments[i]);

@@ -48,7 +48,7 @@ std::vector<LoadedPage> PageLoader::take_finished() {
 
 bool PageLoader::busy() const {
     std::lock_guard<std::mutex> guard(mutex_);
-    return decoding_ || !waiting_.empty();
+    return decoding_ || !waiting_.empty() || !finished_.empty();
 }
 
 void PageLoader::wait_until_idle() {

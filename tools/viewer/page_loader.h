@@ -48,7 +48,8 @@ public:
 
     // The pages finished since the last call, in the order they were finished.
     std::vector<LoadedPage> take_finished();
-    // Whether a request is waiting or being decoded.
+    // Whether a request is waiting, being decoded, or finished and not yet taken. Asked in one step, so
+    // that a page finished just after the last take_finished() still counts.
     bool busy() const;
     // Waits until nothing is waiting or being decoded.
     void wait_until_idle();

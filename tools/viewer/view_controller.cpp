@@ -220,6 +220,8 @@ void ViewController::collect_loads() {
 
 void ViewController::settle() {
     if (!loader_) return;
+    // Showing a finished page asks for the next one ahead, which the loader may finish before busy() is
+    // asked; busy() counts finished pages not yet taken, so that one is taken on the next round.
     do {
         loader_->wait_until_idle();
         collect_loads();

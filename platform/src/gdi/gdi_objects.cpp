@@ -140,8 +140,9 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, VOID** 
 }
 
 int WINAPI GetObjectA(HANDLE object, int buffer_bytes, LPVOID buffer) {
+    using Spoiled = vcplatform::test_build::SectionFault;
     DibSection* section = as_dib_section(object);
-    if (!section) return 0;
+    if (!section || section->description_fault == Spoiled::not_described) return 0;
     if (!buffer) return static_cast<int>(sizeof(DIBSECTION));
     if (buffer_bytes < static_cast<int>(sizeof(BITMAP))) return 0;
     DIBSECTION description{};
@@ -152,6 +153,8 @@ int WINAPI GetObjectA(HANDLE object, int buffer_bytes, LPVOID buffer) {
     description.dsBm.bmPlanes = 1;
     description.dsBm.bmBitsPixel = section->header.biBitCount;
     description.dsBm.bmBits = section->bits;
+    if (section->description_fault == Spoiled::no_bits) description.dsBm.bmBits = nullptr;
+    if (section->description_fault == Spoiled::wider_rows) description.dsBm.bmWidthBytes += 4;
     if (buffer_bytes < static_cast<int>(sizeof(DIBSECTION))) {
         std::memcpy(buffer, &description.dsBm, sizeof(BITMAP));
         return static_cast<int>(sizeof(BITMAP));

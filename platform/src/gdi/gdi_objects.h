@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "../large_buffers.h"
+#include "../test_build.h"
 #include "vcplatform/gdi.h"
 
 namespace vcplatform {
@@ -18,6 +19,8 @@ public:
     std::size_t row_bytes = 0;
     std::size_t size = 0;
     HDC selected_into = nullptr;
+    // How GetObjectA describes it: as it is, unless the test build asked for a rendering that can't be used.
+    test_build::SectionFault description_fault = test_build::SectionFault::none;
 
     DibSection();
     ~DibSection();

@@ -100,6 +100,16 @@ bool has_channel_masks(const BitmapObject& bitmap) {
     return (bitmap.channel_masks[0] | bitmap.channel_masks[1] | bitmap.channel_masks[2]) != 0;
 }
 
+// Whether every pixel read from the bitmap comes out opaque: formats without alpha, and indexed ones whose
+// colour table has none. Such pixels need no composing over the background.
+bool pixels_opaque(const BitmapObject& bitmap, Gdiplus::PixelFormat format) {
+    if (format == PixelFormatUndefined || Gdiplus::IsAlphaPixelFormat(format)) return false;
+    if (!Gdiplus::IsIndexedPixelFormat(format)) return true;
+    for (const ARGB entry : bitmap.palette)
+        if ((entry >> 24) != 255) return false;
+    return true;
+}
+
 Gdiplus::Status fill_section(const BitmapObject& bitmap, const DibSection& section, ARGB background) {
     const UINT width = bitmap.width;
     const Gdiplus::PixelFormat format = has_channel_masks(bitmap) ? PixelFormatUndefined : bitmap.format;
@@ -108,6 +118,7 @@ Gdiplus::Status fill_section(const BitmapObject& bitmap, const DibSection& secti
         line.reset(new (std::nothrow) ARGB[width]);
         if (!line) return Gdiplus::OutOfMemory;
     }
+    const bool opaque_pixels = pixels_opaque(bitmap, format);
     for (UINT y = 0; y < bitmap.height; ++y) {
         const BYTE* src = bitmap.row(y);
         BYTE* dst = section.row(y);
@@ -124,7 +135,11 @@ Gdiplus::Status fill_section(const BitmapObject& bitmap, const DibSection& secti
             default:
                 read_row_argb(bitmap, y, line.get());
                 // ARGB values in memory are blue, green, red, alpha on every platform the stand-in serves.
-                compose_row(reinterpret_cast<const BYTE*>(line.get()), dst, width, background);
+                // Opaque pixels cover any background: they are the section's as they are.
+                if (opaque_pixels)
+                    std::memcpy(dst, line.get(), std::size_t(width) * sizeof(ARGB));
+                else
+                    compose_row(reinterpret_cast<const BYTE*>(line.get()), dst, width, background);
                 break;
         }
     }
@@ -150,6 +165,9 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     VCPLATFORM_REQUIRE_GDIPLUS();
     if (!result) return InvalidParameter;
     *result = nullptr;
+    // The test build may ask for a section that can't be used; the shipped build never does.
+    const vcplatform::test_build::SectionFault fault = vcplatform::test_build::rendered_section_fault();
+    if (fault == vcplatform::test_build::SectionFault::not_made) return OutOfMemory;
     vcplatform::BitmapObject* bitmap = vcplatform::as_bitmap(handle);
     if (!bitmap || bitmap->width == 0 || bitmap->height == 0) return InvalidParameter;
     if (!bitmap->has_pixels()) return InvalidParameter;
@@ -170,6 +188,7 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     if (bitmap->has_section_pixels() && !bitmap->turn_pending() && bitmap->source()) {
         HBITMAP handed = vcplatform::hand_over_section_pixels(*bitmap, info);
         if (!handed) return OutOfMemory;
+        vcplatform::as_dib_section(handed)->description_fault = fault;
         *result = handed;
         return Ok;
     }
@@ -193,6 +212,7 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
         Status filled = vcplatform::fill_section(*bitmap, *section, background);
         if (filled != Ok) return filled;
     }
+    section->description_fault = fault;
     *result = section.release();
     return Ok;
 }
