@@ -74,6 +74,27 @@ TEST_F(KernelFiles, AMoveReplacesOnlyWhenAskedAndDeleteRemoves) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(KernelFiles, SharingNothingLocksTheFileAgainstOthersThatShareNothing) {
+    const auto path = name("locked");
+    HANDLE first = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    EXPECT_TRUE(WriteFile(first, "kept", 4, &done, nullptr));
+    // Refused, and the file not truncated by the refused CREATE_ALWAYS.
+    EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size{};
+    EXPECT_TRUE(GetFileSizeEx(reader, &size));
+    EXPECT_EQ(size.QuadPart, 4);
+    EXPECT_TRUE(CloseHandle(reader));
+    EXPECT_TRUE(CloseHandle(first));
+    HANDLE again = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(again));
+}
+
 TEST_F(KernelFiles, NamesAndHandlesThatAreNoFilesAreRefused) {
     const WCHAR empty[] = {0};
     const WCHAR lone_surrogate[] = {0xD800, 0};

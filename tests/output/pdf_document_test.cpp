@@ -395,6 +395,27 @@ TEST_F(PdfDocument, AFileWrittenOverBetweenPagesIsReadAfresh) {
                  "ccitt," + fixture("pdf_g4_pages.tif") + ",1,own"}));
 }
 
+#ifndef _WIN32
+// A document's file is named and locked as the stand-in's saves name theirs: a save beside it, which sweeps
+// the leftovers of killed saves from the folder, leaves a live document's file alone and takes a dead one's.
+TEST_F(PdfDocument, ASweepOfLeftoversTakesADeadDocumentsFileAndLeavesALiveOne) {
+    const std::string target = scratch.path("live.pdf"), beside = scratch.path("beside.png");
+    const std::string dead = scratch.path(".vellumcraft-1f-2e-0.tmp");
+    std::ofstream(dead, std::ios::binary) << "%PDF-1.4 a document killed half way";
+    pdf::PdfDocument document;
+    ASSERT_EQ(begin(document, target), vc::status_ok);
+    ASSERT_EQ(add(document, fixture("jpeg_grey.jpg")), vc::status_ok);
+    CVellumcraft page;
+    ASSERT_EQ(load(page, fixture("png_grey.png")), vc::status_ok);
+    ASSERT_EQ(page.save_file(beside.c_str(), static_cast<UINT>(beside.size()), CVellumcraft::save_mode_png),
+              vc::status_ok);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    ASSERT_EQ(document.finish(), vc::status_ok);
+    EXPECT_TRUE(checked(target, {"jpeg," + fixture("jpeg_grey.jpg") + ",0,own"}));
+    EXPECT_EQ(listing(scratch.root()).size(), 2u);
+}
+#endif
+
 TEST_F(PdfDocument, AnExistingTargetIsReplacedOnlyWhenTheDocumentIsWhole) {
     const std::string target = scratch.path("kept.pdf");
     std::ofstream(target, std::ios::binary) << "the old file";

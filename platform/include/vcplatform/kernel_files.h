@@ -28,6 +28,7 @@
 #define ERROR_WRITE_FAULT 29u
 #define ERROR_READ_FAULT 30u
 #define ERROR_HANDLE_EOF 38u
+#define ERROR_SHARING_VIOLATION 32u
 #define ERROR_FILE_EXISTS 80u
 #define ERROR_DISK_FULL 112u
 #define ERROR_INVALID_NAME 123u
@@ -47,7 +48,9 @@ typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 #ifdef __cplusplus
 extern "C" {
 #endif
-// Security attributes, overlapped records and template files are not supported: pass null.
+// Security attributes, overlapped records and template files are not supported: pass null. A share mode of
+// 0 locks the file for the handle's life against other handles that share nothing (ERROR_SHARING_VIOLATION);
+// any other share mode takes no lock.
 VCPLATFORM_API HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                          DWORD disposition, DWORD flags, HANDLE template_file);
 VCPLATFORM_API BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, DWORD* read, LPOVERLAPPED overlapped);

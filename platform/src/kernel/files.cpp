@@ -1,6 +1,7 @@
 // Kernel files: a HANDLE is a live record of an open descriptor, checked before use, so that a handle the
 // stand-in did not give out is answered with ERROR_INVALID_HANDLE instead of being dereferenced.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,8 +132,8 @@ int open_flags(DWORD access, DWORD disposition, bool& known) {
 
 extern "C" {
 
-HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD,
-                          HANDLE template_file) {
+HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                          DWORD, HANDLE template_file) {
     std::string path;
     bool known = false;
     const int flags = open_flags(access, disposition, known);
@@ -144,7 +145,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUT
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(path.c_str(), flags, 0666);
+    // Truncated only once the file is ours: a file another handle holds exclusively is left as it is.
+    const int fd = ::open(path.c_str(), flags & ~O_TRUNC, 0666);
     if (fd < 0) {
         failed(errno);
         return INVALID_HANDLE_VALUE;
@@ -153,6 +155,19 @@ HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUT
     if (::fstat(fd, &facts) != 0 || S_ISDIR(facts.st_mode)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Sharing nothing is an exclusive lock for as long as the handle lives, among handles that share
+    // nothing (the stand-in's saves take the same lock on the files they write).
+    if (share == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    if ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        failed(error);
         return INVALID_HANDLE_VALUE;
     }
     auto* file = new (std::nothrow) OpenFile{fd};

@@ -13,23 +13,28 @@ std::atomic<unsigned long> sequence{0};
 
 }  // namespace
 
-std::basic_string<WCHAR> OutputFile::sibling_name(const std::basic_string<WCHAR>& target, unsigned long number,
-                                                  const char* suffix) {
+std::basic_string<WCHAR> OutputFile::sibling_name(const std::basic_string<WCHAR>& target, unsigned long first,
+                                                  unsigned long second) {
     const WCHAR separators[] = {'/', 0};  // only the stand-in names its own files
     const std::size_t slash = target.find_last_of(separators);
-    const std::size_t leaf = slash == std::basic_string<WCHAR>::npos ? 0 : slash + 1;
-    std::basic_string<WCHAR> name = target.substr(0, leaf);
-    name += static_cast<WCHAR>('.');
-    name += target.substr(leaf);
-    name += static_cast<WCHAR>('.');
-    char digits[2 * sizeof number + 1];
-    int count = 0;
-    do {
-        digits[count++] = "0123456789abcdef"[number & 0xF];
-        number >>= 4;
-    } while (number);
-    while (count) name += static_cast<WCHAR>(digits[--count]);
-    for (const char* s = suffix; *s; ++s) name += static_cast<WCHAR>(*s);
+    std::basic_string<WCHAR> name = target.substr(0, slash == std::basic_string<WCHAR>::npos ? 0 : slash + 1);
+    const auto append = [&name](const char* text) {
+        for (const char* c = text; *c; ++c) name += static_cast<WCHAR>(*c);
+    };
+    const auto append_hex = [&name](unsigned long number) {
+        char digits[2 * sizeof number + 1];
+        int count = 0;
+        do {
+            digits[count++] = "0123456789abcdef"[number & 0xF];
+            number >>= 4;
+        } while (number);
+        while (count) name += static_cast<WCHAR>(digits[--count]);
+    };
+    append(".vellumcraft-");
+    append_hex(first);
+    append("-");
+    append_hex(second);
+    append("-0.tmp");
     return name;
 }
 
@@ -66,7 +71,7 @@ bool OutputFile::open_own_temporary() {
     // CREATE_NEW makes sure of it.
     const unsigned long base = static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(this) >> 4);
     for (int attempt = 0; attempt < creation_attempts; ++attempt) {
-        temporary_ = sibling_name(target_, base + sequence.fetch_add(1), ".vellumcraft-tmp");
+        temporary_ = sibling_name(target_, base, sequence.fetch_add(1));
         file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file_ != INVALID_HANDLE_VALUE) return true;
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;

@@ -2,7 +2,8 @@
 // target's name only once it is whole and on disk. Until then the target is untouched; a document given up,
 // or a write that fails, deletes the new file. On Windows the file is the saves' own replacement, with their
 // temporary name (whose leftovers later saves remove); over the stand-in, whose GDI+ replaces files itself,
-// it is a hidden file of this class's naming, moved over the target in the same way.
+// it is a hidden file named and locked as the stand-in's saves name and lock theirs, so that their sweeps
+// remove it when a killed document leaves it, and moved over the target in the same way.
 #pragma once
 
 #include <memory>
@@ -34,9 +35,10 @@ public:
     // Deletes the new file; the target stays as it was.
     void abandon();
 
-    // A hidden name beside target: a dot, the target's name, a dot, the number in hex and the suffix.
-    static std::basic_string<WCHAR> sibling_name(const std::basic_string<WCHAR>& target, unsigned long number,
-                                                 const char* suffix);
+    // A hidden name in target's folder, of the stand-in's saves' form: ".vellumcraft-<first>-<second>-0.tmp",
+    // the numbers in hexadecimal.
+    static std::basic_string<WCHAR> sibling_name(const std::basic_string<WCHAR>& target, unsigned long first,
+                                                 unsigned long second);
 
 private:
     bool drain();
