@@ -53,6 +53,17 @@ TEST_F(KernelFiles, WritesReadsAndPositionsAsWindowsDoes) {
     at.QuadPart = -20;
     EXPECT_FALSE(SetFilePointerEx(in, at, &reached, FILE_CURRENT));
     EXPECT_TRUE(CloseHandle(in));
+
+    // Cut back to a position, and written on from there.
+    HANDLE again = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(again, INVALID_HANDLE_VALUE);
+    at.QuadPart = 4;
+    EXPECT_TRUE(SetFilePointerEx(again, at, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(again));
+    EXPECT_TRUE(WriteFile(again, "x", 1, &done, nullptr));
+    EXPECT_TRUE(GetFileSizeEx(again, &size));
+    EXPECT_EQ(size.QuadPart, 5);
+    EXPECT_TRUE(CloseHandle(again));
     EXPECT_FALSE(CloseHandle(in));  // no longer a file
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }

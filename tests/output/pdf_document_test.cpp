@@ -416,6 +416,22 @@ TEST_F(PdfDocument, ASweepOfLeftoversTakesADeadDocumentsFileAndLeavesALiveOne) {
 }
 #endif
 
+// A run of a file's pages goes in whole or not at all: a page past the last takes back those before it.
+TEST_F(PdfDocument, AFilesPagesGoInAllOrNone) {
+    const std::string target = scratch.path("runs.pdf");
+    pdf::PdfDocument document;
+    ASSERT_EQ(begin(document, target), vc::status_ok);
+    const std::string pages = fixture("pdf_g4_pages.tif"), path = fixture("jpeg_grey.jpg");
+    ASSERT_EQ(document.add_file_pages(path.c_str(), static_cast<UINT>(path.size()), 0, 1), vc::status_ok);
+    EXPECT_EQ(document.add_file_pages(pages.c_str(), static_cast<UINT>(pages.size()), 1, 5), vc::status_no_such_page);
+    EXPECT_EQ(document.page_count(), 1u);
+    ASSERT_EQ(document.add_file_pages(pages.c_str(), static_cast<UINT>(pages.size()), 1, pdf::PdfDocument::all_pages),
+              vc::status_ok);
+    EXPECT_EQ(document.page_count(), 3u);
+    ASSERT_EQ(document.finish(), vc::status_ok);
+    EXPECT_TRUE(checked(target, {"jpeg," + path + ",0,own", "ccitt," + pages + ",1,own", "ccitt," + pages + ",2,own"}));
+}
+
 TEST_F(PdfDocument, AnExistingTargetIsReplacedOnlyWhenTheDocumentIsWhole) {
     const std::string target = scratch.path("kept.pdf");
     std::ofstream(target, std::ios::binary) << "the old file";

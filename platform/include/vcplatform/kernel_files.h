@@ -58,6 +58,8 @@ VCPLATFORM_API BOOL WINAPI WriteFile(HANDLE file, const void* buffer, DWORD byte
                                      LPOVERLAPPED overlapped);
 VCPLATFORM_API BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method);
 VCPLATFORM_API BOOL WINAPI GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
+// Cuts or extends the file to its current position.
+VCPLATFORM_API BOOL WINAPI SetEndOfFile(HANDLE file);
 VCPLATFORM_API BOOL WINAPI FlushFileBuffers(HANDLE file);
 VCPLATFORM_API BOOL WINAPI CloseHandle(HANDLE handle);
 VCPLATFORM_API BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);

@@ -236,6 +236,14 @@ BOOL WINAPI GetFileSizeEx(HANDLE handle, PLARGE_INTEGER size) {
     return TRUE;
 }
 
+BOOL WINAPI SetEndOfFile(HANDLE handle) {
+    OpenFile* file = file_of(handle);
+    if (!file) return FALSE;
+    const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
+    if (position < 0 || ::ftruncate(file->fd, position) != 0) return failed(errno);
+    return TRUE;
+}
+
 BOOL WINAPI FlushFileBuffers(HANDLE handle) {
     OpenFile* file = file_of(handle);
     if (!file) return FALSE;

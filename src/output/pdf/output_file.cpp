@@ -106,6 +106,21 @@ bool OutputFile::write(const void* bytes, std::size_t count) {
     return true;
 }
 
+bool OutputFile::rewind(ULONGLONG offset) {
+    if (failed_ || file_ == INVALID_HANDLE_VALUE || offset > offset_) return false;
+    const ULONGLONG in_file = offset_ - buffer_.size();
+    if (offset >= in_file) {
+        buffer_.resize(static_cast<std::size_t>(offset - in_file));
+    } else {
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(offset);
+        buffer_.clear();
+        if (!SetFilePointerEx(file_, position, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) failed_ = true;
+    }
+    offset_ = offset;
+    return !failed_;
+}
+
 bool OutputFile::commit() {
     if (!drain()) {
         abandon();

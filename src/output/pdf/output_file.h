@@ -30,6 +30,8 @@ public:
     // The bytes written so far: the offset of the next byte in the file.
     ULONGLONG offset() const { return offset_; }
     bool failed() const { return failed_; }
+    // Takes back everything written after `offset` (one that offset() answered earlier).
+    bool rewind(ULONGLONG offset);
     // Writes what is buffered, flushes the file to disk and moves it over the target.
     bool commit();
     // Deletes the new file; the target stays as it was.

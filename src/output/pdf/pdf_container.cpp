@@ -160,6 +160,12 @@ bool PdfContainer::add_page(const PageImages& page, ByteSource& source, const Pa
     return true;
 }
 
+bool PdfContainer::roll_back(const Mark& to) {
+    pages_.resize(to.pages);
+    offsets_.resize(to.objects);
+    return out_.rewind(to.offset);
+}
+
 bool PdfContainer::finish(const DocumentInformation& info) {
     std::string kids;
     for (DWORD page : pages_) kids += reference(page) + " ";

@@ -35,6 +35,15 @@ public:
     bool finish(const DocumentInformation& information);
     std::size_t page_count() const { return pages_.size(); }
 
+    // Where the document stands, to come back to: its pages, its objects and its bytes.
+    struct Mark {
+        std::size_t pages, objects;
+        ULONGLONG offset;
+    };
+    Mark mark() const { return {pages_.size(), offsets_.size(), out_.offset()}; }
+    // Takes back every page added since the mark, as if they had never been.
+    bool roll_back(const Mark& to);
+
 private:
     DWORD new_object();
     bool start_object(DWORD number);

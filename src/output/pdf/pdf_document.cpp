@@ -75,6 +75,26 @@ int PdfDocument::add_file_page(const char* path, UINT length, UINT page) {
     return add_image_page(decoded);
 }
 
+int PdfDocument::add_file_pages(const char* path, UINT length, UINT first, UINT count) {
+    if (!container_) return status_null_pointer;
+    const PdfContainer::Mark mark = container_->mark();
+    UINT added = 0;
+    for (UINT page = first; count == all_pages || added < count; ++page) {
+        const int status = add_file_page(path, length, page);
+        if (status == status_no_such_page && count == all_pages && added > 0) break;
+        if (status != status_ok) {
+            // A document that could not be written is given up already; one that could takes the pages back.
+            if (container_ && !container_->roll_back(mark)) {
+                abandon();
+                return status_save_failed;
+            }
+            return status;
+        }
+        ++added;
+    }
+    return status_ok;
+}
+
 int PdfDocument::add_image_page(const CVellumcraft& image) {
     if (!container_) return status_null_pointer;
     if (!image.image_is_valid()) return status_null_pointer;

@@ -34,6 +34,11 @@ public:
     // Adds page `page` (from 0) of an image file; a page that can't be read adds nothing and answers the
     // status loading it answers. Needs GDI+ where the page is decoded.
     int add_file_page(const char* path, UINT length, UINT page);
+    // Adds `count` pages of an image file from page `first` on (every page to the last for all_pages), all
+    // of them or, at the first that can't be read or isn't there, none: the pages added before it are
+    // taken back, and that page's status answered.
+    static constexpr UINT all_pages = 0xFFFFFFFFu;
+    int add_file_pages(const char* path, UINT length, UINT first, UINT count);
     // Adds the object's page as it holds it now. Needs GDI+.
     int add_image_page(const CVellumcraft& image);
     // Writes the end of the document and gives it the target's name; the document is closed either way.
