@@ -148,6 +148,24 @@ struct save_options {
     depth_kind depth = depth_default;
 };
 
+/// @brief How a load takes its page in, beyond the file: each field's default loads what
+/// CVellumcraft::load_file() loads (for page 0).
+struct load_options {
+    /// The page, counted from 0, as load_file_page() takes it.
+    UINT page = 0;
+    /// Turns and flips the page as the file's orientation says (GDI+'s `RotateFlip`), so that it shows as a
+    /// viewer shows it; the resolution follows as rotate_multiple_90() leaves it. Off: the stored pixel order.
+    bool upright = false;
+    /// The colour laid under transparent pixels as the page is taken in, a `COLORREF` (0x00BBGGRR; the top
+    /// byte is ignored). 0 is opaque black, load_file()'s own.
+    DWORD background = 0;
+    /// A target size: the page is scaled to fit within `fit_width` x `fit_height` (never enlarged; see
+    /// CVellumcraft::fit_within()) as it is taken in, without a full-size block. 0 for either: full size.
+    UINT fit_width = 0;
+    /// See fit_width.
+    UINT fit_height = 0;
+};
+
 /// @brief Brackets the host's use of GDI+: the first live object starts it, the last one shuts it down.
 ///
 /// Objects are counted across the process. Create one before the first call that uses GDI+ (see the file's
@@ -172,6 +190,39 @@ public:
 private:
     std::int32_t instance_count;
     ULONG_PTR token;
+};
+
+/// @brief An encoded file held in memory: what CVellumcraft::save_memory() writes. The host owns it and lets
+/// it go with its destructor (or clear()); the library grows and fills it. Movable, not copyable.
+class VELLUMCRAFT_API CMemoryFile {
+public:
+    /// An empty file: no bytes, nothing allocated.
+    CMemoryFile();
+    /// Frees the bytes.
+    ~CMemoryFile();
+    /// Takes the other's bytes and leaves it empty.
+    /// @param other the file to take from
+    CMemoryFile(CMemoryFile&& other) noexcept;
+    /// Frees this file's bytes, takes the other's and leaves it empty.
+    /// @param other the file to take from
+    /// @return this file
+    CMemoryFile& operator=(CMemoryFile&& other) noexcept;
+    CMemoryFile(const CMemoryFile&) = delete;
+    CMemoryFile& operator=(const CMemoryFile&) = delete;
+
+    /// @return the first byte, or null for an empty file
+    const BYTE* data() const { return bytes_; }
+    /// @return the number of bytes
+    SIZE_T size() const { return size_; }
+    /// Frees the bytes: the file is empty afterwards.
+    void clear();
+
+private:
+    friend class MemoryStream;
+    int assign(const void* bytes, SIZE_T size);
+
+    BYTE* bytes_;
+    SIZE_T size_;
 };
 
 /// @brief An image document: one page in a DIB block shared by reference count, and the state of its view.
@@ -295,6 +346,37 @@ public:
     ///         load_file(), the file could not be opened or decoded (no page)
     /// @return otherwise as load_file()
     int load_file_page(const char* path, UINT length, UINT page);
+    /// load_file() for a path in UTF-16, so that a name in any language opens on Windows; on Linux the UTF-16
+    /// form of the UTF-8 path.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @retval status_path_conversion_failed length is 0 or path is null; object unchanged
+    /// @return otherwise as load_file()
+    int load_file(const WCHAR* path, UINT length);
+    /// load_file_page() for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param page the page, counted from 0
+    /// @return as load_file(const WCHAR*, UINT) and load_file_page()
+    int load_file_page(const WCHAR* path, UINT length, UINT page);
+    /// load_file() with options: the page, upright or stored, over a background, at full size or fitted
+    /// to a target size; and the file's orientation handed back.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, 1 to 8 (EXIF's in JPEG and TIFF, TIFF's
+    ///        Orientation tag), 1 where the file records none; 1 on failure
+    /// @retval status_rotate_failed GDI+ failed to turn the page upright; object unchanged
+    /// @retval status_draw_failed GDI+ failed to scale the page to the target size; object unchanged
+    /// @return otherwise as load_file_page()
+    int load_file(const char* path, UINT length, const load_options& options, UINT& orientation);
+    /// load_file() with options for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, as the narrow form gives it
+    /// @return as the narrow form
+    int load_file(const WCHAR* path, UINT length, const load_options& options, UINT& orientation);
     /// Takes a page from a DIB handle, in one of two ways.
     ///
     /// *Sharing:* a handle that image objects hold (from image_DIB_pntr_get()) makes this object one more
@@ -315,6 +397,7 @@ public:
     ///         its page), or GDI+ could not read the DIB (no page)
     /// @return otherwise as load_file(): on a failure of the decoding the object has no page
     int image_import_DIB(const HGLOBAL dib);
+
     /// The handle of the object's DIB block, or null with no page. Adds no reference: the block stays the
     /// holders', valid while one holds it. Read it in place (header at offset 0, rows at offset 40), pass it
     /// to image_import_DIB() of any object to share it, but never free it. Writing into it changes the page
@@ -331,6 +414,47 @@ public:
     /// @retval status_no_image the object holds no page
     int DIB_area_get(void* buffer) const;
 
+    /// @}
+    /// @name Pages in memory
+    /// A file's bytes in memory give exactly what load_file() and load_file_page() give for a file of the same
+    /// bytes, statuses and the object's state included; a save into memory writes the bytes save_file()
+    /// writes. Through GDI+ streams over memory. Need GDI+.
+    /// @{
+
+    /// load_file() for a file's bytes in memory. The bytes are copied: the host may free them when the call
+    /// returns.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @retval status_null_pointer bytes is null and length is not 0; object unchanged
+    /// @retval status_out_of_memory the copy could not be had; object unchanged
+    /// @return otherwise as load_file()
+    int load_memory(const void* bytes, SIZE_T length);
+    /// load_file_page() for a file's bytes in memory.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @param page the page, counted from 0
+    /// @return as load_memory() and load_file_page()
+    int load_memory_page(const void* bytes, SIZE_T length, UINT page);
+    /// load_file() with options for a file's bytes in memory.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, as load_file() with options gives it
+    /// @return as load_memory() and load_file() with options
+    int load_memory(const void* bytes, SIZE_T length, const load_options& options, UINT& orientation);
+    /// save_file() into memory: the file's bytes replace what `file` held.
+    /// @param[out] file receives the bytes; on failure it keeps what it held
+    /// @param mode the format
+    /// @retval status_ok the bytes are written
+    /// @retval status_out_of_memory the stream or the file's memory could not be had
+    /// @return otherwise as save_file(), from status_unsupported_save_mode on
+    int save_memory(CMemoryFile& file, save_mode mode) const;
+    /// save_file() with options into memory.
+    /// @param[out] file receives the bytes; on failure it keeps what it held
+    /// @param mode the format
+    /// @param options the quality, compression and depth, checked as save_file() checks them
+    /// @return as save_memory() and save_file() with options
+    int save_memory(CMemoryFile& file, save_mode mode, const save_options& options) const;
     /// @}
     /// @name Saving
     /// @{
@@ -379,6 +503,20 @@ public:
     /// @return otherwise as save_file(path, length, mode), in the same order, the options checked after the
     ///         mode; status_out_of_memory also when the converted pixels find no memory
     int save_file(const char* path, UINT length, save_mode mode, const save_options& options) const;
+    /// save_file() for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param mode the format
+    /// @retval status_path_conversion_failed length is 0 or path is null
+    /// @return otherwise as save_file()
+    int save_file(const WCHAR* path, UINT length, save_mode mode) const;
+    /// save_file() with options for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param mode the format
+    /// @param options the quality, compression and depth
+    /// @return as save_file(const WCHAR*, UINT, save_mode) and save_file() with options
+    int save_file(const WCHAR* path, UINT length, save_mode mode, const save_options& options) const;
 
     /// @}
     /// @name Editing
@@ -403,6 +541,43 @@ public:
     /// @retval status_ok inverted
     /// @retval status_no_image the object holds no page
     int IP_contrast_invert();
+
+    /// @}
+    /// @name Flips, crop and scale
+    /// Each gives the object a new block of its own, as rotate_multiple_90() does (copies keep the old page),
+    /// and sets the page state as a load does: zoom 100, scroll offsets (0, 0), the page's extent, the page
+    /// count counted again; the view is not laid out again. Need GDI+. Each fails as rotate_multiple_90()
+    /// fails: status_imaging_failed with no page (object unchanged), status_out_of_memory or
+    /// status_bitmap_query_failed from the new block's making (no page).
+    /// @{
+
+    /// Mirrors the page left to right (GDI+'s `RotateNoneFlipX`); the resolution stays.
+    /// @retval status_rotate_failed GDI+ failed to mirror it; object unchanged
+    int flip_horizontal();
+    /// Mirrors the page top to bottom (GDI+'s `RotateNoneFlipY`); the resolution stays.
+    /// @retval status_rotate_failed GDI+ failed to mirror it; object unchanged
+    int flip_vertical();
+    /// Keeps the pixels of an inclusive rectangle of image coordinates; the resolution stays.
+    /// @param rect the part to keep, (left, top) to (right, bottom) inclusive
+    /// @retval status_imaging_failed also when the rectangle leaves the page or is empty (right < left or
+    ///         bottom < top); object unchanged
+    int crop(RECT rect);
+    /// Scales the page to a size with antialiased filtering (GDI+'s `DrawImage` with high-quality
+    /// interpolation; the page's edges filtered from its own pixels), the resolution scaled by the same
+    /// factor on each axis so that the page keeps its physical size.
+    /// @param width the new width in pixels
+    /// @param height the new height in pixels
+    /// @retval status_imaging_failed also for a width or height of 0 or above 2^31 − 1; object unchanged
+    /// @retval status_out_of_memory the scaled bitmap could not be had; object unchanged
+    /// @retval status_draw_failed GDI+ failed to draw the page scaled; object unchanged
+    int scale_to(UINT width, UINT height);
+    /// Scales the page to fit within a box keeping its aspect ratio, never enlarging: the side that limits
+    /// gets the box's side, the other is rounded to the nearest pixel (at least 1). A page that fits already
+    /// is left as it is, status_ok.
+    /// @param width the box's width in pixels
+    /// @param height the box's height in pixels
+    /// @return as scale_to(); status_imaging_failed also for a box of no width or height
+    int fit_within(UINT width, UINT height);
 
     /// @}
     /// @name View geometry
@@ -514,10 +689,17 @@ public:
 
 private:
     int import_bitmap(Gdiplus::Bitmap& decoded);
-    int import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded);
+    // The background lies under transparent pixels: opaque black unless a load's options choose another.
+    int import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded, Gdiplus::ARGB background = 0xFF000000u);
     int count_pages(Gdiplus::Bitmap& decoded);
     void pack_DIB_rows(UINT stride, const BYTE* source);
     void release_page();
+    int load_decoded(Gdiplus::Bitmap& decoded, const load_options& options, UINT& orientation);
+    int load_named(const WCHAR* name, const load_options& options, UINT& orientation);
+    int rotate_flip_page(Gdiplus::RotateFlipType type);
+    int import_edited(Gdiplus::Bitmap& edited, LONG dpi_x, LONG dpi_y);
+    int save_file_named(const WCHAR* name, save_mode mode) const;
+    int save_file_named(const WCHAR* name, save_mode mode, const save_options& options) const;
     int drop_page(int status);
     int save_DIB(const WCHAR* path, const WCHAR* description) const;
     static void find_encoder(const WCHAR* description, CLSID& identifier);

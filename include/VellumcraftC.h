@@ -391,6 +391,97 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcra
                                                                  DWORD background, DWORD shade);
 
 /// @}
+/// @name Pages in memory, UTF-16 paths, flips, crop and scale (revision 2)
+/// @{
+
+/// Vellumcrafting::CVellumcraft::load_memory(). Needs GDI+.
+/// @param image the object
+/// @param bytes the file's first byte (may be null when length is 0); copied, the host keeps them
+/// @param length the number of bytes
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory(vellumcraft_image* image, const void* bytes,
+                                                               size_t length);
+/// Vellumcrafting::CVellumcraft::load_memory_page(). Needs GDI+.
+/// @param image the object
+/// @param bytes the file's first byte (may be null when length is 0)
+/// @param length the number of bytes
+/// @param page the page, counted from 0
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory_page(vellumcraft_image* image, const void* bytes,
+                                                                    size_t length, UINT page);
+/// Vellumcrafting::CVellumcraft::save_memory(): the file's bytes in memory the library allocates, which the
+/// host frees with vellumcraft_memory_free(). Needs GDI+.
+/// @param image the object
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param[out] bytes receives the first byte; null (and `length` 0) on failure
+/// @param[out] length receives the number of bytes
+/// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when the host's copy can't be had
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory(const vellumcraft_image* image, int32_t mode,
+                                                               void** bytes, size_t* length);
+/// Vellumcrafting::CVellumcraft::save_memory() with options, as vellumcraft_save_memory() hands the bytes out.
+/// Needs GDI+.
+/// @param image the object
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param options the options; null for the defaults
+/// @param[out] bytes receives the first byte; null (and `length` 0) on failure
+/// @param[out] length receives the number of bytes
+/// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when the host's copy can't be had
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory_options(const vellumcraft_image* image, int32_t mode,
+                                                                       const vellumcraft_save_options* options,
+                                                                       void** bytes, size_t* length);
+/// Vellumcrafting::CVellumcraft::load_file() for a UTF-16 path (`WCHAR` is 16 bits in C too). Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_wide(vellumcraft_image* image, const WCHAR* path,
+                                                                  UINT length);
+/// Vellumcrafting::CVellumcraft::load_file_page() for a UTF-16 path. Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @param page the page, counted from 0
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_page_wide(vellumcraft_image* image, const WCHAR* path,
+                                                                       UINT length, UINT page);
+/// Vellumcrafting::CVellumcraft::save_file() for a UTF-16 path, with options (null for the defaults). Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param options the options; null for the defaults
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_file_wide(const vellumcraft_image* image, const WCHAR* path,
+                                                                  UINT length, int32_t mode,
+                                                                  const vellumcraft_save_options* options);
+/// Vellumcrafting::CVellumcraft::flip_horizontal(). Needs GDI+.
+/// @param image the object
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_flip_horizontal(vellumcraft_image* image);
+/// Vellumcrafting::CVellumcraft::flip_vertical(). Needs GDI+.
+/// @param image the object
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_flip_vertical(vellumcraft_image* image);
+/// Vellumcrafting::CVellumcraft::crop(). Needs GDI+.
+/// @param image the object
+/// @param rect the part to keep, inclusive, image coordinates
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_crop(vellumcraft_image* image, RECT rect);
+/// Vellumcrafting::CVellumcraft::scale_to(). Needs GDI+.
+/// @param image the object
+/// @param width the new width in pixels
+/// @param height the new height in pixels
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_scale_to(vellumcraft_image* image, UINT width, UINT height);
+/// Vellumcrafting::CVellumcraft::fit_within(). Needs GDI+.
+/// @param image the object
+/// @param width the box's width in pixels
+/// @param height the box's height in pixels
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_fit_within(vellumcraft_image* image, UINT width, UINT height);
+/// Frees bytes that vellumcraft_save_memory() or vellumcraft_save_memory_options() handed out; null is ignored.
+/// @param bytes what the save handed out
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);
 /// @name Page facts and the pixel limit (revision 2)
 /// @{
 

@@ -39,6 +39,10 @@ _image = ctypes.c_void_p
 _UINT, _LONG, _WORD, _INT32 = ctypes.c_uint32, ctypes.c_int32, ctypes.c_uint16, ctypes.c_int32
 
 
+class _RECT(ctypes.Structure):
+    _fields_ = [("left", _LONG), ("top", _LONG), ("right", _LONG), ("bottom", _LONG)]
+
+
 def _declare(name, result, *arguments):
     function = getattr(_lib, "vellumcraft_" + name)
     function.restype = result
@@ -69,6 +73,19 @@ _save_file_with_options = _declare("save_file_with_options", ctypes.c_int, _imag
                                    ctypes.POINTER(_SaveOptions))
 _rotate_multiple_90 = _declare("rotate_multiple_90", ctypes.c_int, _image, _UINT)
 _IP_contrast_invert = _declare("IP_contrast_invert", ctypes.c_int, _image)
+# Revision 2: pages in memory.
+_load_memory_page = _declare("load_memory_page", ctypes.c_int, _image, ctypes.c_char_p, ctypes.c_size_t, _UINT)
+_save_memory = _declare("save_memory", ctypes.c_int, _image, _INT32, ctypes.POINTER(ctypes.c_void_p),
+                        ctypes.POINTER(ctypes.c_size_t))
+_memory_free = _declare("memory_free", None, ctypes.c_void_p)
+_load_file_page_wide = _declare("load_file_page_wide", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _UINT)
+_crop = _declare("crop", ctypes.c_int, _image, _RECT)
+_flip_horizontal = _declare("flip_horizontal", ctypes.c_int, _image)
+_flip_vertical = _declare("flip_vertical", ctypes.c_int, _image)
+_scale_to = _declare("scale_to", ctypes.c_int, _image, _UINT, _UINT)
+_fit_within = _declare("fit_within", ctypes.c_int, _image, _UINT, _UINT)
+_save_file_wide = _declare("save_file_wide", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32,
+                          ctypes.POINTER(_SaveOptions))
 
 
 class VellumcraftError(Exception):
@@ -86,8 +103,14 @@ def _check(what, status):
 
 
 def _path_bytes(path):
-    # The library takes paths in the ANSI code page: UTF-8 on Linux, the system's code page on Windows.
-    return os.fsencode(path) if os.name != "nt" else str(path).encode("mbcs")
+    # Linux: the name's own bytes, the ANSI code page being UTF-8 there.
+    return os.fsencode(path)
+
+
+def _path_units(path):
+    # Windows: UTF-16 units, so that a name outside the ANSI code page opens too.
+    encoded = str(path).encode("utf-16-le", "surrogatepass")
+    return encoded, len(encoded) // 2
 
 
 def interface_version():
@@ -127,21 +150,59 @@ class Image:
         self.close()
 
     def load(self, path, page=0):
-        encoded = _path_bytes(path)
-        _check(str(path), _load_file_page(self._handle, encoded, len(encoded), page))
+        if os.name == "nt":
+            units, length = _path_units(path)
+            _check(str(path), _load_file_page_wide(self._handle, units, length, page))
+        else:
+            encoded = _path_bytes(path)
+            _check(str(path), _load_file_page(self._handle, encoded, len(encoded), page))
 
     def save(self, path, mode, quality=0, compression="default", depth="default"):
         """Saves the page; quality (1 to 100, JPEG), compression (a COMPRESSIONS name, TIFF) and depth (a DEPTHS
         name) as vellumcraft_save_file_with_options() takes them. All defaults save as vellumcraft_save_file()."""
+        plain = quality == 0 and compression == "default" and depth == "default"
+        options = None if plain else _SaveOptions(quality, COMPRESSIONS[compression], DEPTHS[depth])
+        if os.name == "nt":
+            units, length = _path_units(path)
+            _check(str(path), _save_file_wide(self._handle, units, length, mode,
+                                              None if plain else ctypes.byref(options)))
+            return
         encoded = _path_bytes(path)
-        if quality == 0 and compression == "default" and depth == "default":
+        if plain:
             _check(str(path), _save_file(self._handle, encoded, len(encoded), mode))
             return
-        options = _SaveOptions(quality, COMPRESSIONS[compression], DEPTHS[depth])
         _check(str(path), _save_file_with_options(self._handle, encoded, len(encoded), mode, ctypes.byref(options)))
+
+    def load_bytes(self, data, page=0):
+        """Loads a page from a file's bytes (bytes, bytearray or anything with the buffer protocol)."""
+        data = bytes(data)
+        _check("bytes", _load_memory_page(self._handle, data, len(data), page))
+
+    def save_bytes(self, mode):
+        """The page as a file's bytes in one of the output formats."""
+        pointer, length = ctypes.c_void_p(), ctypes.c_size_t()
+        _check("bytes", _save_memory(self._handle, mode, ctypes.byref(pointer), ctypes.byref(length)))
+        try:
+            return ctypes.string_at(pointer, length.value)
+        finally:
+            _memory_free(pointer)
 
     def rotate(self, quarter_turns):
         _check("rotate", _rotate_multiple_90(self._handle, quarter_turns))
+
+    def flip(self, horizontally=True):
+        _check("flip", (_flip_horizontal if horizontally else _flip_vertical)(self._handle))
+
+    def crop(self, left, top, right, bottom):
+        """Keeps the inclusive rectangle (left, top) to (right, bottom)."""
+        _check("crop", _crop(self._handle, _RECT(left, top, right, bottom)))
+
+    def scale(self, width, height):
+        _check("scale", _scale_to(self._handle, width, height))
+
+    def fit(self, width, height):
+        """Scales down to fit within width x height, keeping the aspect ratio; never enlarges."""
+        _check("fit", _fit_within(self._handle, width, height))
 
     def invert(self):
         _check("invert", _IP_contrast_invert(self._handle))

@@ -26,13 +26,13 @@ int CVellumcraft::drop_page(int status) {
 int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded) { return import_bitmap(decoded, decoded.GetLastStatus()); }
 
 // `recorded` is the status of the bitmap's making, read once: reading it clears it.
-int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded) {
+int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded, Gdiplus::ARGB background) {
     // A page over the pixel limit is refused from its size, before the intermediate bitmap takes memory.
     if (recorded == Gdiplus::Ok && !within_pixel_limit(decoded.GetWidth(), decoded.GetHeight()))
         return drop_page(status_too_many_pixels);
     // Rendered before the old page goes: the decoded bitmap may read its pixels from the old block.
     HBITMAP rendered = nullptr;
-    const Gdiplus::Status rendering = decoded.GetHBITMAP(Gdiplus::Color(opaque_black), &rendered);
+    const Gdiplus::Status rendering = decoded.GetHBITMAP(Gdiplus::Color(background), &rendered);
     const GdiBitmapHolder intermediate(rendered);
 
     drop_page(status_ok);

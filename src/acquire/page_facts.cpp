@@ -1,9 +1,10 @@
-// page_facts_get: a page's size, depth, resolution and the file's page count, read through GDI+'s frame
+// page_facts_get: a page's size, depth, resolution and orientation and the file's page count, read through GDI+'s frame
 // selection on an image opened from the file, whose pixels are never asked for.
 #include <cstring>
 
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
+#include "orientation.h"
 #include "page_selection.h"
 #include "pixel_limit.h"
 #include "resolution.h"
@@ -25,6 +26,7 @@ int read_facts(const WCHAR* name, UINT page, page_facts& facts) {
     found.resolution_x = rounded_dpi(file.GetHorizontalResolution());
     found.resolution_y = rounded_dpi(file.GetVerticalResolution());
     if (file.GetLastStatus() != Gdiplus::Ok) return status_imaging_failed;
+    found.orientation = static_cast<WORD>(page_orientation(file));
     facts = found;
     return status_ok;
 }

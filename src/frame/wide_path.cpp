@@ -1,5 +1,6 @@
 #include "wide_path.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -35,6 +36,18 @@ WidePath::WidePath(const char* path, UINT length) : status_(status_path_conversi
         units_.reset();
         return;
     }
+    status_ = status_ok;
+}
+
+WidePath::WidePath(const WCHAR* path, UINT length) : status_(status_path_conversion_failed) {
+    // Bounded as the conversion is, so that both forms take the same paths.
+    if (!path || length == 0 || length > static_cast<UINT>(INT_MAX)) return;
+    units_.reset(new (std::nothrow) WCHAR[static_cast<std::size_t>(length) + 1]());
+    if (!units_) {
+        status_ = status_out_of_memory;
+        return;
+    }
+    std::copy(path, path + length, units_.get());
     status_ = status_ok;
 }
 

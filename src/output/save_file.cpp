@@ -30,9 +30,19 @@ const WCHAR* format_description(CVellumcraft::save_mode mode) {
 int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const {
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
+    return save_file_named(wide.name(), mode);
+}
+
+int CVellumcraft::save_file(const WCHAR* path, UINT length, save_mode mode) const {
+    const WidePath wide(path, length);
+    if (wide.status() != status_ok) return wide.status();
+    return save_file_named(wide.name(), mode);
+}
+
+int CVellumcraft::save_file_named(const WCHAR* name, save_mode mode) const {
     const WCHAR* description = format_description(mode);
     if (!description) return status_unsupported_save_mode;
-    return save_DIB(wide.name(), description);
+    return save_DIB(name, description);
 }
 
 int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {

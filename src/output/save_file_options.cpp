@@ -11,6 +11,16 @@ namespace Vellumcrafting {
 int CVellumcraft::save_file(const char* path, UINT length, save_mode mode, const save_options& options) const {
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
+    return save_file_named(wide.name(), mode, options);
+}
+
+int CVellumcraft::save_file(const WCHAR* path, UINT length, save_mode mode, const save_options& options) const {
+    const WidePath wide(path, length);
+    if (wide.status() != status_ok) return wide.status();
+    return save_file_named(wide.name(), mode, options);
+}
+
+int CVellumcraft::save_file_named(const WCHAR* name, save_mode mode, const save_options& options) const {
     const WCHAR* description = format_description(mode);
     if (!description) return status_unsupported_save_mode;
     const int checked = check_save_options(mode, options);
@@ -21,7 +31,7 @@ int CVellumcraft::save_file(const char* path, UINT length, save_mode mode, const
     const EncoderSettings settings(mode, options, page);
     CLSID identifier{};
     find_encoder(description, identifier);
-    FileReplacement replacement(wide.name());
+    FileReplacement replacement(name);
     if (replacement.status() != status_ok) return replacement.status();
     if (page.bitmap().Save(replacement.written_path(), &identifier, settings.parameters()) != Gdiplus::Ok)
         return status_save_failed;

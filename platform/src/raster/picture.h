@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     float dpi_y = 96.0f;
     // The format of the file decoded, as the format table names it; all zero for a picture made in memory.
     GUID raw_format{};
+    // The file's orientation of the frame (EXIF's and TIFF's Orientation, 1 to 8), 0 where it records none:
+    // GDI+'s PropertyTagOrientation. The pixels keep their stored order whatever it says.
+    std::uint16_t orientation = 0;
     std::vector<FrameDimension> dimensions{{FrameKind::page, 1}};
 
     // A picture opened for its facts: a decoder stops as it asks for the pixels, which are then promised,
