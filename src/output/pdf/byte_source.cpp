@@ -50,7 +50,7 @@ bool SourceFile::read_through(ULONGLONG offset, void* into, DWORD bytes) {
 
 bool MemoryBytes::read_at(ULONGLONG offset, void* into, DWORD bytes) {
     if (!holds(offset, bytes)) return false;
-    if (bytes) std::memcpy(into, bytes_.data() + offset, bytes);
+    if (bytes) std::memcpy(into, data_ + offset, bytes);
     return true;
 }
 

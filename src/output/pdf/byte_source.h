@@ -41,15 +41,22 @@ private:
     ULONGLONG window_offset_ = 0;
 };
 
-// Bytes the object owns.
+// Bytes the object owns: a vector's, or an encoder's file in memory.
 class MemoryBytes final : public ByteSource {
 public:
-    explicit MemoryBytes(std::vector<BYTE> bytes) : bytes_(std::move(bytes)) {}
-    ULONGLONG size() const override { return bytes_.size(); }
+    explicit MemoryBytes(std::vector<BYTE> bytes)
+        : bytes_(std::move(bytes)), data_(bytes_.data()), size_(bytes_.size()) {}
+    explicit MemoryBytes(CMemoryFile&& file) : file_(std::move(file)), data_(file_.data()), size_(file_.size()) {}
+    MemoryBytes(const MemoryBytes&) = delete;
+    MemoryBytes& operator=(const MemoryBytes&) = delete;
+    ULONGLONG size() const override { return size_; }
     bool read_at(ULONGLONG offset, void* into, DWORD bytes) override;
 
 private:
     std::vector<BYTE> bytes_;
+    CMemoryFile file_;
+    const BYTE* data_;
+    std::size_t size_;
 };
 
 // Big-endian and little-endian numbers from a header read into memory.

@@ -1,7 +1,6 @@
 #include "pdf_document.h"
 
 #include "../../frame/wide_path.h"
-#include "encoded_page.h"
 
 namespace Vellumcrafting::pdf {
 
@@ -11,8 +10,6 @@ int PdfDocument::begin(const char* path, UINT length, const DocumentSettings& se
     if (wide.status() != status_ok) return wide.status();
     if (!out_.open(wide.name())) return status_save_failed;
     settings_ = settings;
-    target_.assign(path, length);
-    while (!target_.empty() && target_.back() == '\0') target_.pop_back();
     information_ = DocumentInformation{};
     information_.title = settings.title;
     information_.author = settings.author;
@@ -100,15 +97,15 @@ int PdfDocument::add_image_page(const CVellumcraft& image) {
     if (!image.image_is_valid()) return status_null_pointer;
     const save_options::depth_kind depth = settings_.depth;
     PageImages page;
-    std::vector<BYTE> bytes;
+    CMemoryFile encoded;
     int status = status_ok;
     if (settings_.quality > 0) {
         // JPEG at the host's quality, grey where every pixel is (or at the depth asked for).
         save_options jpeg;
         jpeg.quality = settings_.quality;
         jpeg.depth = depth;
-        status = encode_page(image, target_, CVellumcraft::save_mode_jpeg, jpeg, bytes);
-        MemoryBytes source(std::move(bytes));
+        status = image.save_memory(encoded, CVellumcraft::save_mode_jpeg, jpeg);
+        MemoryBytes source(std::move(encoded));
         if (status == status_ok && !read_jpeg_page(source, page)) status = status_save_failed;
         return status == status_ok ? add_encoded_page(image, page, source) : status;
     }
@@ -118,14 +115,13 @@ int PdfDocument::add_image_page(const CVellumcraft& image) {
         save_options bilevel;
         bilevel.compression = save_options::compression_ccitt4;
         bilevel.depth = depth;
-        status = encode_page(image, target_, CVellumcraft::save_mode_tiff, bilevel, bytes);
+        status = image.save_memory(encoded, CVellumcraft::save_mode_tiff, bilevel);
         if (status == status_ok) {
-            MemoryBytes source(std::move(bytes));
+            MemoryBytes source(std::move(encoded));
             TiffPagePlace first;
             // An encoder that wrote other than G4 (Wine's ignores the compression) leaves the page to PNG.
             if (read_g4_tiff_page(source, 0, page, first)) return add_encoded_page(image, page, source);
             page = PageImages{};
-            bytes.clear();
         } else if (status != status_unsupported_save_options) {
             return status;
         }
@@ -134,9 +130,9 @@ int PdfDocument::add_image_page(const CVellumcraft& image) {
     // palette of at most 256 colours, or RGB.
     save_options flate;
     flate.depth = depth;
-    status = encode_page(image, target_, CVellumcraft::save_mode_png, flate, bytes);
+    status = image.save_memory(encoded, CVellumcraft::save_mode_png, flate);
     if (status != status_ok) return status;
-    MemoryBytes source(std::move(bytes));
+    MemoryBytes source(std::move(encoded));
     if (!read_png_page(source, page)) return status_save_failed;
     return add_encoded_page(image, page, source);
 }

@@ -3,8 +3,8 @@
 //
 // A page from a file goes in as the file holds it wherever PDF's filters take the data as they are (a JPEG,
 // a G4 TIFF page, a PNG without alpha); any other page is decoded and goes in as an image object's page.
-// An image object's page is encoded by GDI+'s own encoders (PNG's IDAT data for Flate, or JPEG where the
-// host asks for a quality).
+// An image object's page is encoded by GDI+'s own encoders into memory (G4 from the TIFF encoder, PNG's IDAT
+// data for Flate, or JPEG where the host asks for a quality) and taken apart by the same page readers.
 #pragma once
 
 #include <memory>
@@ -58,7 +58,6 @@ private:
     void forget_source();
 
     DocumentSettings settings_;
-    std::string target_;  // as the host gave it, for the names of the encoders' files beside it
     OutputFile out_;
     std::unique_ptr<PdfContainer> container_;
     DocumentInformation information_;
