@@ -688,6 +688,7 @@ public:
     /// @}
 
 private:
+    friend class CDocumentWriter;
     int import_bitmap(Gdiplus::Bitmap& decoded);
     // The background lies under transparent pixels: opaque black unless a load's options choose another.
     int import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded, Gdiplus::ARGB background = 0xFF000000u);
@@ -756,6 +757,114 @@ VELLUMCRAFT_API void max_pixels_set(std::uint64_t pixels);
 VELLUMCRAFT_API std::uint64_t max_pixels_get();
 
 /// @}
+
+/// @brief A document of many pages, written page by page: begun at a path, given pages from image objects
+/// (each with save options of its own), and ended. The file appears whole when the document ends, or not
+/// at all: it is written beside the target and moved over it only once it is complete, so a document that
+/// fails, is abandoned or is killed half way leaves the old file as it was.
+///
+/// A page added is encoded at once into a compressed stream that the writer keeps; the image object may
+/// then change or go. No 24-bit copy of a page is held. document_end() composes the document from the
+/// kept pages through GDI+ (`Save` with `EncoderSaveFlag` `MultiFrame`, `SaveAdd` with `FrameDimensionPage`,
+/// then `Flush`); the stand-in copies the encoded pages into the file as they are, Windows' GDI+ encodes
+/// them again with the compression each asked for. Like the image object's, the writer's GDI+ objects live
+/// within its calls: keep a CGdiPlusInit alive during each call. One writer is used from one thread at a time.
+class VELLUMCRAFT_API CDocumentWriter {
+public:
+    /// @brief The formats of a document.
+    enum document_format : std::int32_t {
+        /// TIFF: one page an image file directory, each with its own compression and depth.
+        document_format_tiff = 1,
+    };
+
+    /// A writer with no document begun. Allocates nothing; needs no GDI+.
+    CDocumentWriter();
+    /// Abandons a document not ended: nothing is written, and the target is left as it was.
+    virtual ~CDocumentWriter();
+    /// Not copyable: the pages kept are the writer's own.
+    CDocumentWriter(const CDocumentWriter&) = delete;
+    /// Not assignable.
+    CDocumentWriter& operator=(const CDocumentWriter&) = delete;
+
+    /// Begins a document at a path in the ANSI code page (UTF-8 on Linux), converted as save_file() converts
+    /// it; a document begun before and not ended is abandoned first. Nothing is written until
+    /// document_end(). Makes no GDI+ call.
+    /// @param path the path; need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param format the document's format
+    /// @retval status_ok begun
+    /// @retval status_out_of_memory the path buffer could not be had
+    /// @retval status_path_conversion_failed the path did not convert, or length is 0
+    /// @retval status_unsupported_save_mode the format is none this writer writes
+    int document_begin(const char* path, UINT length, document_format format = document_format_tiff);
+    /// Begins a document at a NUL-terminated UTF-16 path, as the ANSI form does.
+    /// @param path the path
+    /// @param format the document's format
+    /// @retval status_null_pointer the path is null or empty
+    /// @return otherwise as the ANSI form
+    int document_begin(const WCHAR* path, document_format format = document_format_tiff);
+    /// Adds the image object's page after the pages added before, encoded at once with the options (as
+    /// save_file() with options encodes a TIFF) and the object's resolution. Changes nothing in the object.
+    /// Needs GDI+.
+    /// @param image the object whose page is added
+    /// @param options how the page is written: compression and depth (a quality is refused, as for TIFF)
+    /// @retval status_ok added
+    /// @retval status_save_failed no document is begun, or GDI+ failed to encode the page
+    /// @retval status_unsupported_save_options the options are refused for a TIFF page
+    /// @retval status_null_pointer the object holds no page
+    /// @retval status_out_of_memory no memory for the page's stream or its conversion
+    /// @retval status_imaging_failed GDI+ could not wrap the page
+    int page_add(const CVellumcraft& image, const save_options& options = save_options());
+    /// The count of pages_add_from_file() that takes every page from the first one on.
+    static constexpr UINT all_pages = 0xffffffffu;
+    /// Adds pages of an image file after the pages added before, as the file holds them: the file is opened
+    /// to count its pages (as load_file_page() numbers them, from 0) and read again when the document ends,
+    /// when the stand-in copies each TIFF page undecoded, with its compression, resolution and tags, and
+    /// Windows' GDI+ encodes each again with the compression it reads from the page. The document's target
+    /// may be one of the files: the new document is written beside it and replaces it at the end. Needs GDI+.
+    /// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param first_page the first page to add, from 0
+    /// @param count how many pages to add, or all_pages for every page from the first on
+    /// @retval status_ok added
+    /// @retval status_save_failed no document is begun
+    /// @retval status_no_such_page the file has fewer pages than asked for; nothing is added
+    /// @retval status_unsupported_format GDI+ does not know the file's format
+    /// @retval status_imaging_failed the file could not be opened or decoded
+    /// @return otherwise as document_begin() for the path
+    int pages_add_from_file(const char* path, UINT length, UINT first_page = 0, UINT count = all_pages);
+    /// The number of pages of an image file as pages_add_from_file() counts them, without making a page of
+    /// any. Needs GDI+.
+    /// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param[out] count receives the count; 0 on failure
+    /// @retval status_ok counted
+    /// @retval status_unsupported_format GDI+ does not know the file's format
+    /// @retval status_imaging_failed the file could not be opened or decoded
+    /// @return otherwise as document_begin() for the path
+    static int file_page_count_get(const char* path, UINT length, UINT& count);
+    /// Composes the document from the pages added and moves it over the target; the writer then has no
+    /// document begun, whatever the outcome. Needs GDI+.
+    /// @retval status_ok the document is written
+    /// @retval status_save_failed no document is begun, or GDI+ failed to write or move it; the target is
+    ///         left as it was
+    /// @retval status_null_pointer no page was added: nothing is written
+    /// @retval status_out_of_memory a working buffer could not be had; nothing is written
+    int document_end();
+    /// Drops the document begun and its pages: nothing is written. Makes no GDI+ call.
+    void document_abandon();
+    /// The number of pages added to the document begun; 0 with none begun.
+    /// @param[out] count receives the count
+    void page_count_get(UINT& count) const;
+
+private:
+    class document;
+    int pages_ready();
+    static void tiff_encoder(CLSID& identifier);
+    static void page_of(const CVellumcraft& image, HGLOBAL& block, BITMAPINFOHEADER& header, POINT& resolution);
+
+    document* state;
+};
 
 /// @brief A PDF document of image pages, written page by page into a new file beside its path, which takes
 /// the path's name at finish() and not before: the host sees the whole document or none, and a file already

@@ -510,6 +510,75 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_max_pixels_set(uint64_t pixe
 
 /// Vellumcrafting::max_pixels_get(): the pixel limit in force (0: none).
 VELLUMCRAFT_C_API uint64_t VELLUMCRAFT_CALL vellumcraft_max_pixels_get(void);
+/// @name Documents of many pages (revision 2)
+/// A document writer: each function is the Vellumcrafting::CDocumentWriter member of the same name. A null
+/// writer makes a function that returns a status answer ::VELLUMCRAFT_STATUS_NULL_POINTER.
+/// @{
+
+/// A document writer (a Vellumcrafting::CDocumentWriter), known to the host only by its address.
+typedef struct vellumcraft_document vellumcraft_document;
+
+/// Vellumcrafting::CDocumentWriter::document_format_tiff.
+#define VELLUMCRAFT_DOCUMENT_FORMAT_TIFF 1
+/// Vellumcrafting::CDocumentWriter::all_pages.
+#define VELLUMCRAFT_ALL_PAGES 0xffffffffu
+
+/// A writer with no document begun. Needs no GDI+.
+/// @return the writer, or null when no memory could be had
+VELLUMCRAFT_C_API vellumcraft_document* VELLUMCRAFT_CALL vellumcraft_document_create(void);
+/// Lets the writer go; a document not ended is abandoned and nothing is written. A null writer is ignored.
+/// @param document the writer
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_destroy(vellumcraft_document* document);
+/// Vellumcrafting::CDocumentWriter::document_begin() with a path in the ANSI code page (UTF-8 on Linux).
+/// @param document the writer
+/// @param path the path; need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin(vellumcraft_document* document, const char* path,
+                                                                  UINT length, int32_t format);
+/// Vellumcrafting::CDocumentWriter::document_begin() with a NUL-terminated UTF-16 path.
+/// @param document the writer
+/// @param path the path
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin_wide(vellumcraft_document* document,
+                                                                       const WCHAR* path, int32_t format);
+/// Vellumcrafting::CDocumentWriter::page_add(). Needs GDI+.
+/// @param document the writer
+/// @param image the object whose page is added
+/// @param options the page's options; null for the defaults
+/// @return the member's status; ::VELLUMCRAFT_STATUS_NULL_POINTER for a null image handle
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_page_add(vellumcraft_document* document,
+                                                                     const vellumcraft_image* image,
+                                                                     const vellumcraft_save_options* options);
+/// Vellumcrafting::CDocumentWriter::pages_add_from_file(). Needs GDI+.
+/// @param document the writer
+/// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param first_page the first page to add, from 0
+/// @param count how many pages, or ::VELLUMCRAFT_ALL_PAGES for every page from the first on
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_pages_add_from_file(vellumcraft_document* document,
+                                                                                const char* path, UINT length,
+                                                                                UINT first_page, UINT count);
+/// Vellumcrafting::CDocumentWriter::file_page_count_get(). Needs GDI+.
+/// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param[out] count receives the count
+/// @return the member's status; ::VELLUMCRAFT_STATUS_NULL_POINTER for a null `count`
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_file_page_count(const char* path, UINT length, UINT* count);
+/// Vellumcrafting::CDocumentWriter::document_end(). Needs GDI+.
+/// @param document the writer
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_end(vellumcraft_document* document);
+/// Vellumcrafting::CDocumentWriter::document_abandon(). A null writer is ignored.
+/// @param document the writer
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_abandon(vellumcraft_document* document);
+/// Vellumcrafting::CDocumentWriter::page_count_get().
+/// @param document the writer
+/// @return the pages added to the document begun; 0 for a null writer
+VELLUMCRAFT_C_API UINT VELLUMCRAFT_CALL vellumcraft_document_page_count(const vellumcraft_document* document);
 
 /// @}
 

@@ -87,6 +87,21 @@ _fit_within = _declare("fit_within", ctypes.c_int, _image, _UINT, _UINT)
 _save_file_wide = _declare("save_file_wide", ctypes.c_int, _image, ctypes.c_char_p, _UINT, _INT32,
                           ctypes.POINTER(_SaveOptions))
 
+# Documents of many pages (C interface revision 2).
+_document = ctypes.c_void_p
+ALL_PAGES = 0xFFFFFFFF
+DOCUMENT_FORMAT_TIFF = 1
+
+
+_document_create = _declare("document_create", _document)
+_document_destroy = _declare("document_destroy", None, _document)
+_document_begin = _declare("document_begin", ctypes.c_int, _document, ctypes.c_char_p, _UINT, _INT32)
+_document_page_add = _declare("document_page_add", ctypes.c_int, _document, _image, ctypes.POINTER(_SaveOptions))
+_document_pages_add_from_file = _declare("document_pages_add_from_file", ctypes.c_int, _document, ctypes.c_char_p,
+                                         _UINT, _UINT, _UINT)
+_document_end = _declare("document_end", ctypes.c_int, _document)
+_document_page_count = _declare("document_page_count", _UINT, _document)
+
 
 class VellumcraftError(Exception):
     """A call answered a status other than status_ok."""
@@ -261,3 +276,48 @@ def set_max_pixels(pixels):
 
 def max_pixels():
     return _max_pixels_get()
+class Document:
+    """A document of many pages (a CDocumentWriter): begun at a path, given pages, ended; the file appears
+    whole at the end, or not at all. Keep a GdiPlus alive while adding and ending."""
+
+    def __init__(self, path, format=DOCUMENT_FORMAT_TIFF):
+        self._handle = _document_create()
+        if not self._handle:
+            raise MemoryError("vellumcraft_document_create")
+        encoded = _path_bytes(path)
+        self._path = str(path)
+        _check(self._path, _document_begin(self._handle, encoded, len(encoded), format))
+
+    def add(self, image, quality=0, compression=0, depth=0):
+        """Adds the image object's page, encoded at once with the options."""
+        options = _SaveOptions(quality, compression, depth)
+        _check(self._path, _document_page_add(self._handle, image._handle, ctypes.byref(options)))
+
+    def add_file(self, path, first_page=0, count=ALL_PAGES):
+        """Adds pages of an image file as the file holds them."""
+        encoded = _path_bytes(path)
+        _check(str(path), _document_pages_add_from_file(self._handle, encoded, len(encoded), first_page, count))
+
+    @property
+    def page_count(self):
+        return _document_page_count(self._handle)
+
+    def end(self):
+        """Writes the document and moves it into place."""
+        _check(self._path, _document_end(self._handle))
+
+    def close(self):
+        """Lets the writer go; a document not ended is abandoned and nothing is written."""
+        if self._handle:
+            _document_destroy(self._handle)
+            self._handle = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, traceback):
+        try:
+            if kind is None and self._handle:
+                self.end()
+        finally:
+            self.close()

@@ -435,6 +435,47 @@ static void check_memory(void) {
     vellumcraft_destroy(reloaded);
 }
 
+/* A document of two pages: one image object's page with options, and one page of a file as it is. */
+static void check_documents(void) {
+    vellumcraft_document* document = vellumcraft_document_create();
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* reloaded = vellumcraft_create();
+    vellumcraft_save_options options = {0, 6, -1}; /* compression and depth auto */
+    vellumcraft_save_options quality = {80, 0, 0};
+    UINT length = 0, count = 99;
+    char source[600];
+    const char* path = path_in(data_folder, "tiff_pages_mixed.tif", &length);
+    CHECK(document != NULL);
+    strcpy(source, path);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_begin(NULL, "x.tif", 5, 1));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_end(NULL));
+    CHECK(vellumcraft_document_page_count(NULL) == 0);
+    vellumcraft_document_abandon(NULL);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_file_page_count(source, length, &count));
+    CHECK(count == 3);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file(image, source, length));
+    path = path_in(output_folder, "c_interface_document.tif", &length);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_document_begin(document, path, length, VELLUMCRAFT_DOCUMENT_FORMAT_TIFF));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_page_add(document, NULL, NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS, vellumcraft_document_page_add(document, image, &quality));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_page_add(document, image, &options));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NO_SUCH_PAGE,
+                 vellumcraft_document_pages_add_from_file(document, source, (UINT)strlen(source), 3, 1));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_document_pages_add_from_file(document, source, (UINT)strlen(source), 2,
+                                                          VELLUMCRAFT_ALL_PAGES));
+    CHECK(vellumcraft_document_page_count(document) == 2);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_end(document));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_page(reloaded, path, length, 1));
+    vellumcraft_page_count_get(reloaded, &count);
+    CHECK(count == 2);
+    vellumcraft_document_destroy(document);
+    vellumcraft_document_destroy(NULL);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(reloaded);
+}
+
 /* A path in UTF-16 names the file its ASCII form names. */
 static void check_wide_paths(void) {
     static BYTE before[4096], after[4096];
@@ -511,6 +552,7 @@ int main(int argc, char** argv) {
     check_edits();
     check_DIB_exchange();
     check_drawing();
+    check_documents();
     vellumcraft_gdiplus_stop(gdiplus);
     vellumcraft_gdiplus_stop(NULL);
     printf("%s: %d failed\n", failures ? "FAILED" : "passed", failures);

@@ -28,6 +28,8 @@ protected:
             if (vcsession::display_required()) FAIL() << error;
             GTEST_SKIP() << error;
         }
+        // The script drops files over pages it turned: it lets the changes go, as a user who answers yes.
+        viewer.confirm_with([](const std::string&) { return true; });
         // The pointer goes far from the window, so that no crossing of it moves the viewer's cursor.
         SDL_WarpMouseGlobal(4000, 4000);
         viewer.pump();

@@ -32,6 +32,8 @@ protected:
             Sleep(300);
         }
         ASSERT_TRUE(viewer && viewer->ready());
+        // The script drops files over pages it turned: it lets the changes go, as a user who answers yes.
+        viewer->confirm_with([](const std::string&) { return true; });
         pump();
         // The pointer goes far from the window, so that no crossing of it moves the viewer's cursor.
         SetCursorPos(4000, 4000);

@@ -2,7 +2,8 @@
 // turns it N quarter turns clockwise, inverts it if asked, and saves it as OUT in the format that OUT's
 // extension names, with the quality, compression and depth asked for.
 // With --to DIR --format EXT it converts every IN into DIR instead, several at once (--jobs). The extension is
-// upper-cased here, by the host: the library matches extensions exactly.
+// upper-cased here, by the host: the library matches extensions exactly. With --document, --to names one TIFF
+// that every page of every IN goes into.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include "Vellumcraft.h"
 #include "batch_conversion.h"
 #include "commands.h"
+#include "document_conversion.h"
 #include "file_extension.h"
 #include "number_option.h"
 #include "page_conversion.h"
@@ -25,8 +27,8 @@ namespace {
 using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
-    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.pdf --document) [--page N]\n"
-    "        [--rotate N] [--invert] [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto]\n"
+    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.tif|OUT.pdf --document)\n"
+    "        [--page N] [--rotate N] [--invert] [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto]\n"
     "        [--depth 24|8|1|auto] [--paper a4|letter] [--title T]\n"
     "\n"
     "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
@@ -41,6 +43,8 @@ constexpr const char* usage_text =
     "  --rotate N   turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
     "  --invert     complement every colour\n"
     "  --to DIR     convert every IN into the folder DIR\n"
+    "  --document   with --to OUT.tif: write every page of every IN (with --page N, page N of each) into the\n"
+    "               one TIFF document OUT, which appears whole at the end or not at all\n"
     "  --format EXT the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
     "  --jobs N     convert N files at once (default: the cores this process may use)\n"
     "  --quality Q  JPEG quality, 1 to 100 (default: the encoder's)\n"
@@ -73,6 +77,8 @@ struct Request {
     vctool::ConversionSteps steps;
     std::string folder, format;
     bool batch = false;
+    bool document = false;
+    bool page_given = false;
     std::size_t jobs = 0;
 };
 
@@ -86,6 +92,8 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
         long long number = 0;
         if (vctool::read_save_option("convert", arguments, i, request.steps.save, reported)) {
             if (reported) return false;
+        } else if (a == "--document") {
+            request.document = true;
         } else if (a == "--invert") {
             request.steps.invert = true;
         } else if (a == "--rotate" || a == "--page" || a == "--jobs") {
@@ -94,6 +102,7 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
                                                                  : rotate_option;
             reported = !vctool::read_option("convert", option, arguments, i, &number);
             if (reported) return false;
+            request.page_given = request.page_given || a == "--page";
             if (a == "--jobs")
                 request.jobs = static_cast<std::size_t>(number);
             else
@@ -110,6 +119,8 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
             request.files.push_back(a);
         }
     }
+    if (request.document)
+        return !request.files.empty() && !request.folder.empty() && request.format.empty() && request.jobs == 0;
     if (!request.batch) return request.files.size() == 2 && request.jobs == 0;
     return !request.files.empty() && !request.folder.empty() && !request.format.empty();
 }
@@ -184,11 +195,19 @@ int run(const vctool::Arguments& arguments) {
     if (!parse(arguments, request, reported)) {
         if (reported) return vctool::exit_usage;
         return vctool::report_usage("convert",
-                                    "needs IN and OUT, or files with --to DIR and --format EXT, and no other arguments "
-                                    "than its options");
+                                    "needs IN and OUT, files with --to DIR and --format EXT, or files with --to "
+                                    "OUT.tif and --document, and no other arguments than its options");
     }
     for (const std::string& in : request.files)
         if (vchost::names_pdf(in)) return vctool::report_usage("convert", in + ": PDFs are written, not read");
+    if (request.document) {
+        CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
+        CVellumcraft().get_save_mode(vchost::upper_extension(request.folder).c_str(), mode);
+        if (mode != CVellumcraft::save_mode_tiff)
+            return vctool::report_usage("convert",
+                                        request.folder + ": a document is a TIFF or a PDF: use .tif, .tiff or .pdf");
+        return vctool::convert_to_document(request.files, request.folder, request.steps, request.page_given);
+    }
     return request.batch ? convert_many(request) : convert_one(request);
 }
 

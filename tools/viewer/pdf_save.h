@@ -1,16 +1,17 @@
-// The viewer's Save as PDF: the open document, every page of it, into one PDF, the page shown as it is now.
+// The viewer's Save as PDF: the open document, every page of it, into one PDF, the pages the user turned or
+// inverted as they are now.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "Vellumcraft.h"
 
 namespace vcview {
 
-// Writes pages 0 to pages - 1 of `source` into `target`: each as the file holds it, except page `shown`,
-// which goes in as `shown_page` holds it where it was edited (turned or inverted). A page that can't be read
-// writes nothing and answers its status.
-int save_document_as_pdf(const std::string& source, UINT pages, UINT shown,
-                         const Vellumcrafting::CVellumcraft& shown_page, bool edited, const std::string& target);
+// Writes the `pages` pages of `source` into the PDF `target`, each page in `edited` from its image object and
+// every other as the file holds it. The library's status; on failure nothing is written.
+int save_document_as_pdf(const std::string& source, UINT pages,
+                         const std::map<UINT, Vellumcrafting::CVellumcraft>& edited, const std::string& target);
 
 }  // namespace vcview

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "document_save.h"
 #include "file_extension.h"
 #include "fit_zoom.h"
 #include "page_file.h"
@@ -234,11 +235,21 @@ void ViewController::hold_loads(bool held) {
 }
 
 int ViewController::save(const std::string& path) {
-    const int status = vchost::names_pdf(path)
-                           ? save_document_as_pdf(path_, document_pages_, page_number_, page_, page_edited_, path)
-                           : vchost::save_page(page_, path);
-    // A PDF holds the page, edits and all, but the page's own file is still unchanged.
-    if (status == status_ok && !vchost::names_pdf(path)) page_edited_ = false;
+    // A TIFF of a document of several pages, and any PDF, is the whole document, with every page the user
+    // edited; a PDF holds the edits, but the pages' own file is still unchanged.
+    const bool pdf = vchost::names_pdf(path);
+    const bool whole = pdf || saves_whole_document(path, document_pages_);
+    int status = status_ok;
+    if (whole) {
+        std::map<UINT, Vellumcrafting::CVellumcraft> edited = edited_pages_;
+        if (page_edited_) edited[page_number_] = page_;
+        status = pdf ? save_document_as_pdf(path_, document_pages_, edited, path)
+                     : save_document(path_, document_pages_, edited, path);
+        if (status == status_ok && !pdf) edited_pages_.clear();
+    } else {
+        status = vchost::save_page(page_, path);
+    }
+    if (status == status_ok && !pdf) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
                                    : "Could not save " + base_name(path) + ": " + vctool::status_name(status) + ". " +
                                          vctool::status_sentence(status);

@@ -113,6 +113,9 @@ public:
     UINT document_pages() const { return document_pages_; }
     // The page shown was turned or inverted since it was loaded or saved.
     bool page_edited() const { return page_edited_; }
+    // Some page of the open file was turned or inverted and not saved since: quitting or opening another
+    // file would lose it.
+    bool unsaved_changes() const { return page_edited_ || !edited_pages_.empty(); }
     // The last open failed (the page shown, if any, is an earlier one).
     bool open_failed() const { return open_failed_; }
     const std::string& message() const { return message_; }

@@ -103,6 +103,12 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipDisposeImageAttributes(GpImageAttributes*
 VCPLATFORM_API GpStatus WINGDIPAPI GdipSetImageAttributesWrapMode(GpImageAttributes* attributes, WrapMode wrap,
                                                                   ARGB argb, BOOL clamp);
 
+// Files of many frames: a save with EncoderSaveFlag MultiFrame keeps its file open for frames added to it
+// (EncoderValueFrameDimensionPage) until EncoderValueFlush completes it; a TIFF's frames are its pages.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveAdd(GpImage* image, GDIPCONST EncoderParameters* parameters);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveAddImage(GpImage* image, GpImage* new_image,
+                                                    GDIPCONST EncoderParameters* parameters);
+
 }  // extern "C"
 }  // namespace DllExports
 }  // namespace Gdiplus

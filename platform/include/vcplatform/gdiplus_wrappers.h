@@ -102,6 +102,13 @@ public:
     Status GetFrameDimensionsList(GUID* dimensions, UINT count) {
         return SetStatus(DllExports::GdipImageGetFrameDimensionsList(nativeImage, dimensions, count));
     }
+    Status SaveAdd(const EncoderParameters* parameters) {
+        return SetStatus(DllExports::GdipSaveAdd(nativeImage, parameters));
+    }
+    Status SaveAdd(Image* newImage, const EncoderParameters* parameters) {
+        return SetStatus(DllExports::GdipSaveAddImage(nativeImage, newImage ? newImage->nativeImage : nullptr,
+                                                      parameters));
+    }
     UINT GetFrameCount(const GUID* dimension) {
         UINT count = 0;
         SetStatus(DllExports::GdipImageGetFrameCount(nativeImage, dimension, &count));

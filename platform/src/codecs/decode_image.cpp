@@ -26,8 +26,8 @@ Outcome decode_open_file(ImageFile& file, UINT frame, Picture& bitmap, bool maki
     return bitmap.read_as_asked(outcome) ? Outcome::ok : outcome;
 }
 
-Outcome reopen(ImageFile& file, const std::shared_ptr<const KeptFile>& kept) { return file.open(*kept); }
-Outcome reopen(ImageFile& file, const std::shared_ptr<const MemoryFile>& memory) { return file.open(memory); }
+Outcome open_kept(ImageFile& file, const std::shared_ptr<const KeptFile>& kept) { return file.open(*kept); }
+Outcome open_kept(ImageFile& file, const std::shared_ptr<const MemoryFile>& memory) { return file.open(memory); }
 
 // What a picture was decoded from, as the source of its pixels: the file kept open, or the bytes in memory.
 template <typename Kept>
@@ -38,13 +38,15 @@ public:
     Outcome decode(UINT frame, Picture& into) const override {
         try {
             ImageFile file;
-            const Outcome opened = reopen(file, kept_);
+            const Outcome opened = reopen(file);
             if (opened != Outcome::ok) return opened;
             return decode_open_file(file, frame, into, false);
         } catch (const std::bad_alloc&) {
             return Outcome::out_of_memory;
         }
     }
+
+    Outcome reopen(ImageFile& file) const override { return open_kept(file, kept_); }
 
 private:
     const std::shared_ptr<const Kept> kept_;

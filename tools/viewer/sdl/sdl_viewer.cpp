@@ -1,6 +1,8 @@
 #include "sdl_viewer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "file_extension.h"
 #include "scroll_bar_geometry.h"
@@ -159,7 +161,8 @@ void SdlViewer::handle(const SDL_Event& event) {
     }
     switch (event.type) {
         case SDL_QUIT:
-            running_ = false;
+            if (confirmed("quit", view_.unsaved_changes(), "close the window again to quit without them"))
+                running_ = false;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize(event.window.data1, event.window.data2);
@@ -200,7 +203,8 @@ void SdlViewer::handle(const SDL_Event& event) {
             break;
         case SDL_DROPFILE:
             if (event.drop.file) {
-                view_.open(event.drop.file);
+                if (confirmed("open", view_.unsaved_changes(), "drop the file again to open it without them"))
+                    view_.open(event.drop.file);
                 SDL_free(event.drop.file);
             }
             break;
@@ -212,7 +216,7 @@ void SdlViewer::handle(const SDL_Event& event) {
 void SdlViewer::handle_key(const SDL_KeyboardEvent& key) {
     switch (view_.key(key_of(key.keysym.sym), modifiers_of(key.keysym.mod))) {
         case Command::quit:
-            running_ = false;
+            if (confirmed("quit", view_.unsaved_changes(), "quit again to quit without them")) running_ = false;
             break;
         case Command::open:
             view_.tell("Drop a file on the window to open it");
@@ -232,7 +236,27 @@ void SdlViewer::save_beside() {
     const std::size_t dot = vchost::extension_dot(path);
     const bool has_extension = dot != std::string::npos;
     const std::string stem = has_extension ? path.substr(0, dot) : path;
-    view_.save(stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png")));
+    const std::string target = stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png"));
+    std::error_code error;
+    if (!confirmed("save", std::filesystem::exists(std::filesystem::u8path(target), error), "save again to replace it"))
+        return;
+    view_.save(target);
+}
+
+// Answers whether the action may go ahead: at once when nothing would be lost, else when it is the action
+// asked about last. Asking says why in the status line.
+bool SdlViewer::confirmed(const char* action, bool needed, const std::string& question) {
+    if (!needed || asked_ == action) {
+        asked_ = nullptr;
+        return true;
+    }
+    const bool saving = std::string(action) == "save";
+    const std::string asking = saving ? "The edited file exists already: " + question
+                                      : "Pages were turned or inverted and not saved: " + question;
+    if (confirm_) return confirm_(asking);
+    asked_ = action;
+    view_.tell(asking);
+    return false;
 }
 
 // Which bar lies under (x, y): SB_HORZ along the bottom, SB_VERT along the right, or -1.

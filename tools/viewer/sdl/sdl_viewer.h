@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     int run();
 
     ViewController& view() { return view_; }
+    // What asks the user whether to go on and lose something; unless set (as a scripted session sets it),
+    // the status line asks and repeating the action says yes.
+    void confirm_with(std::function<bool(const std::string& question)> confirm) { confirm_ = std::move(confirm); }
     SDL_Window* window() const { return window_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -61,6 +65,7 @@ private:
     void paint_frame();
     void draw_bars();
     void save_beside();
+    bool confirmed(const char* action, bool needed, const std::string& question);
     int track(int bar) const { return bar == SB_HORZ ? width_ - bar_thickness : height_ - bar_thickness; }
     int bar_at(int x, int y) const;
 
@@ -73,6 +78,10 @@ private:
     std::unique_ptr<vchost::MemoryDC> frame_;
     int width_ = 0, height_ = 0;
     bool running_ = true;
+    // SDL has no dialogs: an action that would lose something asks in the status line, and is carried out
+    // when the user repeats it. The action asked about last, or null.
+    const char* asked_ = nullptr;
+    std::function<bool(const std::string& question)> confirm_;
     std::string shown_title_;
     unsigned drawn_revision_ = 0;
     bool stale_ = true;     // the window needs a frame whatever the view

@@ -156,6 +156,9 @@ LRESULT Win32Viewer::frame_message(UINT message, WPARAM w, LPARAM l) {
         case WM_DROPFILES:
             drop(reinterpret_cast<HDROP>(w));
             return 0;
+        case WM_CLOSE:
+            if (may_drop_changes()) DestroyWindow(frame_);
+            return 0;
         case page_loaded_message:
             view_.collect_loads();
             show();
@@ -258,12 +261,13 @@ void Win32Viewer::key(WPARAM virtual_key) {
     const Modifiers modifiers{GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0};
     switch (view_.key(key_of(virtual_key), modifiers)) {
         case Command::open:
-            ask_open();
+            if (may_drop_changes()) ask_open();
             break;
         case Command::save:
             ask_save();
             break;
         case Command::quit:
+            if (!may_drop_changes()) break;
             DestroyWindow(frame_);
             return;
         default:
@@ -272,9 +276,17 @@ void Win32Viewer::key(WPARAM virtual_key) {
     show();
 }
 
+// With pages turned or inverted and not saved, the user is asked whether to let them go.
+bool Win32Viewer::may_drop_changes() {
+    if (!view_.unsaved_changes()) return true;
+    const std::string question = "Pages were turned or inverted and not saved. Let the changes go?";
+    if (confirm_) return confirm_(question);
+    return MessageBoxA(frame_, question.c_str(), "Vellumcraft", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 void Win32Viewer::drop(HDROP files) {
     char path[MAX_PATH * 4] = {};
-    if (DragQueryFileA(files, 0, path, sizeof path)) view_.open(path);
+    if (DragQueryFileA(files, 0, path, sizeof path) && may_drop_changes()) view_.open(path);
     DragFinish(files);
     show();
 }

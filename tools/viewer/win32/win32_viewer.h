@@ -2,6 +2,7 @@
 // display_image on its BeginPaint DC and scrolls with its own scroll bars, and a status bar below it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "view_controller.h"
@@ -20,6 +21,9 @@ public:
     Win32Viewer& operator=(const Win32Viewer&) = delete;
 
     bool ready() const { return frame_ && page_window_ && status_bar_; }
+    // What asks the user whether to go on and lose something (unsaved changes); a message box unless set,
+    // as a scripted session sets it.
+    void confirm_with(std::function<bool(const std::string& question)> confirm) { confirm_ = std::move(confirm); }
     HWND frame() const { return frame_; }
     HWND page_window() const { return page_window_; }
     HWND status_bar() const { return status_bar_; }
@@ -40,6 +44,7 @@ private:
     void drop(HDROP files);
     void ask_open();
     void ask_save();
+    bool may_drop_changes();
     // Scroll bars and a repaint when the view changed; the status bar and the title when theirs did.
     void show();
 
@@ -51,6 +56,7 @@ private:
     HBRUSH background_ = nullptr;
     unsigned shown_revision_ = ~0u;
     std::string shown_status_, shown_title_;
+    std::function<bool(const std::string& question)> confirm_;
 };
 
 // Runs the thread's message loop until the frame is closed; answers the exit code.
