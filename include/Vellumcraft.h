@@ -775,6 +775,11 @@ public:
     enum document_format : std::int32_t {
         /// TIFF: one page an image file directory, each with its own compression and depth.
         document_format_tiff = 1,
+        /// PDF: the pages as CPdfDocument writes them with its default settings (each page its image's size),
+        /// written into the new file as they are added. A page's options choose its form: a quality makes it
+        /// JPEG, a depth its depth (the default: the smallest that keeps every pixel); a compression is
+        /// refused. File pages go in as the file holds them where PDF carries them so.
+        document_format_pdf = 2,
     };
 
     /// A writer with no document begun. Allocates nothing; needs no GDI+.

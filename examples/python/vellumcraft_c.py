@@ -91,6 +91,7 @@ _save_file_wide = _declare("save_file_wide", ctypes.c_int, _image, ctypes.c_char
 _document = ctypes.c_void_p
 ALL_PAGES = 0xFFFFFFFF
 DOCUMENT_FORMAT_TIFF = 1
+DOCUMENT_FORMAT_PDF = 2
 
 
 _document_create = _declare("document_create", _document)

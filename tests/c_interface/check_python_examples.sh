@@ -38,4 +38,15 @@ with vc.GdiPlus(), vc.Image() as image:
     open(sys.argv[2], "wb").write(image.save_bytes(4))
 PYTHON
 cmp "$output/from-bytes.png" "$output/from-file.png"
+# A PDF document from Python: every page of a file, and a page of an image object at a quality.
+PYTHONPATH="$examples" "$python" - "$data/tiff_pages_mixed.tif" "$output/python.pdf" <<'PYTHON'
+import sys
+import vellumcraft_c as vc
+with vc.GdiPlus(), vc.Image() as image, vc.Document(sys.argv[2], vc.DOCUMENT_FORMAT_PDF) as document:
+    document.add_file(sys.argv[1])
+    image.load(sys.argv[1])
+    document.add(image, quality=70)
+    assert document.page_count == 4, document.page_count
+PYTHON
+head -c 8 "$output/python.pdf" | grep -q '^%PDF-1\.4' || { echo "the Python PDF is no PDF"; exit 1; }
 echo "the Python examples describe and convert as the sample host does"

@@ -432,6 +432,39 @@ TEST_F(PdfDocument, AFilesPagesGoInAllOrNone) {
     EXPECT_TRUE(checked(target, {"jpeg," + path + ",0,own", "ccitt," + pages + ",1,own", "ccitt," + pages + ",2,own"}));
 }
 
+// The document writer writes PDF as one of its formats: the same pages, and its own rules for none.
+TEST_F(PdfDocument, TheDocumentWriterWritesPdfToo) {
+    const std::string target = scratch.path("writer.pdf"), pages = fixture("pdf_g4_pages.tif");
+    vc::CDocumentWriter writer;
+    ASSERT_EQ(writer.document_begin(target.c_str(), static_cast<UINT>(target.size()),
+                                    vc::CDocumentWriter::document_format_pdf),
+              vc::status_ok);
+    EXPECT_EQ(writer.document_end(), vc::status_null_pointer);  // no page: nothing is written
+    EXPECT_TRUE(listing(scratch.root()).empty());
+
+    ASSERT_EQ(writer.document_begin(target.c_str(), static_cast<UINT>(target.size()),
+                                    vc::CDocumentWriter::document_format_pdf),
+              vc::status_ok);
+    CVellumcraft image;
+    ASSERT_TRUE(take_page(image, 20, 10, five_colours));
+    vc::save_options lzw;
+    lzw.compression = vc::save_options::compression_lzw;
+    EXPECT_EQ(writer.page_add(image, lzw), vc::status_unsupported_save_options);
+    ASSERT_EQ(writer.page_add(image), vc::status_ok);
+    EXPECT_EQ(writer.pages_add_from_file(pages.c_str(), static_cast<UINT>(pages.size()), 2, 2),
+              vc::status_no_such_page);
+    ASSERT_EQ(writer.pages_add_from_file(pages.c_str(), static_cast<UINT>(pages.size())), vc::status_ok);
+    UINT count = 0;
+    writer.page_count_get(count);
+    EXPECT_EQ(count, 4u);
+    ASSERT_EQ(writer.document_end(), vc::status_ok);
+    const std::string page = scratch.path("page.bmp");
+    ASSERT_EQ(image.save_file(page.c_str(), static_cast<UINT>(page.size()), CVellumcraft::save_mode_bmp),
+              vc::status_ok);
+    EXPECT_TRUE(checked(target, {"lossless," + page + ",0,own,index", "ccitt," + pages + ",0,own",
+                                 "ccitt," + pages + ",1,own", "ccitt," + pages + ",2,own"}));
+}
+
 TEST_F(PdfDocument, AnExistingTargetIsReplacedOnlyWhenTheDocumentIsWhole) {
     const std::string target = scratch.path("kept.pdf");
     std::ofstream(target, std::ios::binary) << "the old file";

@@ -8,7 +8,12 @@ int PdfDocument::begin(const char* path, UINT length, const DocumentSettings& se
     abandon();
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
-    if (!out_.open(wide.name())) return status_save_failed;
+    return begin(wide.name(), settings);
+}
+
+int PdfDocument::begin(const WCHAR* path, const DocumentSettings& settings) {
+    abandon();
+    if (!out_.open(path)) return status_save_failed;
     settings_ = settings;
     information_ = DocumentInformation{};
     information_.title = settings.title;
@@ -74,6 +79,7 @@ int PdfDocument::add_file_page(const char* path, UINT length, UINT page) {
 
 int PdfDocument::add_file_pages(const char* path, UINT length, UINT first, UINT count) {
     if (!container_) return status_null_pointer;
+    if (count == 0) return status_no_such_page;
     const PdfContainer::Mark mark = container_->mark();
     UINT added = 0;
     for (UINT page = first; count == all_pages || added < count; ++page) {
@@ -93,16 +99,26 @@ int PdfDocument::add_file_pages(const char* path, UINT length, UINT first, UINT 
 }
 
 int PdfDocument::add_image_page(const CVellumcraft& image) {
+    save_options options;
+    options.quality = settings_.quality;
+    options.depth = settings_.depth;
+    return add_image_page(image, options);
+}
+
+int PdfDocument::add_image_page(const CVellumcraft& image, const save_options& options) {
     if (!container_) return status_null_pointer;
     if (!image.image_is_valid()) return status_null_pointer;
-    const save_options::depth_kind depth = settings_.depth;
+    if (options.compression != save_options::compression_default || options.quality < 0 || options.quality > 100)
+        return status_unsupported_save_options;
+    const save_options::depth_kind depth =
+        options.depth == save_options::depth_default ? save_options::depth_auto : options.depth;
     PageImages page;
     CMemoryFile encoded;
     int status = status_ok;
-    if (settings_.quality > 0) {
+    if (options.quality > 0) {
         // JPEG at the host's quality, grey where every pixel is (or at the depth asked for).
         save_options jpeg;
-        jpeg.quality = settings_.quality;
+        jpeg.quality = options.quality;
         jpeg.depth = depth;
         status = image.save_memory(encoded, CVellumcraft::save_mode_jpeg, jpeg);
         MemoryBytes source(std::move(encoded));

@@ -31,6 +31,8 @@ public:
 
     // Starts the document for the target path (ANSI code page, length bytes). The target is not touched.
     int begin(const char* path, UINT length, const DocumentSettings& settings);
+    // As above, for a NUL-terminated UTF-16 path.
+    int begin(const WCHAR* path, const DocumentSettings& settings);
     // Adds page `page` (from 0) of an image file; a page that can't be read adds nothing and answers the
     // status loading it answers. Needs GDI+ where the page is decoded.
     int add_file_page(const char* path, UINT length, UINT page);
@@ -39,8 +41,10 @@ public:
     // taken back, and that page's status answered.
     static constexpr UINT all_pages = 0xFFFFFFFFu;
     int add_file_pages(const char* path, UINT length, UINT first, UINT count);
-    // Adds the object's page as it holds it now. Needs GDI+.
+    // Adds the object's page as it holds it now, as the settings ask. Needs GDI+.
     int add_image_page(const CVellumcraft& image);
+    // As above, with a page's own options: a quality for JPEG, a depth; a compression is refused.
+    int add_image_page(const CVellumcraft& image, const save_options& options);
     // Writes the end of the document and gives it the target's name; the document is closed either way.
     int finish();
     // Gives the document up: its file is deleted and the target stays as it was.
