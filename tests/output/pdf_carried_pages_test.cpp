@@ -105,6 +105,15 @@ struct ChunkCase {
     bool carried;
 };
 
+// The fixture changed as a case says, then read: whether the reader carries it, with the bytes it read.
+bool carried_after(const char* name, const ChunkCase& c, bool (*read)(pdf::ByteSource&, pdf::PageImages&), Bytes& bytes,
+                   pdf::PageImages& page) {
+    bytes = fixture_bytes(name);
+    c.change(bytes);
+    pdf::MemoryBytes source(bytes);
+    return read(source, page);
+}
+
 // png_palette4.png: IHDR at 8, PLTE at 33 (16 colours), IDAT at 93, IEND at 139.
 Bytes with_chunk(Bytes b, std::size_t at, const char* type, std::size_t length) {
     Bytes chunk(12 + length, 0);
@@ -136,11 +145,9 @@ TEST(CarriedPages, PngsAreCarriedByTheirDataOnlyWithoutAlphaOrInterlacing) {
         {"zero width", [](Bytes& b) { put32be(b, 16, 0); }, false},
     };
     for (const ChunkCase& c : cases) {
-        Bytes bytes = fixture_bytes("png_palette4.png");
-        c.change(bytes);
-        pdf::MemoryBytes source(bytes);
+        Bytes bytes;
         pdf::PageImages page;
-        EXPECT_EQ(pdf::read_png_page(source, page), c.carried) << c.what;
+        EXPECT_EQ(carried_after("png_palette4.png", c, pdf::read_png_page, bytes, page), c.carried) << c.what;
         if (!c.carried) continue;
         ASSERT_EQ(page.images.size(), 1u);
         EXPECT_EQ(page.images[0].colour, pdf::ColourSpace::indexed);
@@ -171,11 +178,9 @@ TEST(CarriedPages, JpegsAreCarriedWholeOnlyWhenBaselineOrProgressiveOf8Bits) {
         {"not JPEG", [](Bytes& b) { b[1] = 0xD9; }, false},
     };
     for (const ChunkCase& c : cases) {
-        Bytes bytes = fixture_bytes("jpeg_grey.jpg");
-        c.change(bytes);
-        pdf::MemoryBytes source(bytes);
+        Bytes bytes;
         pdf::PageImages page;
-        EXPECT_EQ(pdf::read_jpeg_page(source, page), c.carried) << c.what;
+        EXPECT_EQ(carried_after("jpeg_grey.jpg", c, pdf::read_jpeg_page, bytes, page), c.carried) << c.what;
         if (!c.carried) continue;
         ASSERT_EQ(page.images.size(), 1u);
         EXPECT_EQ(page.images[0].colour, pdf::ColourSpace::grey);
