@@ -148,6 +148,48 @@ struct save_options {
     depth_kind depth = depth_default;
 };
 
+/// @name What a failure says
+/// The English text of each status, and what GDI+ and the system said behind the last failure on the calling
+/// thread. Neither needs a page or GDI+; both may be called on any thread at any time.
+/// @{
+
+/// The status's name as the header spells it, such as `"status_imaging_failed"`.
+/// @param status any number
+/// @return a NUL-terminated ASCII name that lives as long as the library; `"status_unknown"` for a number
+///         that is no status
+VELLUMCRAFT_API const char* status_name(int status);
+/// One English sentence that tells a user what the status means, such as "The file could not be opened or
+/// decoded.".
+/// @param status any number
+/// @return a NUL-terminated ASCII sentence that lives as long as the library; a sentence saying so for a number
+///         that is no status
+VELLUMCRAFT_API const char* status_text(int status);
+/// The name of a GDI+ `Status`, such as `"GdiplusNotInitialized"`; `"Unknown"` for a number that is none.
+/// @param status a GDI+ status
+/// @return a NUL-terminated ASCII name that lives as long as the library
+VELLUMCRAFT_API const char* gdiplus_status_name(Gdiplus::Status status);
+
+/// @brief What lay behind the last failed call on one thread.
+struct failure_detail {
+    /// The status the call answered; status_ok when no call on this thread has failed yet.
+    std::int32_t status = 0;
+    /// What GDI+ answered in that call, `Gdiplus::Ok` where the failure was not GDI+'s (an argument the
+    /// library refused, a memory request, a code-page conversion). On Linux a call that needs GDI+ while no
+    /// CGdiPlusInit is alive gives `Gdiplus::GdiplusNotInitialized`.
+    Gdiplus::Status gdiplus_status = Gdiplus::Ok;
+    /// The system's error code (`GetLastError()`) behind it, such as `ERROR_FILE_NOT_FOUND` (2) for a missing
+    /// file; 0 where the system reported none.
+    DWORD system_error = 0;
+};
+
+/// The detail of the last call on the calling thread that answered a failure status. Every fallible call of
+/// the library records its failure for its own thread; a call that succeeds leaves the record as it was, as
+/// `GetLastError()` does, so read it right after the failure it explains.
+/// @param[out] detail receives the record
+VELLUMCRAFT_API void last_failure_get(failure_detail& detail);
+
+/// @}
+
 /// @brief How a load takes its page in, beyond the file: each field's default loads what
 /// CVellumcraft::load_file() loads (for page 0).
 struct load_options {
@@ -229,7 +271,9 @@ private:
 ///
 /// **The page.** The DIB block is one fixed, zero-filled global memory block whose handle is its address: a
 /// 40-byte `BITMAPINFOHEADER`, then the rows at once, bottom-up, 3 bytes a pixel (blue, green, red), each row
-/// padded with zero bytes to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The object
+/// padded to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The fill bytes are zero in
+/// every block the library makes, and IP_contrast_invert() turns them into 0xFF with the pixels, so never count on
+/// their value. The object
 /// keeps its own copy of the header, the page count of the file the page came from and the resolution in whole
 /// dots per inch.
 ///
@@ -645,8 +689,10 @@ public:
     /// @param request the request code
     /// @param[in,out] position in: the thumb's track position (read by `SB_THUMBTRACK` only); out: the
     ///        axis's new offset, for the scroll bar's thumb
-    /// @param limit the largest offset allowed, usually the laid-out extent minus the area's, or 0 where the
-    ///        page fits
+    /// @param limit the largest offset allowed, usually the drawn extent minus the area's, or 0 where the page
+    ///        fits. The page is drawn inclusive of the laid-out right and bottom (device_rect_get()), so its drawn
+    ///        width is right − left + 1: with a limit of right − left + 1 − the area's width the last column
+    ///        comes into view (right − left alone stops one column short), rows alike
     /// @retval status_ok the request is carried out, whatever its code
     /// @retval status_bad_scroll_bar bar is neither 0 nor 1; nothing changes and position is not written
     int display_scroll_image(INT bar, UINT request, UINT& position, UINT limit);
@@ -738,7 +784,10 @@ struct page_facts {
 
 /// @brief The facts of page `page` (from 0) of the file at `path`, without decoding its pixels where the
 /// platform allows (on Windows GDI+ may decode as it opens the file). Needs a live CGdiPlusInit.
-/// @param path, length the path as load_file() takes it
+/// @param path the path's bytes in the ANSI code page, as load_file() takes them
+/// @param length the count of those bytes
+/// @param page the page, from 0
+/// @param[out] facts receives the facts
 /// @retval status_ok `facts` filled
 /// @retval status_no_such_page the file has fewer pages; `facts` untouched
 /// @retval status_path_conversion_failed, status_out_of_memory, status_unsupported_format,
@@ -752,8 +801,10 @@ inline constexpr std::uint64_t default_max_pixels = std::uint64_t(1) << 30;
 /// @brief Sets the most pixels (width x height) one page may have, for every load, import and rotation in
 /// the process from then on; 0 sets no limit. A page over it is refused with status_too_many_pixels before
 /// its pixel memory is taken. Safe to call from any thread.
+/// @param pixels the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_API void max_pixels_set(std::uint64_t pixels);
 /// @brief The pixel limit in force (0: none).
+/// @return the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_API std::uint64_t max_pixels_get();
 
 /// @}

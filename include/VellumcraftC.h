@@ -50,7 +50,7 @@
 
 /// The revision of the C interface a host was compiled against: 1 is the first set of functions, and each
 /// later revision only adds functions. Revision 2 adds vellumcraft_save_file_with_options() and the other
-/// functions marked so.
+/// functions marked so (the statuses' text and the last failure's detail among them).
 #define VELLUMCRAFT_C_INTERFACE_VERSION 2
 
 /// @name Status codes
@@ -112,8 +112,8 @@
 
 /// @}
 /// @name Save options
-/// The values of vellumcraft_save_options::compression and ::depth, those of
-/// Vellumcrafting::save_options::compression_kind and ::depth_kind.
+/// The values of vellumcraft_save_options::compression and vellumcraft_save_options::depth, those of
+/// Vellumcrafting::save_options::compression_kind and Vellumcrafting::save_options::depth_kind.
 /// @{
 
 #define VELLUMCRAFT_COMPRESSION_DEFAULT 0  ///< the encoder's own choice
@@ -487,17 +487,18 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);
 
 /// Vellumcrafting::page_facts, field for field.
 typedef struct vellumcraft_page_facts {
-    LONG width;
-    LONG height;
-    WORD bits_per_pixel;
-    LONG resolution_x;
-    LONG resolution_y;
-    UINT page_count;
-    WORD orientation;
+    LONG width;           ///< in pixels
+    LONG height;          ///< in pixels
+    WORD bits_per_pixel;  ///< as the file stores the page
+    LONG resolution_x;    ///< dots per inch, rounded as a loaded page's
+    LONG resolution_y;    ///< dots per inch, rounded as a loaded page's
+    UINT page_count;      ///< pages (frames) in the file
+    WORD orientation;     ///< 1 to 8, as EXIF numbers them
 } vellumcraft_page_facts;
 
 /// Vellumcrafting::page_facts_get(): the facts of one page of a file, without decoding it. Needs GDI+.
-/// @param path, length the path in the ANSI code page and its byte count
+/// @param path the path's bytes in the ANSI code page
+/// @param length the count of those bytes
 /// @param page the page, from 0
 /// @param[out] facts receives the facts; untouched on failure
 /// @return the function's status; ::VELLUMCRAFT_STATUS_NULL_POINTER for a null `facts`
@@ -506,9 +507,11 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_page_facts_get(const char* pa
 
 /// Vellumcrafting::max_pixels_set(): the most pixels one page may have, process-wide; 0 for no limit. A new
 /// process starts with 2^30.
+/// @param pixels the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_max_pixels_set(uint64_t pixels);
 
 /// Vellumcrafting::max_pixels_get(): the pixel limit in force (0: none).
+/// @return the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_C_API uint64_t VELLUMCRAFT_CALL vellumcraft_max_pixels_get(void);
 /// @name Documents of many pages (revision 2)
 /// A document writer: each function is the Vellumcrafting::CDocumentWriter member of the same name. A null
@@ -581,6 +584,40 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_abandon(vellumcraft
 /// @param document the writer
 /// @return the pages added to the document begun; 0 for a null writer
 VELLUMCRAFT_C_API UINT VELLUMCRAFT_CALL vellumcraft_document_page_count(const vellumcraft_document* document);
+
+/// @}
+
+/// @name What a failure says (revision 2)
+/// @{
+
+/// What lay behind the last failed call on one thread: Vellumcrafting::failure_detail.
+typedef struct vellumcraft_failure {
+    /// The status the call answered; ::VELLUMCRAFT_STATUS_OK when none has failed on this thread yet.
+    int32_t status;
+    /// GDI+'s `Status` in that call: 0 (`Ok`) where the failure was not GDI+'s, 18 (`GdiplusNotInitialized`)
+    /// on Linux for a call that needs GDI+ while no vellumcraft_gdiplus_start() handle is alive.
+    int32_t gdiplus_status;
+    /// The system's error code (`GetLastError()`) behind it; 0 where the system reported none.
+    DWORD system_error;
+} vellumcraft_failure;
+
+/// Vellumcrafting::status_name(): the status's name, such as `"status_imaging_failed"`.
+/// @param status any number
+/// @return a NUL-terminated ASCII name that lives as long as the library
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_status_name(int status);
+/// Vellumcrafting::status_text(): one English sentence for a user, such as "The file could not be opened or
+/// decoded.".
+/// @param status any number
+/// @return a NUL-terminated ASCII sentence that lives as long as the library
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_status_text(int status);
+/// Vellumcrafting::gdiplus_status_name(): the name of a GDI+ `Status`, such as `"GdiplusNotInitialized"`.
+/// @param gdiplus_status a GDI+ status, as vellumcraft_failure::gdiplus_status holds it
+/// @return a NUL-terminated ASCII name that lives as long as the library; `"Unknown"` for no such status
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_gdiplus_status_name(int32_t gdiplus_status);
+/// Vellumcrafting::last_failure_get(): the detail of the last call on the calling thread that answered a failure,
+/// a C function refusing a null handle among them.
+/// @param[out] failure receives the record; null does nothing
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_last_failure_get(vellumcraft_failure* failure);
 
 /// @}
 

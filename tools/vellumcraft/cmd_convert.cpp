@@ -39,26 +39,26 @@ constexpr const char* usage_text =
     "several workers at once, each with an image object of its own. Each file's line is printed as it is done,\n"
     "with a progress line on a terminal; a file that fails is reported and the others go on (exit status 1).\n"
     "\n"
-    "  --page N     the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
-    "  --rotate N   turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
-    "  --invert     complement every colour\n"
-    "  --to DIR     convert every IN into the folder DIR\n"
-    "  --document   with --to OUT.tif: write every page of every IN (with --page N, page N of each) into the\n"
-    "               one TIFF document OUT, which appears whole at the end or not at all\n"
-    "  --format EXT the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
-    "  --jobs N     convert N files at once (default: the cores this process may use)\n"
-    "  --quality Q  JPEG quality, 1 to 100 (default: the encoder's)\n"
-    "  --compression none|lzw|ccitt3|ccitt4|rle|auto\n"
-    "               TIFF compression; ccitt3, ccitt4 and rle code black-and-white pages; auto is ccitt4 for a\n"
-    "               black-and-white page and lzw otherwise (default: the encoder's)\n"
-    "  --depth 24|8|1|auto\n"
-    "               bits a pixel: 8 is grey, or a palette of up to 256 colours; 1 is black and white, or a\n"
-    "               palette of two colours; a page that does not fit is converted; auto is the smallest depth\n"
-    "               that keeps every pixel (default 24; JPEG takes 24 and 8, grey)\n"
-    "\n"
     "A malformed option value is a usage error (exit status 2) and writes nothing. Options the format can't take\n"
     "(a quality for anything but JPEG, a compression for anything but TIFF, depth 1 for JPEG, CCITT or RLE of a\n"
     "page not written black and white) fail the save (exit status 1) and leave OUT as it was.\n"
+    "\n"
+    "  --page N      the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
+    "  --rotate N    turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
+    "  --invert      complement every colour\n"
+    "  --to DIR      convert every IN into the folder DIR\n"
+    "  --document    with --to OUT.tif or OUT.pdf: write every page of every IN (with --page N, page N of each,\n"
+    "                for a TIFF) into the one document OUT, which appears whole at the end or not at all\n"
+    "  --format EXT  the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
+    "  --jobs N      convert N files at once (default: the cores this process may use)\n"
+    "  --quality Q   JPEG quality, 1 to 100 (default: the encoder's)\n"
+    "  --compression none|lzw|ccitt3|ccitt4|rle|auto\n"
+    "                TIFF compression (default: the encoder's): ccitt3, ccitt4 and rle code black-and-white\n"
+    "                pages; auto is ccitt4 for those and lzw otherwise\n"
+    "  --depth 24|8|1|auto\n"
+    "                bits a pixel (default 24; JPEG takes 24 and 8, grey): 8 is grey, or a palette of up to 256\n"
+    "                colours; 1 is black and white, or a palette of two colours; a page that does not fit is\n"
+    "                converted; auto is the smallest depth that keeps every pixel\n"
     "\n"
     "PDF documents: convert IN OUT.pdf writes one page of IN (--page N) as a PDF, and\n"
     "convert IN... --to OUT.pdf --document writes every page of every IN into one. JPEG files, CCITT G4 TIFF\n"
@@ -66,9 +66,8 @@ constexpr const char* usage_text =
     "keeps every pixel (G4 for black and white, then grey, a palette or RGB), at --depth where given, or as\n"
     "JPEG at --quality. The PDF appears whole once every page is in; an input that can't be read writes\n"
     "nothing. PDFs are not read. --compression is for TIFF files.\n"
-    "  --document   one PDF of every page of every IN, at --to OUT.pdf\n"
-    "  --paper P    each page fitted and centred on a4 or letter paper, instead of its own size\n"
-    "  --title T    the document's title\n";
+    "  --paper P     each page fitted and centred on a4 or letter paper, instead of its own size\n"
+    "  --title T     the document's title\n";
 
 const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff, .png or .pdf";
 
@@ -136,7 +135,7 @@ int convert_one(const Request& request) {
     Vellumcrafting::CGdiPlusInit gdiplus;
     const vctool::ConversionResult result = vctool::convert_page(image, in, out, mode, request.steps);
     if (result.status != Vellumcrafting::status_ok)
-        return vctool::report_failure("convert", result.failed_file, result.status);
+        return vctool::report_failure("convert", result.failed_file, result.status, result.failure);
     std::printf("%s\n", result.summary.c_str());
     return vctool::exit_success;
 }
