@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "../frame/failure_record.h"
 #include "../frame/memory_stream.h"
 #include "../frame/scaled_bitmap.h"
 #include "../frame/wide_path.h"
@@ -100,19 +101,21 @@ int CVellumcraft::load_named(const WCHAR* name, const load_options& options, UIN
     orientation = 1;
     // A page over the pixel limit is refused from the file's facts, before its pixels are decoded.
     const int admitted = admit_page(name, options.page);
-    if (admitted == status_too_many_pixels) return drop_page(admitted);
-    if (admitted != status_ok) return admitted;
+    if (admitted == status_too_many_pixels) return failure::settle(drop_page(admitted));
+    if (admitted != status_ok) return failure::settle(admitted);
     // For a target size the file is opened for its facts first, so that GDI+ may decode it smaller where the
     // format can shrink while decoding; what that can't take in is decoded whole.
     if (options.fit_width > 0 && options.fit_height > 0) {
+        SetLastError(0);
         Gdiplus::Image opened(name, FALSE);
         const int taken = load_decoded(opened, nullptr, options, orientation);
-        if (taken != not_taken_in) return taken;
+        if (taken != not_taken_in) return failure::settle(taken);
     }
     // The file's embedded colour-management data is not applied. The bitmap, and with it the file, is
     // released before returning.
+    SetLastError(0);
     Gdiplus::Bitmap decoded(name, FALSE);
-    return load_decoded(decoded, &decoded, options, orientation);
+    return failure::settle(load_decoded(decoded, &decoded, options, orientation));
 }
 
 int CVellumcraft::load_file(const char* path, UINT length, const load_options& options, UINT& orientation) {
@@ -133,9 +136,10 @@ int CVellumcraft::load_memory(const void* bytes, SIZE_T length, const load_optio
     orientation = 1;
     MemoryStream stream;
     const int opened = stream.open_copy(bytes, length);
-    if (opened != status_ok) return opened;
+    if (opened != status_ok) return failure::settle(opened);
+    SetLastError(0);
     Gdiplus::Bitmap decoded(stream.get(), FALSE);
-    return load_decoded(decoded, &decoded, options, orientation);
+    return failure::settle(load_decoded(decoded, &decoded, options, orientation));
 }
 
 }  // namespace Vellumcrafting

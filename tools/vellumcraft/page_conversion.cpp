@@ -6,6 +6,8 @@
 
 #include "standard_streams.h"
 
+#include "status_text.h"
+
 namespace vctool {
 namespace {
 
@@ -115,10 +117,12 @@ ConversionResult convert_page(CVellumcraft& image, const std::string& in, const 
     result.failed_file = in;
     result.status = load_page(image, in, steps);
     if (result.status == Vellumcrafting::status_ok) result.status = edit_page(image, steps);
-    if (result.status != Vellumcrafting::status_ok) return result;
-    result.failed_file = out;
-    result.status = save_page(image, out, mode, steps);
-    if (result.status == Vellumcrafting::status_ok) result.summary = describe(image, in, out, mode, steps);
+    if (result.status == Vellumcrafting::status_ok) {
+        result.failed_file = out;
+        result.status = save_page(image, out, mode, steps);
+        if (result.status == Vellumcrafting::status_ok) result.summary = describe(image, in, out, mode, steps);
+    }
+    if (result.status != Vellumcrafting::status_ok) result.failure = failure_behind(result.status);
     return result;
 }
 

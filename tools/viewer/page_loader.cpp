@@ -83,6 +83,7 @@ void PageLoader::serve() {
         loaded.page = std::make_unique<Vellumcrafting::CVellumcraft>();
         const PageRequest& r = loaded.request;
         loaded.status = load_upright(*loaded.page, r.path, r.opening ? 0 : r.number);
+        if (loaded.status != Vellumcrafting::status_ok) Vellumcrafting::last_failure_get(loaded.failure);
 
         lock.lock();
         if (stopping_) return;
