@@ -23,6 +23,14 @@ int load_with(CVellumcraft& image, const std::string& path, const load_options& 
     return image.load_file(path.c_str(), static_cast<UINT>(path.size()), options, orientation);
 }
 
+// Whether every channel of two colours (0x00RRGGBB) is within `tolerance`.
+bool channels_within(unsigned p, unsigned q, int tolerance) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
+
 // Whether two pages have one size and every channel of every pixel within `tolerance`.
 ::testing::AssertionResult same_pixels(const CVellumcraft& ours, const CVellumcraft& theirs, int tolerance) {
     const PageFacts a = facts_of(ours), b = facts_of(theirs);
@@ -217,10 +225,7 @@ TEST_F(Orientation, AJpegForATargetSizeIsDecodedSmaller) {
     for (LONG y = 0; y < 2; ++y)
         for (LONG x = 0; x < 3; ++x) {
             const unsigned ours = page_pixel(fitted, x, y), block = page_pixel(stored, 8 * x + 4, 8 * y + 4);
-            for (int shift : {0, 8, 16})
-                EXPECT_LE(
-                    std::abs(static_cast<int>((ours >> shift) & 0xff) - static_cast<int>((block >> shift) & 0xff)), 4)
-                    << x << ", " << y;
+            EXPECT_TRUE(channels_within(ours, block, 4)) << x << ", " << y;
         }
     // Upright too: orientation 6 stores the page turned, and the reduced page is turned as the whole one is.
     options.upright = true;

@@ -438,22 +438,10 @@ bool decode_at_restarts(const ImageFile& file, const jpeg_decompress_struct& inf
 
 }  // namespace
 
-Outcome decode_jpeg_reduced(ImageFile& file, Picture& bitmap, UINT min_width, UINT min_height) {
-    Decompressor d;
-    JpegErrors errors;
-    JpegSource source;
-    file.seek(0);
-    FileBytes bytes(file);
-    Outcome status = set_up(d, errors, source, bytes);
-    unsigned bands = 1;
-    const UINT at_least[2] = {min_width, min_height};
-    if (status == Outcome::ok) status = read_jpeg(d.info, errors, file, bitmap, bands, at_least);
-    if (status != Outcome::ok) return status;
-    bitmap.dimensions = {{FrameKind::page, 1}};
-    return status;
-}
+namespace {
 
-Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
+// The page, whole or (with at_least) reduced.
+Outcome decode_jpeg_at(ImageFile& file, Picture& bitmap, const UINT* at_least) {
     Decompressor d;
     JpegErrors errors;
     JpegSource source;
@@ -461,7 +449,7 @@ Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
     FileBytes bytes(file);
     Outcome status = set_up(d, errors, source, bytes);
     unsigned bands = 1;
-    if (status == Outcome::ok) status = read_jpeg(d.info, errors, file, bitmap, bands);
+    if (status == Outcome::ok) status = read_jpeg(d.info, errors, file, bitmap, bands, at_least);
     if (status == Outcome::ok && bands > 1 &&
         !decode_at_restarts(file, d.info, file.position() - source.manager.bytes_in_buffer, bitmap, status))
         status = decode_in_bands(file, bitmap, bands, static_cast<UINT>(d.info.max_v_samp_factor) * DCTSIZE);
@@ -469,5 +457,14 @@ Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
     bitmap.dimensions = {{FrameKind::page, 1}};
     return status;
 }
+
+}  // namespace
+
+Outcome decode_jpeg_reduced(ImageFile& file, Picture& bitmap, UINT min_width, UINT min_height) {
+    const UINT at_least[2] = {min_width, min_height};
+    return decode_jpeg_at(file, bitmap, at_least);
+}
+
+Outcome decode_jpeg(ImageFile& file, Picture& bitmap) { return decode_jpeg_at(file, bitmap, nullptr); }
 
 }  // namespace vcplatform::codecs
