@@ -202,7 +202,8 @@ const Expected jpeg_cases[] = {
 
 const Expected tiff_cases[] = {
     {"tiff_3pages_strips.tif", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatTIFF, 3},
-    {"tiff_3pages_tiles.tif", W, H, PixelFormat32bppRGB, pattern, 0, 96, 96, ImageFormatTIFF, 3},
+    // 8-bit RGB in tiles is read into section pixels as in strips, and reports the same format.
+    {"tiff_3pages_tiles.tif", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatTIFF, 3},
     {"tiff_3pages_bigtiff.tif", W, H, PixelFormat24bppRGB, pattern, 0, 96, 96, ImageFormatTIFF, 3},
     {"tiff_rgb_300x150dpi.tif", W, H, PixelFormat24bppRGB, pattern, 0, 300, 150, ImageFormatTIFF},
     {"tiff_rgb_95_5x95_4dpi.tif", W, H, PixelFormat24bppRGB, pattern, 0, 95.5f, 95.4f, ImageFormatTIFF},

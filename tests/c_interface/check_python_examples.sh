@@ -28,4 +28,21 @@ done
 refuses "$python" "$examples/convert.py" "$data/tiff_pages_mixed.tif" "$output/none.png" --page 3
 refuses "$python" "$examples/convert.py" "$data/bmp_24bpp_300x150dpi.bmp" "$output/refused.gif"
 refuses "$python" "$examples/convert.py" "$data/bmp_24bpp_300x150dpi.bmp" "$output/refused.png" --quality 50
+# A page from a file's bytes saves into bytes that are the file the sample host writes.
+"$tool" convert "$data/tiff_pages_mixed.tif" "$output/from-file.png" --page 1 >/dev/null
+PYTHONPATH="$examples/../../python" "$python" - "$data/tiff_pages_mixed.tif" "$output/from-bytes.png" <<'PYTHON'
+import sys
+import vellumcraft as vc
+with vc.GdiPlus(), vc.Image() as image:
+    image.load_bytes(open(sys.argv[1], "rb").read(), 1)
+    open(sys.argv[2], "wb").write(image.save_bytes(4))
+PYTHON
+cmp "$output/from-bytes.png" "$output/from-file.png"
+# A document of every page of two files, as the sample host writes the same edit: the same pages.
+"$python" "$examples/document.py" "$output/python-document.tif" "$data/tiff_pages_mixed.tif" "$data/tiff_bilevel_g4.tif" >/dev/null
+cp "$data/tiff_pages_mixed.tif" "$output/document.tif"
+"$tool" pages "$output/document.tif" append "$data/tiff_bilevel_g4.tif" >/dev/null
+diff <("$tool" info "$output/python-document.tif" | sed "s|$output/python-|$output/|") <("$tool" info "$output/document.tif")
+refuses "$python" "$examples/document.py" "$output/none.tif" "$data/not_an_image.txt"
+[ ! -e "$output/none.tif" ]
 echo "the Python examples describe and convert as the sample host does"

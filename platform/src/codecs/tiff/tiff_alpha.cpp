@@ -4,6 +4,7 @@
 #include "tiff_alpha.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@ struct SampleLayout {
     unsigned bytes = 1;    // a sample
     bool separate = false;
     bool white_is_zero = false;
+    bool alpha = false;  // an alpha sample follows the colours; without one, every pixel is opaque
 };
 
 SampleLayout layout_of(const PageFacts& f) {
@@ -25,6 +27,7 @@ SampleLayout layout_of(const PageFacts& f) {
     s.bytes = f.bits / 8;
     s.separate = f.planar == PLANARCONFIG_SEPARATE;
     s.white_is_zero = f.photometric == PHOTOMETRIC_MINISWHITE;
+    s.alpha = f.samples > s.colours;
     return s;
 }
 
@@ -57,7 +60,7 @@ public:
     }
 
     bool valid() const {
-        const unsigned planes = s_.separate ? s_.colours + 1 : 1;
+        const unsigned planes = plane_count();
         const unsigned samples_in_piece = s_.separate ? 1 : f_.samples;
         return piece_width_ > 0 && piece_height_ > 0 && piece_bytes_ > 0 && planes <= 4 &&
                piece_bytes_ >= std::uint64_t(piece_width_) * piece_height_ * samples_in_piece * s_.bytes &&
@@ -65,15 +68,29 @@ public:
     }
 
     Outcome read(Picture& bitmap) {
-        const unsigned planes = s_.separate ? s_.colours + 1 : 1;
+        const std::atomic<bool> never{false};
+        return read_range(bitmap, 0, piece_count(), never);
+    }
+
+    // The pieces of one plane that cover the page, and the bytes of decoded pixels one holds.
+    std::size_t piece_count() const {
+        return std::size_t((f_.width - 1) / piece_width_ + 1) * ((f_.height - 1) / piece_height_ + 1);
+    }
+    std::uint64_t piece_bytes() const { return piece_bytes_ * plane_count(); }
+
+    // Pieces [first, end) of the page, numbered across then down, until one fails or `stop` is set.
+    Outcome read_range(Picture& bitmap, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
+        const unsigned planes = plane_count();
         std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[static_cast<std::size_t>(piece_bytes_) * planes]);
         if (!buffer) return Outcome::out_of_memory;
-        const uint32_t across = (f_.width - 1) / piece_width_ + 1, down = (f_.height - 1) / piece_height_ + 1;
+        const uint32_t across = (f_.width - 1) / piece_width_ + 1;
         // Planes stored apart follow one another, each in as many pieces as the page has in a plane.
         const uint32_t total = f_.tiled ? TIFFNumberOfTiles(tiff_) : TIFFNumberOfStrips(tiff_);
-        if (std::uint64_t(across) * down * (s_.separate ? f_.samples : 1) > total) return Outcome::generic_error;
+        if (std::uint64_t(piece_count()) * (s_.separate ? f_.samples : 1) > total) return Outcome::generic_error;
         const uint32_t stride = s_.separate ? total / f_.samples : 0;
-        for (uint32_t i = 0; i < across * down; ++i) {
+        for (std::size_t n = first; n < end; ++n) {
+            if (stop.load(std::memory_order_relaxed)) return Outcome::generic_error;
+            const uint32_t i = static_cast<uint32_t>(n);
             const BYTE* plane[4] = {};
             for (unsigned p = 0; p < planes; ++p) {
                 BYTE* into = buffer.get() + std::size_t(piece_bytes_) * p;
@@ -90,17 +107,24 @@ public:
     }
 
 private:
+    unsigned plane_count() const { return s_.separate ? s_.colours + (s_.alpha ? 1 : 0) : 1; }
+
     // The piece's pixels that lie on the page into the bitmap's rows as blue, green, red, alpha.
     void put(const Piece& piece, const BYTE* const* plane, Picture& bitmap) const {
         const uint32_t width = std::min(piece.width, f_.width - piece.x0);
         const uint32_t height = std::min(piece.height, f_.height - piece.y0);
         const unsigned per_pixel = s_.separate ? 1 : f_.samples;
+        if (s_.colours == 3 && s_.bytes == 1 && !s_.alpha) {
+            put_opaque_rgb(piece, plane, width, height, bitmap);
+            return;
+        }
         for (uint32_t r = 0; r < height; ++r) {
             BYTE* out = bitmap.row(piece.y0 + r) + std::size_t(piece.x0) * 4;
             for (uint32_t c = 0; c < width; ++c, out += 4) {
                 const std::size_t at = (std::size_t(r) * piece.width + c) * per_pixel;
                 BYTE v[4];  // the colours, then the alpha
-                for (unsigned k = 0; k <= s_.colours; ++k)
+                v[s_.colours] = 255;
+                for (unsigned k = 0; k < s_.colours + (s_.alpha ? 1 : 0); ++k)
                     v[k] = s_.separate ? sample_at(plane[k], at, s_.bytes) : sample_at(plane[0], at + k, s_.bytes);
                 if (s_.white_is_zero) v[0] = static_cast<BYTE>(255 - v[0]);
                 const BYTE alpha = v[s_.colours];
@@ -112,6 +136,32 @@ private:
                     out[2] = v[0];
                 }
                 out[3] = alpha;
+            }
+        }
+    }
+
+    // 8-bit RGB without alpha, the common case, without the general case's per-sample choices.
+    void put_opaque_rgb(const Piece& piece, const BYTE* const* plane, uint32_t width, uint32_t height,
+                        Picture& bitmap) const {
+        for (uint32_t r = 0; r < height; ++r) {
+            BYTE* out = bitmap.row(piece.y0 + r) + std::size_t(piece.x0) * 4;
+            const std::size_t first = std::size_t(r) * piece.width;
+            if (s_.separate) {
+                const BYTE *red = plane[0] + first, *green = plane[1] + first, *blue = plane[2] + first;
+                for (uint32_t c = 0; c < width; ++c, out += 4) {
+                    out[0] = blue[c];
+                    out[1] = green[c];
+                    out[2] = red[c];
+                    out[3] = 255;
+                }
+            } else {
+                const BYTE* rgb = plane[0] + 3 * first;
+                for (uint32_t c = 0; c < width; ++c, out += 4, rgb += 3) {
+                    out[0] = rgb[2];
+                    out[1] = rgb[1];
+                    out[2] = rgb[0];
+                    out[3] = 255;
+                }
             }
         }
     }
@@ -133,6 +183,29 @@ bool reads_alpha(const PageFacts& f) {
     return colours > 0 && alpha && f.samples == colours + f.extra_count && (f.bits == 8 || f.bits == 16) &&
            f.orientation == ORIENTATION_TOPLEFT && f.compression != COMPRESSION_OJPEG &&
            (f.planar == PLANARCONFIG_CONTIG || f.planar == PLANARCONFIG_SEPARATE);
+}
+
+bool reads_rgb_pieces(const PageFacts& f) {
+    return f.photometric == PHOTOMETRIC_RGB && f.samples == 3 && f.extra_count == 0 && f.bits == 8 &&
+           f.orientation == ORIENTATION_TOPLEFT && f.compression != COMPRESSION_OJPEG &&
+           (f.tiled || f.planar == PLANARCONFIG_SEPARATE) &&
+           (f.planar == PLANARCONFIG_CONTIG || f.planar == PLANARCONFIG_SEPARATE);
+}
+
+Outcome read_rgb_pieces(TIFF* tiff, const ImageFile& file, toff_t directory, const PageFacts& f, Picture& bitmap) {
+    PieceReader reader(tiff, f);
+    if (!reader.valid()) return Outcome::generic_error;
+    // Every pixel of the page lies in one piece: the section pixels need no clearing.
+    const Outcome allocated = bitmap.allocate_section_pixels(f.width, f.height, false);
+    if (allocated != Outcome::ok) return allocated;
+    // Pieces write pixels of their own: bands of them are read at once, each through a handle of its own.
+    const std::size_t pieces = reader.piece_count(), min_band = min_band_pieces(reader.piece_bytes());
+    if (pool_threads() < 2 || pieces / min_band < 2) return reader.read(bitmap);
+    return read_bands_on_pool(file, directory, f, pieces, min_band,
+                              [&](TIFF* band, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
+                                  PieceReader own(band, f);
+                                  return own.valid() && own.read_range(bitmap, first, end, stop) == Outcome::ok;
+                              });
 }
 
 Outcome read_alpha(TIFF* tiff, const PageFacts& f, Picture& bitmap) {
