@@ -524,6 +524,8 @@ typedef struct vellumcraft_document vellumcraft_document;
 
 /// Vellumcrafting::CDocumentWriter::document_format_tiff.
 #define VELLUMCRAFT_DOCUMENT_FORMAT_TIFF 1
+/// Vellumcrafting::CDocumentWriter::document_format_pdf.
+#define VELLUMCRAFT_DOCUMENT_FORMAT_PDF 2
 /// Vellumcrafting::CDocumentWriter::all_pages.
 #define VELLUMCRAFT_ALL_PAGES 0xffffffffu
 
@@ -537,14 +539,14 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_destroy(vellumcraft
 /// @param document the writer
 /// @param path the path; need not end in a NUL
 /// @param length the number of bytes of `path`
-/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF or ::VELLUMCRAFT_DOCUMENT_FORMAT_PDF
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin(vellumcraft_document* document, const char* path,
                                                                   UINT length, int32_t format);
 /// Vellumcrafting::CDocumentWriter::document_begin() with a NUL-terminated UTF-16 path.
 /// @param document the writer
 /// @param path the path
-/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF or ::VELLUMCRAFT_DOCUMENT_FORMAT_PDF
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin_wide(vellumcraft_document* document,
                                                                        const WCHAR* path, int32_t format);
