@@ -13,9 +13,8 @@ namespace Vellumcrafting {
 class DocumentPages {
 public:
     virtual ~DocumentPages() = default;
-    // Encodes the page of `holder` with the options and keeps it: status_ok or the failure
-    // (CDocumentWriter::page_add()).
-    virtual int page_add(const PageRows& page, const save_options& options, const CVellumcraft& holder) = 0;
+    // Encodes the page with the options and keeps it: status_ok or the failure (CDocumentWriter::page_add()).
+    virtual int page_add(const PageRows& page, const save_options& options) = 0;
     // Keeps `count` pages of the file from `first` on (counted already), to be read when composing.
     virtual int pages_add_from_file(std::shared_ptr<const WCHAR> file, UINT first, UINT count) = 0;
     // Writes the document of every page kept to the path (the file GDI+ writes, not the target) and closes

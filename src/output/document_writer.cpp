@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "../acquire/page_selection.h"
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "document_pages.h"
@@ -83,20 +84,19 @@ int CDocumentWriter::page_add(const CVellumcraft& image, const save_options& opt
     page_of(image, block, page.header, page.resolution);
     if (!block) return status_null_pointer;
     page.pixels = page_pixels(block);
-    return state->pages->page_add(page, options, image);
+    return state->pages->page_add(page, options);
 }
 
 namespace {
 
-// Opens the file and counts its pages: status_ok, or the failure of the open.
+// Opens the file for its facts and counts its pages as a load counts them: status_ok, or the failure of
+// the open.
 int count_file_pages(const WCHAR* path, UINT& count) {
     count = 0;
-    Gdiplus::Bitmap source(path, FALSE);
+    Gdiplus::Image source(path, FALSE);
     const Gdiplus::Status opened = source.GetLastStatus();
-    if (opened != Gdiplus::Ok)
-        return opened == Gdiplus::UnknownImageFormat ? status_unsupported_format : status_imaging_failed;
-    count = file_page_count(source);
-    return status_ok;
+    if (opened != Gdiplus::Ok) return status_of_decoding(opened);
+    return count_frames(source, count) ? status_ok : status_out_of_memory;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace Vellumcrafting {
 namespace {
 
-bool first_dimension(Gdiplus::Bitmap& decoded, GUID& dimension) {
+bool first_dimension(Gdiplus::Image& decoded, GUID& dimension) {
     const UINT dimensions = decoded.GetFrameDimensionsCount();
     if (dimensions == 0) return false;
     std::unique_ptr<GUID[]> identifiers(new (std::nothrow) GUID[dimensions]());
@@ -17,20 +17,13 @@ bool first_dimension(Gdiplus::Bitmap& decoded, GUID& dimension) {
 
 }  // namespace
 
-UINT file_page_count(Gdiplus::Bitmap& decoded) {
-    GUID dimension{};
-    if (!first_dimension(decoded, dimension)) return 0;
-    const UINT frames = decoded.GetFrameCount(&dimension);
-    return decoded.GetLastStatus() == Gdiplus::Ok ? frames : 0;
-}
-
-int file_page_select(Gdiplus::Bitmap& decoded, UINT page) {
+int file_page_select(Gdiplus::Image& decoded, UINT page) {
     GUID dimension{};
     if (!first_dimension(decoded, dimension)) return status_no_such_page;
     return decoded.SelectActiveFrame(&dimension, page) == Gdiplus::Ok ? status_ok : status_imaging_failed;
 }
 
-ULONG file_page_compression(Gdiplus::Bitmap& decoded) {
+ULONG file_page_compression(Gdiplus::Image& decoded) {
 #ifdef _WIN32
     constexpr PROPID compression_tag = 0x0103;
     const UINT size = decoded.GetPropertyItemSize(compression_tag);

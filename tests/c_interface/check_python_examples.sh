@@ -38,4 +38,11 @@ with vc.GdiPlus(), vc.Image() as image:
     open(sys.argv[2], "wb").write(image.save_bytes(4))
 PYTHON
 cmp "$output/from-bytes.png" "$output/from-file.png"
+# A document of every page of two files, as the sample host writes the same edit: the same pages.
+"$python" "$examples/document.py" "$output/python-document.tif" "$data/tiff_pages_mixed.tif" "$data/tiff_bilevel_g4.tif" >/dev/null
+cp "$data/tiff_pages_mixed.tif" "$output/document.tif"
+"$tool" pages "$output/document.tif" append "$data/tiff_bilevel_g4.tif" >/dev/null
+diff <("$tool" info "$output/python-document.tif" | sed "s|$output/python-|$output/|") <("$tool" info "$output/document.tif")
+refuses "$python" "$examples/document.py" "$output/none.tif" "$data/not_an_image.txt"
+[ ! -e "$output/none.tif" ]
 echo "the Python examples describe and convert as the sample host does"

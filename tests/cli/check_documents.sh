@@ -58,6 +58,9 @@ run 0 convert "$mixed" "$g4" "$gif" --to "$doc" --document
 expect_pages "$doc" "7 5" "9 4" "5 6" "7 5" "7 5" "7 5" "7 5"
 run 0 convert "$mixed" "$mixed" --to "$work/second.tif" --document --page 2 --rotate 1
 expect_pages "$work/second.tif" "6 5" "6 5"
+# A turned page counts as a page of one: every page of the file is still taken.
+run 0 convert "$mixed" --to "$work/turned.tif" --document --rotate 1
+expect_pages "$work/turned.tif" "5 7" "4 9" "6 5"
 
 # Usage errors write nothing; a failed conversion keeps the target.
 run 2 convert "$mixed" --to "$work/doc.png" --document

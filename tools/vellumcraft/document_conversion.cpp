@@ -11,10 +11,12 @@ namespace {
 using Vellumcrafting::CDocumentWriter;
 using Vellumcrafting::CVellumcraft;
 
-// Loads the page, applies the steps and adds it; the library's status.
+// Loads the page, applies the steps and adds it; the library's status. `pages` receives the file's page
+// count as the load tells it, before a turn counts the turned page as a page of one.
 int add_page(CDocumentWriter& writer, CVellumcraft& image, const std::string& in, UINT page,
-             const ConversionSteps& steps) {
+             const ConversionSteps& steps, UINT& pages) {
     int status = image.load_file_page(in.c_str(), static_cast<UINT>(in.size()), page);
+    image.page_count_get(pages);
     if (status == Vellumcrafting::status_ok) status = image.rotate_multiple_90(steps.quarter_turns);
     if (status == Vellumcrafting::status_ok && steps.invert) status = image.IP_contrast_invert();
     if (status == Vellumcrafting::status_ok) status = writer.page_add(image, steps.save);
@@ -33,11 +35,10 @@ int convert_to_document(const std::vector<std::string>& inputs, const std::strin
     for (const std::string& in : inputs) {
         // The first page tells how many the file has.
         const UINT first = one_page ? steps.page : 0;
-        int status = add_page(writer, image, in, first, steps);
-        UINT pages = 1;
-        if (!one_page) image.page_count_get(pages);
+        UINT pages = 0, ignored = 0;
+        int status = add_page(writer, image, in, first, steps, pages);
         for (UINT page = first + 1; status == Vellumcrafting::status_ok && !one_page && page < pages; ++page)
-            status = add_page(writer, image, in, page, steps);
+            status = add_page(writer, image, in, page, steps, ignored);
         if (status != Vellumcrafting::status_ok) return report_failure("convert", in, status);
     }
     UINT written = 0;
