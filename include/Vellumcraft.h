@@ -148,6 +148,66 @@ struct save_options {
     depth_kind depth = depth_default;
 };
 
+/// @name What a failure says
+/// The English text of each status, and what GDI+ and the system said behind the last failure on the calling
+/// thread. Neither needs a page or GDI+; both may be called on any thread at any time.
+/// @{
+
+/// The status's name as the header spells it, such as `"status_imaging_failed"`.
+/// @param status any number
+/// @return a NUL-terminated ASCII name that lives as long as the library; `"status_unknown"` for a number
+///         that is no status
+VELLUMCRAFT_API const char* status_name(int status);
+/// One English sentence that tells a user what the status means, such as "The file could not be opened or
+/// decoded.".
+/// @param status any number
+/// @return a NUL-terminated ASCII sentence that lives as long as the library; a sentence saying so for a number
+///         that is no status
+VELLUMCRAFT_API const char* status_text(int status);
+/// The name of a GDI+ `Status`, such as `"GdiplusNotInitialized"`; `"Unknown"` for a number that is none.
+/// @param status a GDI+ status
+/// @return a NUL-terminated ASCII name that lives as long as the library
+VELLUMCRAFT_API const char* gdiplus_status_name(Gdiplus::Status status);
+
+/// @brief What lay behind the last failed call on one thread.
+struct failure_detail {
+    /// The status the call answered; status_ok when no call on this thread has failed yet.
+    std::int32_t status = 0;
+    /// What GDI+ answered in that call, `Gdiplus::Ok` where the failure was not GDI+'s (an argument the
+    /// library refused, a memory request, a code-page conversion). On Linux a call that needs GDI+ while no
+    /// CGdiPlusInit is alive gives `Gdiplus::GdiplusNotInitialized`.
+    Gdiplus::Status gdiplus_status = Gdiplus::Ok;
+    /// The system's error code (`GetLastError()`) behind it, such as `ERROR_FILE_NOT_FOUND` (2) for a missing
+    /// file; 0 where the system reported none.
+    DWORD system_error = 0;
+};
+
+/// The detail of the last call on the calling thread that answered a failure status. Every fallible call of
+/// the library records its failure for its own thread; a call that succeeds leaves the record as it was, as
+/// `GetLastError()` does, so read it right after the failure it explains.
+/// @param[out] detail receives the record
+VELLUMCRAFT_API void last_failure_get(failure_detail& detail);
+
+/// @}
+
+/// @brief How a load takes its page in, beyond the file: each field's default loads what
+/// CVellumcraft::load_file() loads (for page 0).
+struct load_options {
+    /// The page, counted from 0, as load_file_page() takes it.
+    UINT page = 0;
+    /// Turns and flips the page as the file's orientation says (GDI+'s `RotateFlip`), so that it shows as a
+    /// viewer shows it; the resolution follows as rotate_multiple_90() leaves it. Off: the stored pixel order.
+    bool upright = false;
+    /// The colour laid under transparent pixels as the page is taken in, a `COLORREF` (0x00BBGGRR; the top
+    /// byte is ignored). 0 is opaque black, load_file()'s own.
+    DWORD background = 0;
+    /// A target size: the page is scaled to fit within `fit_width` x `fit_height` (never enlarged; see
+    /// CVellumcraft::fit_within()) as it is taken in, without a full-size block. 0 for either: full size.
+    UINT fit_width = 0;
+    /// See fit_width.
+    UINT fit_height = 0;
+};
+
 /// @brief Brackets the host's use of GDI+: the first live object starts it, the last one shuts it down.
 ///
 /// Objects are counted across the process. Create one before the first call that uses GDI+ (see the file's
@@ -174,11 +234,46 @@ private:
     ULONG_PTR token;
 };
 
+/// @brief An encoded file held in memory: what CVellumcraft::save_memory() writes. The host owns it and lets
+/// it go with its destructor (or clear()); the library grows and fills it. Movable, not copyable.
+class VELLUMCRAFT_API CMemoryFile {
+public:
+    /// An empty file: no bytes, nothing allocated.
+    CMemoryFile();
+    /// Frees the bytes.
+    ~CMemoryFile();
+    /// Takes the other's bytes and leaves it empty.
+    /// @param other the file to take from
+    CMemoryFile(CMemoryFile&& other) noexcept;
+    /// Frees this file's bytes, takes the other's and leaves it empty.
+    /// @param other the file to take from
+    /// @return this file
+    CMemoryFile& operator=(CMemoryFile&& other) noexcept;
+    CMemoryFile(const CMemoryFile&) = delete;
+    CMemoryFile& operator=(const CMemoryFile&) = delete;
+
+    /// @return the first byte, or null for an empty file
+    const BYTE* data() const { return bytes_; }
+    /// @return the number of bytes
+    SIZE_T size() const { return size_; }
+    /// Frees the bytes: the file is empty afterwards.
+    void clear();
+
+private:
+    friend class MemoryStream;
+    int assign(const void* bytes, SIZE_T size);
+
+    BYTE* bytes_;
+    SIZE_T size_;
+};
+
 /// @brief An image document: one page in a DIB block shared by reference count, and the state of its view.
 ///
 /// **The page.** The DIB block is one fixed, zero-filled global memory block whose handle is its address: a
 /// 40-byte `BITMAPINFOHEADER`, then the rows at once, bottom-up, 3 bytes a pixel (blue, green, red), each row
-/// padded with zero bytes to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The object
+/// padded to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The fill bytes are zero in
+/// every block the library makes, and IP_contrast_invert() turns them into 0xFF with the pixels, so never count on
+/// their value. The object
 /// keeps its own copy of the header, the page count of the file the page came from and the resolution in whole
 /// dots per inch.
 ///
@@ -295,6 +390,37 @@ public:
     ///         load_file(), the file could not be opened or decoded (no page)
     /// @return otherwise as load_file()
     int load_file_page(const char* path, UINT length, UINT page);
+    /// load_file() for a path in UTF-16, so that a name in any language opens on Windows; on Linux the UTF-16
+    /// form of the UTF-8 path.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @retval status_path_conversion_failed length is 0 or path is null; object unchanged
+    /// @return otherwise as load_file()
+    int load_file(const WCHAR* path, UINT length);
+    /// load_file_page() for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param page the page, counted from 0
+    /// @return as load_file(const WCHAR*, UINT) and load_file_page()
+    int load_file_page(const WCHAR* path, UINT length, UINT page);
+    /// load_file() with options: the page, upright or stored, over a background, at full size or fitted
+    /// to a target size; and the file's orientation handed back.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, 1 to 8 (EXIF's in JPEG and TIFF, TIFF's
+    ///        Orientation tag), 1 where the file records none; 1 on failure
+    /// @retval status_rotate_failed GDI+ failed to turn the page upright; object unchanged
+    /// @retval status_draw_failed GDI+ failed to scale the page to the target size; object unchanged
+    /// @return otherwise as load_file_page()
+    int load_file(const char* path, UINT length, const load_options& options, UINT& orientation);
+    /// load_file() with options for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, as the narrow form gives it
+    /// @return as the narrow form
+    int load_file(const WCHAR* path, UINT length, const load_options& options, UINT& orientation);
     /// Takes a page from a DIB handle, in one of two ways.
     ///
     /// *Sharing:* a handle that image objects hold (from image_DIB_pntr_get()) makes this object one more
@@ -315,6 +441,7 @@ public:
     ///         its page), or GDI+ could not read the DIB (no page)
     /// @return otherwise as load_file(): on a failure of the decoding the object has no page
     int image_import_DIB(const HGLOBAL dib);
+
     /// The handle of the object's DIB block, or null with no page. Adds no reference: the block stays the
     /// holders', valid while one holds it. Read it in place (header at offset 0, rows at offset 40), pass it
     /// to image_import_DIB() of any object to share it, but never free it. Writing into it changes the page
@@ -331,6 +458,47 @@ public:
     /// @retval status_no_image the object holds no page
     int DIB_area_get(void* buffer) const;
 
+    /// @}
+    /// @name Pages in memory
+    /// A file's bytes in memory give exactly what load_file() and load_file_page() give for a file of the same
+    /// bytes, statuses and the object's state included; a save into memory writes the bytes save_file()
+    /// writes. Through GDI+ streams over memory. Need GDI+.
+    /// @{
+
+    /// load_file() for a file's bytes in memory. The bytes are copied: the host may free them when the call
+    /// returns.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @retval status_null_pointer bytes is null and length is not 0; object unchanged
+    /// @retval status_out_of_memory the copy could not be had; object unchanged
+    /// @return otherwise as load_file()
+    int load_memory(const void* bytes, SIZE_T length);
+    /// load_file_page() for a file's bytes in memory.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @param page the page, counted from 0
+    /// @return as load_memory() and load_file_page()
+    int load_memory_page(const void* bytes, SIZE_T length, UINT page);
+    /// load_file() with options for a file's bytes in memory.
+    /// @param bytes the file's first byte (may be null when length is 0)
+    /// @param length the number of bytes
+    /// @param options the page and how to take it in
+    /// @param[out] orientation receives the page's orientation, as load_file() with options gives it
+    /// @return as load_memory() and load_file() with options
+    int load_memory(const void* bytes, SIZE_T length, const load_options& options, UINT& orientation);
+    /// save_file() into memory: the file's bytes replace what `file` held.
+    /// @param[out] file receives the bytes; on failure it keeps what it held
+    /// @param mode the format
+    /// @retval status_ok the bytes are written
+    /// @retval status_out_of_memory the stream or the file's memory could not be had
+    /// @return otherwise as save_file(), from status_unsupported_save_mode on
+    int save_memory(CMemoryFile& file, save_mode mode) const;
+    /// save_file() with options into memory.
+    /// @param[out] file receives the bytes; on failure it keeps what it held
+    /// @param mode the format
+    /// @param options the quality, compression and depth, checked as save_file() checks them
+    /// @return as save_memory() and save_file() with options
+    int save_memory(CMemoryFile& file, save_mode mode, const save_options& options) const;
     /// @}
     /// @name Saving
     /// @{
@@ -379,6 +547,20 @@ public:
     /// @return otherwise as save_file(path, length, mode), in the same order, the options checked after the
     ///         mode; status_out_of_memory also when the converted pixels find no memory
     int save_file(const char* path, UINT length, save_mode mode, const save_options& options) const;
+    /// save_file() for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param mode the format
+    /// @retval status_path_conversion_failed length is 0 or path is null
+    /// @return otherwise as save_file()
+    int save_file(const WCHAR* path, UINT length, save_mode mode) const;
+    /// save_file() with options for a path in UTF-16.
+    /// @param path the path's UTF-16 units; need not end in a NUL
+    /// @param length the number of units of `path`
+    /// @param mode the format
+    /// @param options the quality, compression and depth
+    /// @return as save_file(const WCHAR*, UINT, save_mode) and save_file() with options
+    int save_file(const WCHAR* path, UINT length, save_mode mode, const save_options& options) const;
 
     /// @}
     /// @name Editing
@@ -403,6 +585,43 @@ public:
     /// @retval status_ok inverted
     /// @retval status_no_image the object holds no page
     int IP_contrast_invert();
+
+    /// @}
+    /// @name Flips, crop and scale
+    /// Each gives the object a new block of its own, as rotate_multiple_90() does (copies keep the old page),
+    /// and sets the page state as a load does: zoom 100, scroll offsets (0, 0), the page's extent, the page
+    /// count counted again; the view is not laid out again. Need GDI+. Each fails as rotate_multiple_90()
+    /// fails: status_imaging_failed with no page (object unchanged), status_out_of_memory or
+    /// status_bitmap_query_failed from the new block's making (no page).
+    /// @{
+
+    /// Mirrors the page left to right (GDI+'s `RotateNoneFlipX`); the resolution stays.
+    /// @retval status_rotate_failed GDI+ failed to mirror it; object unchanged
+    int flip_horizontal();
+    /// Mirrors the page top to bottom (GDI+'s `RotateNoneFlipY`); the resolution stays.
+    /// @retval status_rotate_failed GDI+ failed to mirror it; object unchanged
+    int flip_vertical();
+    /// Keeps the pixels of an inclusive rectangle of image coordinates; the resolution stays.
+    /// @param rect the part to keep, (left, top) to (right, bottom) inclusive
+    /// @retval status_imaging_failed also when the rectangle leaves the page or is empty (right < left or
+    ///         bottom < top); object unchanged
+    int crop(RECT rect);
+    /// Scales the page to a size with antialiased filtering (GDI+'s `DrawImage` with high-quality
+    /// interpolation; the page's edges filtered from its own pixels), the resolution scaled by the same
+    /// factor on each axis so that the page keeps its physical size.
+    /// @param width the new width in pixels
+    /// @param height the new height in pixels
+    /// @retval status_imaging_failed also for a width or height of 0 or above 2^31 − 1; object unchanged
+    /// @retval status_out_of_memory the scaled bitmap could not be had; object unchanged
+    /// @retval status_draw_failed GDI+ failed to draw the page scaled; object unchanged
+    int scale_to(UINT width, UINT height);
+    /// Scales the page to fit within a box keeping its aspect ratio, never enlarging: the side that limits
+    /// gets the box's side, the other is rounded to the nearest pixel (at least 1). A page that fits already
+    /// is left as it is, status_ok.
+    /// @param width the box's width in pixels
+    /// @param height the box's height in pixels
+    /// @return as scale_to(); status_imaging_failed also for a box of no width or height
+    int fit_within(UINT width, UINT height);
 
     /// @}
     /// @name View geometry
@@ -470,8 +689,10 @@ public:
     /// @param request the request code
     /// @param[in,out] position in: the thumb's track position (read by `SB_THUMBTRACK` only); out: the
     ///        axis's new offset, for the scroll bar's thumb
-    /// @param limit the largest offset allowed, usually the laid-out extent minus the area's, or 0 where the
-    ///        page fits
+    /// @param limit the largest offset allowed, usually the drawn extent minus the area's, or 0 where the page
+    ///        fits. The page is drawn inclusive of the laid-out right and bottom (device_rect_get()), so its drawn
+    ///        width is right − left + 1: with a limit of right − left + 1 − the area's width the last column
+    ///        comes into view (right − left alone stops one column short), rows alike
     /// @retval status_ok the request is carried out, whatever its code
     /// @retval status_bad_scroll_bar bar is neither 0 nor 1; nothing changes and position is not written
     int display_scroll_image(INT bar, UINT request, UINT& position, UINT limit);
@@ -513,11 +734,19 @@ public:
     /// @}
 
 private:
+    friend class CDocumentWriter;
     int import_bitmap(Gdiplus::Bitmap& decoded);
-    int import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded);
+    // The background lies under transparent pixels: opaque black unless a load's options choose another.
+    int import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded, Gdiplus::ARGB background = 0xFF000000u);
     int count_pages(Gdiplus::Bitmap& decoded);
     void pack_DIB_rows(UINT stride, const BYTE* source);
     void release_page();
+    int load_decoded(Gdiplus::Bitmap& decoded, const load_options& options, UINT& orientation);
+    int load_named(const WCHAR* name, const load_options& options, UINT& orientation);
+    int rotate_flip_page(Gdiplus::RotateFlipType type);
+    int import_edited(Gdiplus::Bitmap& edited, LONG dpi_x, LONG dpi_y);
+    int save_file_named(const WCHAR* name, save_mode mode) const;
+    int save_file_named(const WCHAR* name, save_mode mode, const save_options& options) const;
     int drop_page(int status);
     int save_DIB(const WCHAR* path, const WCHAR* description) const;
     static void find_encoder(const WCHAR* description, CLSID& identifier);
@@ -579,6 +808,114 @@ VELLUMCRAFT_API void max_pixels_set(std::uint64_t pixels);
 VELLUMCRAFT_API std::uint64_t max_pixels_get();
 
 /// @}
+
+/// @brief A document of many pages, written page by page: begun at a path, given pages from image objects
+/// (each with save options of its own), and ended. The file appears whole when the document ends, or not
+/// at all: it is written beside the target and moved over it only once it is complete, so a document that
+/// fails, is abandoned or is killed half way leaves the old file as it was.
+///
+/// A page added is encoded at once into a compressed stream that the writer keeps; the image object may
+/// then change or go. No 24-bit copy of a page is held. document_end() composes the document from the
+/// kept pages through GDI+ (`Save` with `EncoderSaveFlag` `MultiFrame`, `SaveAdd` with `FrameDimensionPage`,
+/// then `Flush`); the stand-in copies the encoded pages into the file as they are, Windows' GDI+ encodes
+/// them again with the compression each asked for. Like the image object's, the writer's GDI+ objects live
+/// within its calls: keep a CGdiPlusInit alive during each call. One writer is used from one thread at a time.
+class VELLUMCRAFT_API CDocumentWriter {
+public:
+    /// @brief The formats of a document.
+    enum document_format : std::int32_t {
+        /// TIFF: one page an image file directory, each with its own compression and depth.
+        document_format_tiff = 1,
+    };
+
+    /// A writer with no document begun. Allocates nothing; needs no GDI+.
+    CDocumentWriter();
+    /// Abandons a document not ended: nothing is written, and the target is left as it was.
+    virtual ~CDocumentWriter();
+    /// Not copyable: the pages kept are the writer's own.
+    CDocumentWriter(const CDocumentWriter&) = delete;
+    /// Not assignable.
+    CDocumentWriter& operator=(const CDocumentWriter&) = delete;
+
+    /// Begins a document at a path in the ANSI code page (UTF-8 on Linux), converted as save_file() converts
+    /// it; a document begun before and not ended is abandoned first. Nothing is written until
+    /// document_end(). Makes no GDI+ call.
+    /// @param path the path; need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param format the document's format
+    /// @retval status_ok begun
+    /// @retval status_out_of_memory the path buffer could not be had
+    /// @retval status_path_conversion_failed the path did not convert, or length is 0
+    /// @retval status_unsupported_save_mode the format is none this writer writes
+    int document_begin(const char* path, UINT length, document_format format = document_format_tiff);
+    /// Begins a document at a NUL-terminated UTF-16 path, as the ANSI form does.
+    /// @param path the path
+    /// @param format the document's format
+    /// @retval status_null_pointer the path is null or empty
+    /// @return otherwise as the ANSI form
+    int document_begin(const WCHAR* path, document_format format = document_format_tiff);
+    /// Adds the image object's page after the pages added before, encoded at once with the options (as
+    /// save_file() with options encodes a TIFF) and the object's resolution. Changes nothing in the object.
+    /// Needs GDI+.
+    /// @param image the object whose page is added
+    /// @param options how the page is written: compression and depth (a quality is refused, as for TIFF)
+    /// @retval status_ok added
+    /// @retval status_save_failed no document is begun, or GDI+ failed to encode the page
+    /// @retval status_unsupported_save_options the options are refused for a TIFF page
+    /// @retval status_null_pointer the object holds no page
+    /// @retval status_out_of_memory no memory for the page's stream or its conversion
+    /// @retval status_imaging_failed GDI+ could not wrap the page
+    int page_add(const CVellumcraft& image, const save_options& options = save_options());
+    /// The count of pages_add_from_file() that takes every page from the first one on.
+    static constexpr UINT all_pages = 0xffffffffu;
+    /// Adds pages of an image file after the pages added before, as the file holds them: the file is opened
+    /// to count its pages (as load_file_page() numbers them, from 0) and read again when the document ends,
+    /// when the stand-in copies each TIFF page undecoded, with its compression, resolution and tags, and
+    /// Windows' GDI+ encodes each again with the compression it reads from the page. The document's target
+    /// may be one of the files: the new document is written beside it and replaces it at the end. Needs GDI+.
+    /// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param first_page the first page to add, from 0
+    /// @param count how many pages to add, or all_pages for every page from the first on
+    /// @retval status_ok added
+    /// @retval status_save_failed no document is begun
+    /// @retval status_no_such_page the file has fewer pages than asked for; nothing is added
+    /// @retval status_unsupported_format GDI+ does not know the file's format
+    /// @retval status_imaging_failed the file could not be opened or decoded
+    /// @return otherwise as document_begin() for the path
+    int pages_add_from_file(const char* path, UINT length, UINT first_page = 0, UINT count = all_pages);
+    /// The number of pages of an image file as pages_add_from_file() counts them, without making a page of
+    /// any. Needs GDI+.
+    /// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param[out] count receives the count; 0 on failure
+    /// @retval status_ok counted
+    /// @retval status_unsupported_format GDI+ does not know the file's format
+    /// @retval status_imaging_failed the file could not be opened or decoded
+    /// @return otherwise as document_begin() for the path
+    static int file_page_count_get(const char* path, UINT length, UINT& count);
+    /// Composes the document from the pages added and moves it over the target; the writer then has no
+    /// document begun, whatever the outcome. Needs GDI+.
+    /// @retval status_ok the document is written
+    /// @retval status_save_failed no document is begun, or GDI+ failed to write or move it; the target is
+    ///         left as it was
+    /// @retval status_null_pointer no page was added: nothing is written
+    /// @retval status_out_of_memory a working buffer could not be had; nothing is written
+    int document_end();
+    /// Drops the document begun and its pages: nothing is written. Makes no GDI+ call.
+    void document_abandon();
+    /// The number of pages added to the document begun; 0 with none begun.
+    /// @param[out] count receives the count
+    void page_count_get(UINT& count) const;
+
+private:
+    class document;
+    int pages_ready();
+    static void tiff_encoder(CLSID& identifier);
+    static void page_of(const CVellumcraft& image, HGLOBAL& block, BITMAPINFOHEADER& header, POINT& resolution);
+
+    document* state;
+};
 
 }  // namespace Vellumcrafting
 

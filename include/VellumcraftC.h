@@ -50,7 +50,7 @@
 
 /// The revision of the C interface a host was compiled against: 1 is the first set of functions, and each
 /// later revision only adds functions. Revision 2 adds vellumcraft_save_file_with_options() and the other
-/// functions marked so.
+/// functions marked so (the statuses' text and the last failure's detail among them).
 #define VELLUMCRAFT_C_INTERFACE_VERSION 2
 
 /// @name Status codes
@@ -391,6 +391,97 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcra
                                                                  DWORD background, DWORD shade);
 
 /// @}
+/// @name Pages in memory, UTF-16 paths, flips, crop and scale (revision 2)
+/// @{
+
+/// Vellumcrafting::CVellumcraft::load_memory(). Needs GDI+.
+/// @param image the object
+/// @param bytes the file's first byte (may be null when length is 0); copied, the host keeps them
+/// @param length the number of bytes
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory(vellumcraft_image* image, const void* bytes,
+                                                               size_t length);
+/// Vellumcrafting::CVellumcraft::load_memory_page(). Needs GDI+.
+/// @param image the object
+/// @param bytes the file's first byte (may be null when length is 0)
+/// @param length the number of bytes
+/// @param page the page, counted from 0
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory_page(vellumcraft_image* image, const void* bytes,
+                                                                    size_t length, UINT page);
+/// Vellumcrafting::CVellumcraft::save_memory(): the file's bytes in memory the library allocates, which the
+/// host frees with vellumcraft_memory_free(). Needs GDI+.
+/// @param image the object
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param[out] bytes receives the first byte; null (and `length` 0) on failure
+/// @param[out] length receives the number of bytes
+/// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when the host's copy can't be had
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory(const vellumcraft_image* image, int32_t mode,
+                                                               void** bytes, size_t* length);
+/// Vellumcrafting::CVellumcraft::save_memory() with options, as vellumcraft_save_memory() hands the bytes out.
+/// Needs GDI+.
+/// @param image the object
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param options the options; null for the defaults
+/// @param[out] bytes receives the first byte; null (and `length` 0) on failure
+/// @param[out] length receives the number of bytes
+/// @return the member's status, or ::VELLUMCRAFT_STATUS_OUT_OF_MEMORY when the host's copy can't be had
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_memory_options(const vellumcraft_image* image, int32_t mode,
+                                                                       const vellumcraft_save_options* options,
+                                                                       void** bytes, size_t* length);
+/// Vellumcrafting::CVellumcraft::load_file() for a UTF-16 path (`WCHAR` is 16 bits in C too). Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_wide(vellumcraft_image* image, const WCHAR* path,
+                                                                  UINT length);
+/// Vellumcrafting::CVellumcraft::load_file_page() for a UTF-16 path. Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @param page the page, counted from 0
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_page_wide(vellumcraft_image* image, const WCHAR* path,
+                                                                       UINT length, UINT page);
+/// Vellumcrafting::CVellumcraft::save_file() for a UTF-16 path, with options (null for the defaults). Needs GDI+.
+/// @param image the object
+/// @param path the path's UTF-16 units; need not end in a NUL
+/// @param length the number of units of `path`
+/// @param mode one of the ::VELLUMCRAFT_SAVE_MODE_NONE … ::VELLUMCRAFT_SAVE_MODE_PNG values
+/// @param options the options; null for the defaults
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_save_file_wide(const vellumcraft_image* image, const WCHAR* path,
+                                                                  UINT length, int32_t mode,
+                                                                  const vellumcraft_save_options* options);
+/// Vellumcrafting::CVellumcraft::flip_horizontal(). Needs GDI+.
+/// @param image the object
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_flip_horizontal(vellumcraft_image* image);
+/// Vellumcrafting::CVellumcraft::flip_vertical(). Needs GDI+.
+/// @param image the object
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_flip_vertical(vellumcraft_image* image);
+/// Vellumcrafting::CVellumcraft::crop(). Needs GDI+.
+/// @param image the object
+/// @param rect the part to keep, inclusive, image coordinates
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_crop(vellumcraft_image* image, RECT rect);
+/// Vellumcrafting::CVellumcraft::scale_to(). Needs GDI+.
+/// @param image the object
+/// @param width the new width in pixels
+/// @param height the new height in pixels
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_scale_to(vellumcraft_image* image, UINT width, UINT height);
+/// Vellumcrafting::CVellumcraft::fit_within(). Needs GDI+.
+/// @param image the object
+/// @param width the box's width in pixels
+/// @param height the box's height in pixels
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_fit_within(vellumcraft_image* image, UINT width, UINT height);
+/// Frees bytes that vellumcraft_save_memory() or vellumcraft_save_memory_options() handed out; null is ignored.
+/// @param bytes what the save handed out
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);
 /// @name Page facts and the pixel limit (revision 2)
 /// @{
 
@@ -422,6 +513,109 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_max_pixels_set(uint64_t pixe
 /// Vellumcrafting::max_pixels_get(): the pixel limit in force (0: none).
 /// @return the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_C_API uint64_t VELLUMCRAFT_CALL vellumcraft_max_pixels_get(void);
+/// @name Documents of many pages (revision 2)
+/// A document writer: each function is the Vellumcrafting::CDocumentWriter member of the same name. A null
+/// writer makes a function that returns a status answer ::VELLUMCRAFT_STATUS_NULL_POINTER.
+/// @{
+
+/// A document writer (a Vellumcrafting::CDocumentWriter), known to the host only by its address.
+typedef struct vellumcraft_document vellumcraft_document;
+
+/// Vellumcrafting::CDocumentWriter::document_format_tiff.
+#define VELLUMCRAFT_DOCUMENT_FORMAT_TIFF 1
+/// Vellumcrafting::CDocumentWriter::all_pages.
+#define VELLUMCRAFT_ALL_PAGES 0xffffffffu
+
+/// A writer with no document begun. Needs no GDI+.
+/// @return the writer, or null when no memory could be had
+VELLUMCRAFT_C_API vellumcraft_document* VELLUMCRAFT_CALL vellumcraft_document_create(void);
+/// Lets the writer go; a document not ended is abandoned and nothing is written. A null writer is ignored.
+/// @param document the writer
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_destroy(vellumcraft_document* document);
+/// Vellumcrafting::CDocumentWriter::document_begin() with a path in the ANSI code page (UTF-8 on Linux).
+/// @param document the writer
+/// @param path the path; need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin(vellumcraft_document* document, const char* path,
+                                                                  UINT length, int32_t format);
+/// Vellumcrafting::CDocumentWriter::document_begin() with a NUL-terminated UTF-16 path.
+/// @param document the writer
+/// @param path the path
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin_wide(vellumcraft_document* document,
+                                                                       const WCHAR* path, int32_t format);
+/// Vellumcrafting::CDocumentWriter::page_add(). Needs GDI+.
+/// @param document the writer
+/// @param image the object whose page is added
+/// @param options the page's options; null for the defaults
+/// @return the member's status; ::VELLUMCRAFT_STATUS_NULL_POINTER for a null image handle
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_page_add(vellumcraft_document* document,
+                                                                     const vellumcraft_image* image,
+                                                                     const vellumcraft_save_options* options);
+/// Vellumcrafting::CDocumentWriter::pages_add_from_file(). Needs GDI+.
+/// @param document the writer
+/// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param first_page the first page to add, from 0
+/// @param count how many pages, or ::VELLUMCRAFT_ALL_PAGES for every page from the first on
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_pages_add_from_file(vellumcraft_document* document,
+                                                                                const char* path, UINT length,
+                                                                                UINT first_page, UINT count);
+/// Vellumcrafting::CDocumentWriter::file_page_count_get(). Needs GDI+.
+/// @param path the file's path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param[out] count receives the count
+/// @return the member's status; ::VELLUMCRAFT_STATUS_NULL_POINTER for a null `count`
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_file_page_count(const char* path, UINT length, UINT* count);
+/// Vellumcrafting::CDocumentWriter::document_end(). Needs GDI+.
+/// @param document the writer
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_end(vellumcraft_document* document);
+/// Vellumcrafting::CDocumentWriter::document_abandon(). A null writer is ignored.
+/// @param document the writer
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_abandon(vellumcraft_document* document);
+/// Vellumcrafting::CDocumentWriter::page_count_get().
+/// @param document the writer
+/// @return the pages added to the document begun; 0 for a null writer
+VELLUMCRAFT_C_API UINT VELLUMCRAFT_CALL vellumcraft_document_page_count(const vellumcraft_document* document);
+
+/// @}
+
+/// @name What a failure says (revision 2)
+/// @{
+
+/// What lay behind the last failed call on one thread: Vellumcrafting::failure_detail.
+typedef struct vellumcraft_failure {
+    /// The status the call answered; ::VELLUMCRAFT_STATUS_OK when none has failed on this thread yet.
+    int32_t status;
+    /// GDI+'s `Status` in that call: 0 (`Ok`) where the failure was not GDI+'s, 18 (`GdiplusNotInitialized`)
+    /// on Linux for a call that needs GDI+ while no vellumcraft_gdiplus_start() handle is alive.
+    int32_t gdiplus_status;
+    /// The system's error code (`GetLastError()`) behind it; 0 where the system reported none.
+    DWORD system_error;
+} vellumcraft_failure;
+
+/// Vellumcrafting::status_name(): the status's name, such as `"status_imaging_failed"`.
+/// @param status any number
+/// @return a NUL-terminated ASCII name that lives as long as the library
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_status_name(int status);
+/// Vellumcrafting::status_text(): one English sentence for a user, such as "The file could not be opened or
+/// decoded.".
+/// @param status any number
+/// @return a NUL-terminated ASCII sentence that lives as long as the library
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_status_text(int status);
+/// Vellumcrafting::gdiplus_status_name(): the name of a GDI+ `Status`, such as `"GdiplusNotInitialized"`.
+/// @param gdiplus_status a GDI+ status, as vellumcraft_failure::gdiplus_status holds it
+/// @return a NUL-terminated ASCII name that lives as long as the library; `"Unknown"` for no such status
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_gdiplus_status_name(int32_t gdiplus_status);
+/// Vellumcrafting::last_failure_get(): the detail of the last call on the calling thread that answered a failure,
+/// a C function refusing a null handle among them.
+/// @param[out] failure receives the record; null does nothing
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_last_failure_get(vellumcraft_failure* failure);
 
 /// @}
 

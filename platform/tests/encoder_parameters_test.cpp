@@ -67,18 +67,32 @@ std::vector<ARGB> grey_ramp() {
 BYTE strokes(UINT x, UINT y) { return (x % 9 < 2 || y % 13 == 0) ? 0 : 1; }
 BYTE levels(UINT x, UINT y) { return static_cast<BYTE>(x * 3 + y); }
 
-// One Long parameter after another.
+// One Long parameter after another. Copies stay whole: each record is pointed at its value when the list
+// is handed out.
 struct Parameters {
     UINT Count = 0;
-    EncoderParameter Parameter[3] = {};
+    mutable EncoderParameter Parameter[3] = {};
     ULONG values[3] = {};
+    Parameters() = default;
+    // A copy's parameters point at its own values: the original may be a temporary gone by the save.
+    Parameters(const Parameters& other) : Count(other.Count) {
+        for (UINT i = 0; i < 3; ++i) {
+            values[i] = other.values[i];
+            Parameter[i] = other.Parameter[i];
+            if (i < Count) Parameter[i].Value = &values[i];
+        }
+    }
+    Parameters& operator=(const Parameters&) = delete;
     Parameters& add(const GUID& guid, ULONG value) {
         values[Count] = value;
-        Parameter[Count] = {guid, 1, EncoderParameterValueTypeLong, &values[Count]};
+        Parameter[Count] = {guid, 1, EncoderParameterValueTypeLong, nullptr};
         ++Count;
         return *this;
     }
-    const EncoderParameters* get() const { return reinterpret_cast<const EncoderParameters*>(this); }
+    const EncoderParameters* get() const {
+        for (UINT i = 0; i < Count; ++i) Parameter[i].Value = const_cast<ULONG*>(&values[i]);
+        return reinterpret_cast<const EncoderParameters*>(this);
+    }
 };
 
 class EncoderParametersTest : public vcptest::GdiplusRunning {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../frame/dib_registry.h"
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 #include "block_rows.h"
 #include "gdi_bitmap_holder.h"
@@ -26,21 +27,26 @@ int CVellumcraft::drop_page(int status) {
 int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded) { return import_bitmap(decoded, decoded.GetLastStatus()); }
 
 // `recorded` is the status of the bitmap's making, read once: reading it clears it.
-int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded) {
+int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status recorded, Gdiplus::ARGB background) {
     // A page over the pixel limit is refused from its size, before the intermediate bitmap takes memory.
     if (recorded == Gdiplus::Ok && !within_pixel_limit(decoded.GetWidth(), decoded.GetHeight()))
         return drop_page(status_too_many_pixels);
     // Rendered before the old page goes: the decoded bitmap may read its pixels from the old block.
     HBITMAP rendered = nullptr;
-    const Gdiplus::Status rendering = decoded.GetHBITMAP(Gdiplus::Color(opaque_black), &rendered);
+    const Gdiplus::Status rendering = decoded.GetHBITMAP(Gdiplus::Color(background), &rendered);
     const GdiBitmapHolder intermediate(rendered);
 
     drop_page(status_ok);
-    if (recorded != Gdiplus::Ok) return status_of_decoding(recorded);
+    if (recorded != Gdiplus::Ok) {
+        failure::note_gdiplus(recorded);
+        return status_of_decoding(recorded);
+    }
     // Pixels decoded as they are first read may be found damaged only now: a failed decoding, as at the
     // bitmap's making.
-    if (!intermediate.get() && (rendering == Gdiplus::GenericError || rendering == Gdiplus::Win32Error))
+    if (!intermediate.get() && (rendering == Gdiplus::GenericError || rendering == Gdiplus::Win32Error)) {
+        failure::note_gdiplus(rendering);
         return status_imaging_failed;
+    }
 
     DIBSECTION section;
     std::memset(&section, 0, sizeof section);
@@ -60,7 +66,10 @@ int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status record
     BlockRows rows;
     if (!block_rows(DIB_header.biWidth, DIB_header.biHeight, rows)) return status_out_of_memory;
     image_DIB = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(rows.bytes));
-    if (!image_DIB) return status_out_of_memory;
+    if (!image_DIB) {
+        failure::note_system_error();
+        return status_out_of_memory;
+    }
 
     pack_DIB_rows(rows.stride, static_cast<const BYTE*>(section.dsBm.bmBits));
     DIB_registry_adjust(image_DIB, true);

@@ -1,19 +1,21 @@
-// load_file: a page from an image file named in the ANSI code page, decoded by GDI+.
+// load_file: a page from an image file named in the ANSI code page or in UTF-16, decoded by GDI+.
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
-#include "page_selection.h"
 
 namespace Vellumcrafting {
 
 int CVellumcraft::load_file(const char* path, UINT length) {
     const WidePath name(path, length);
     if (name.status() != status_ok) return name.status();
-    // A page over the pixel limit is refused from the file's facts, before its pixels are decoded.
-    if (admit_page(name.name(), 0) == status_too_many_pixels) return drop_page(status_too_many_pixels);
-    // The file's embedded colour-management data is not applied. The bitmap, and with it the file, is
-    // released before returning.
-    Gdiplus::Bitmap decoded(name.name(), FALSE);
-    return import_bitmap(decoded);
+    UINT orientation = 1;
+    return load_named(name.name(), load_options{}, orientation);
+}
+
+int CVellumcraft::load_file(const WCHAR* path, UINT length) {
+    const WidePath name(path, length);
+    if (name.status() != status_ok) return name.status();
+    UINT orientation = 1;
+    return load_named(name.name(), load_options{}, orientation);
 }
 
 }  // namespace Vellumcrafting

@@ -13,6 +13,9 @@ class WidePath {
 public:
     // Converts exactly length bytes of path. Check status() before using the name.
     WidePath(const char* path, UINT length);
+    // Copies exactly length units of a UTF-16 path: status_path_conversion_failed for a length of 0 or a null
+    // path, as a conversion fails for them.
+    WidePath(const WCHAR* path, UINT length);
 
     // status_ok, status_out_of_memory (no buffer) or status_path_conversion_failed (a NUL inside among the
     // causes).

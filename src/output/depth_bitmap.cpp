@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "../frame/page_bitmap_info.h"
 #include "page_colours.h"
 #include "page_encoding.h"
 
@@ -168,7 +167,8 @@ UINT DepthBitmap::bits() const {
     }
 }
 
-DepthBitmap::DepthBitmap(const PageRows& page, CVellumcraft::save_mode mode, const save_options& options) {
+DepthBitmap::DepthBitmap(const PageRows& page, CVellumcraft::save_mode mode, const save_options& options)
+    : info_(page.header) {
     PageColours colours;
     depth_ = choose_depth(page, mode, options.depth, colours);
     if (bilevel_compression(options.compression) && depth_ != PageDepth::black_and_white) {
@@ -178,9 +178,8 @@ DepthBitmap::DepthBitmap(const PageRows& page, CVellumcraft::save_mode mode, con
     const Gdiplus::REAL dpi_x = static_cast<Gdiplus::REAL>(page.resolution.x);
     const Gdiplus::REAL dpi_y = static_cast<Gdiplus::REAL>(page.resolution.y);
     if (depth_ == PageDepth::rgb24) {
-        // The block itself, described as the plain save describes it.
-        const PageBitmapInfo info(page.header);
-        bitmap_.emplace(info.info(), page.pixels);
+        // The block itself, described as the plain save describes it: its header and one zero colour entry.
+        bitmap_.emplace(info_.info(), page.pixels);
         if (bitmap_->GetLastStatus() != Gdiplus::Ok) {
             status_ = status_imaging_failed;
             return;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "../frame/page_bitmap_info.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {
@@ -70,6 +71,7 @@ public:
     UINT bits() const;
 
 private:
+    PageBitmapInfo info_;  // the block's description at 24 bits, kept as long as the bitmap over it
     int status_ = status_ok;
     PageDepth depth_ = PageDepth::rgb24;
     std::unique_ptr<BYTE[]> rows_;  // converted rows, top-down, while the bitmap wraps them

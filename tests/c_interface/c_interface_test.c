@@ -392,6 +392,180 @@ static void check_drawing(void) {
     vellumcraft_destroy(image);
 }
 
+/* A page saved into memory loads back from it as from its file; the bytes are the library's to free. */
+static void check_memory(void) {
+    static BYTE before[4096], after[4096];
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* reloaded = vellumcraft_create();
+    void* bytes = (void*)1;
+    size_t length = 7;
+    DWORD size;
+    UINT pages = 0;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER,
+                 vellumcraft_save_memory(image, VELLUMCRAFT_SAVE_MODE_TIFF, &bytes, &length));
+    CHECK(bytes == NULL && length == 0);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER,
+                 vellumcraft_save_memory(image, VELLUMCRAFT_SAVE_MODE_TIFF, NULL, &length));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_load_memory(NULL, "BM", 2));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_load_memory(image, NULL, 2));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 1));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_save_memory(image, VELLUMCRAFT_SAVE_MODE_TIFF, &bytes, &length));
+    CHECK(bytes != NULL && length > 8);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_memory(reloaded, bytes, length));
+    size = copy_rows(image, before, sizeof before);
+    CHECK(copy_rows(reloaded, after, sizeof after) == size && memcmp(before, after, size) == 0);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_memory_page(reloaded, bytes, length, 0));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NO_SUCH_PAGE, vellumcraft_load_memory_page(reloaded, bytes, length, 1));
+    vellumcraft_page_count_get(reloaded, &pages);
+    CHECK(pages == 1);
+    vellumcraft_memory_free(bytes);
+    {
+        /* A quality is JPEG's: PNG refuses it, and JPEG takes it. */
+        vellumcraft_save_options options = {50, 0, 0};
+        CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS,
+                     vellumcraft_save_memory_options(image, VELLUMCRAFT_SAVE_MODE_PNG, &options, &bytes, &length));
+        CHECK(bytes == NULL);
+        CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                     vellumcraft_save_memory_options(image, VELLUMCRAFT_SAVE_MODE_JPEG, &options, &bytes, &length));
+        CHECK(bytes != NULL && length > 2 && ((BYTE*)bytes)[0] == 0xFF);
+        vellumcraft_memory_free(bytes);
+    }
+    vellumcraft_memory_free(NULL);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(reloaded);
+}
+
+/* A document of two pages: one image object's page with options, and one page of a file as it is. */
+static void check_documents(void) {
+    vellumcraft_document* document = vellumcraft_document_create();
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* reloaded = vellumcraft_create();
+    vellumcraft_save_options options = {0, 6, -1}; /* compression and depth auto */
+    vellumcraft_save_options quality = {80, 0, 0};
+    UINT length = 0, count = 99;
+    char source[600];
+    const char* path = path_in(data_folder, "tiff_pages_mixed.tif", &length);
+    CHECK(document != NULL);
+    strcpy(source, path);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_begin(NULL, "x.tif", 5, 1));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_end(NULL));
+    CHECK(vellumcraft_document_page_count(NULL) == 0);
+    vellumcraft_document_abandon(NULL);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_file_page_count(source, length, &count));
+    CHECK(count == 3);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file(image, source, length));
+    path = path_in(output_folder, "c_interface_document.tif", &length);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_document_begin(document, path, length, VELLUMCRAFT_DOCUMENT_FORMAT_TIFF));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_page_add(document, NULL, NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS, vellumcraft_document_page_add(document, image, &quality));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_page_add(document, image, &options));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NO_SUCH_PAGE,
+                 vellumcraft_document_pages_add_from_file(document, source, (UINT)strlen(source), 3, 1));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_document_pages_add_from_file(document, source, (UINT)strlen(source), 2,
+                                                          VELLUMCRAFT_ALL_PAGES));
+    CHECK(vellumcraft_document_page_count(document) == 2);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_end(document));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_page(reloaded, path, length, 1));
+    vellumcraft_page_count_get(reloaded, &count);
+    CHECK(count == 2);
+    vellumcraft_document_destroy(document);
+    vellumcraft_document_destroy(NULL);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(reloaded);
+}
+
+/* A path in UTF-16 names the file its ASCII form names. */
+static void check_wide_paths(void) {
+    static BYTE before[4096], after[4096];
+    WCHAR wide[1024];
+    UINT length = 0, i, pages = 0;
+    const char* path;
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_image* reloaded = vellumcraft_create();
+    vellumcraft_save_options options = {0, 2, 0};
+    DWORD size;
+    path = path_in(data_folder, "tiff_pages_mixed.tif", &length);
+    for (i = 0; i < length; ++i) wide[i] = (WCHAR)(unsigned char)path[i];
+    CHECK_STATUS(VELLUMCRAFT_STATUS_PATH_CONVERSION_FAILED, vellumcraft_load_file_wide(image, wide, 0));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_page_wide(image, wide, length, 2));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_wide(reloaded, wide, length));
+    vellumcraft_page_count_get(reloaded, &pages);
+    CHECK(pages == 3);
+    path = path_in(output_folder, "c_interface_wide.tif", &length);
+    for (i = 0; i < length; ++i) wide[i] = (WCHAR)(unsigned char)path[i];
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_save_file_wide(image, wide, length, VELLUMCRAFT_SAVE_MODE_TIFF, &options));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_save_file_wide(image, wide, length, VELLUMCRAFT_SAVE_MODE_TIFF, NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file(reloaded, path, length));
+    size = copy_rows(image, before, sizeof before);
+    CHECK(copy_rows(reloaded, after, sizeof after) == size && memcmp(before, after, size) == 0);
+    vellumcraft_destroy(image);
+    vellumcraft_destroy(reloaded);
+}
+
+/* Flips, crops and scales: the sizes they give, and the refusals. */
+static void check_edits(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    RECT inside = {1, 1, 4, 2}, outside = {0, 0, 9, 9};
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_flip_horizontal(NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, vellumcraft_flip_vertical(image));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "tiff_pages_mixed.tif", 0));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_flip_horizontal(image));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_flip_vertical(image));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, vellumcraft_crop(image, outside));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_crop(image, inside));
+    vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+    CHECK(width == 4 && height == 2);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_scale_to(image, 40, 30));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_fit_within(image, 10, 10));
+    vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+    CHECK(width == 10 && height == 8);
+    vellumcraft_destroy(image);
+}
+
+/* Revision 2: the statuses' words, and what lay behind the last failure on this thread. */
+static void check_failure_words(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_failure failure;
+    UINT length = 0;
+    const char* missing = path_in(data_folder, "no_such_file.png", &length);
+    CHECK(strcmp(vellumcraft_status_name(VELLUMCRAFT_STATUS_TOO_MANY_PIXELS), "status_too_many_pixels") == 0);
+    CHECK(strcmp(vellumcraft_status_text(VELLUMCRAFT_STATUS_IMAGING_FAILED),
+                 "The file could not be opened or decoded.") == 0);
+    CHECK(strcmp(vellumcraft_gdiplus_status_name(18), "GdiplusNotInitialized") == 0);
+    CHECK(strcmp(vellumcraft_gdiplus_status_name(-1), "Unknown") == 0);
+    CHECK(strcmp(vellumcraft_gdiplus_status_name(22), "Unknown") == 0);
+
+    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, vellumcraft_load_file(image, missing, length));
+    memset(&failure, 0x55, sizeof failure);
+    vellumcraft_last_failure_get(&failure);
+    CHECK(failure.status == VELLUMCRAFT_STATUS_IMAGING_FAILED);
+    CHECK(failure.gdiplus_status != 0);
+    vellumcraft_last_failure_get(NULL);
+
+    /* A null handle is a failure like any other. */
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_IP_contrast_invert(NULL));
+    vellumcraft_last_failure_get(&failure);
+    CHECK(failure.status == VELLUMCRAFT_STATUS_NULL_POINTER && failure.gdiplus_status == 0 &&
+          failure.system_error == 0);
+    vellumcraft_destroy(image);
+}
+
+/* A host's rows on its own stack: more than a page of locals, which a 32-bit Visual Studio–ABI program probes
+ * through __chkstk (its link line must provide it). */
+static void check_rows_on_the_stack(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    BYTE rows[16384];
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "bmp_4bpp.bmp", 0));
+    CHECK(copy_rows(image, rows, sizeof rows) > 0);
+    vellumcraft_destroy(image);
+}
+
 int main(int argc, char** argv) {
     vellumcraft_gdiplus* gdiplus;
     if (argc == 3 && strlen(argv[1]) < sizeof data_folder && strlen(argv[2]) < sizeof output_folder) {
@@ -411,8 +585,14 @@ int main(int argc, char** argv) {
     check_inversion_is_shared();
     check_saving();
     check_saving_with_options();
+    check_memory();
+    check_wide_paths();
+    check_edits();
     check_DIB_exchange();
     check_drawing();
+    check_documents();
+    check_failure_words();
+    check_rows_on_the_stack();
     vellumcraft_gdiplus_stop(gdiplus);
     vellumcraft_gdiplus_stop(NULL);
     printf("%s: %d failed\n", failures ? "FAILED" : "passed", failures);

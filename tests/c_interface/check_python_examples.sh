@@ -28,4 +28,14 @@ done
 refuses "$python" "$examples/convert.py" "$data/tiff_pages_mixed.tif" "$output/none.png" --page 3
 refuses "$python" "$examples/convert.py" "$data/bmp_24bpp_300x150dpi.bmp" "$output/refused.gif"
 refuses "$python" "$examples/convert.py" "$data/bmp_24bpp_300x150dpi.bmp" "$output/refused.png" --quality 50
+# A page from a file's bytes saves into bytes that are the file the sample host writes.
+"$tool" convert "$data/tiff_pages_mixed.tif" "$output/from-file.png" --page 1 >/dev/null
+PYTHONPATH="$examples/../../python" "$python" - "$data/tiff_pages_mixed.tif" "$output/from-bytes.png" <<'PYTHON'
+import sys
+import vellumcraft as vc
+with vc.GdiPlus(), vc.Image() as image:
+    image.load_bytes(open(sys.argv[1], "rb").read(), 1)
+    open(sys.argv[2], "wb").write(image.save_bytes(4))
+PYTHON
+cmp "$output/from-bytes.png" "$output/from-file.png"
 echo "the Python examples describe and convert as the sample host does"

@@ -33,9 +33,12 @@ expect 2 err 'bogus is not a command' bogus
 expect 2 err '^usage: vellumcraft convert \(IN OUT' convert only-one
 expect 2 err 'out\.gif: the extension names no output format' convert "$data/bmp_24bpp_300x150dpi.bmp" "$work/out.gif"
 expect 2 err '^vellumcraft render: --device WxH is required' render in.png out.png
-expect 1 err "^vellumcraft info: $work/missing\.png: status_imaging_failed: The file could not be opened" \
+# A failure says what GDI+ and the system said behind it (the stand-in: FileNotFound and error 2; Wine's GDI+
+# answers GenericError).
+cause='\(GDI\+ [A-Za-z]+(, system error [0-9]+)?\)'
+expect 1 err "^vellumcraft info: $work/missing\.png: status_imaging_failed: The file could not be opened or decoded\. $cause\$" \
   info "$work/missing.png"
-expect 1 err "^vellumcraft convert: $work/missing\.png: status_imaging_failed: " convert "$work/missing.png" "$work/x.png"
+expect 1 err "^vellumcraft convert: $work/missing\.png: status_imaging_failed: .* $cause\$" convert "$work/missing.png" "$work/x.png"
 
 # Every number on the command line is read whole, in its range, or refused with the option and its range named.
 page="$data/bmp_24bpp_300x150dpi.bmp"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output_support.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -27,20 +28,9 @@ protected:
         const std::string path = scratch.path(name);
         return page.save_file(path.c_str(), static_cast<UINT>(path.size()), mode);
     }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(scratch.path(name), std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) {
-        std::ifstream in(scratch.path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> names() {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(scratch.root()))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    void write(const std::string& name, const std::string& text) { write_text(scratch.path(name), text); }
+    std::string read(const std::string& name) { return read_text(scratch.path(name)); }
+    std::vector<std::string> names() { return names_in(scratch.root()); }
 
     ScratchFolder scratch;
     CVellumcraft page;

@@ -1,6 +1,5 @@
-// Saves killed with SIGKILL at random moments: every target stays a whole page, old or new, and the next
-// save into the folder removes whatever the killed ones left beside them.
-#include <dirent.h>
+// Saves and documents killed with SIGKILL at random moments: every target stays whole, old or new, and the
+// next save into the folder removes whatever the killed ones left beside them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "output_support.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -37,15 +37,13 @@ int save(const CVellumcraft& image, const std::string& path, CVellumcraft::save_
     return image.save_file(path.c_str(), static_cast<UINT>(path.size()), mode);
 }
 
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* listing = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(listing))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
-        ::closedir(listing);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+// A document of three pages, the page given first and last.
+int write_document(const CVellumcraft pages[2], unsigned first, const std::string& path) {
+    vc::CDocumentWriter writer;
+    int status = writer.document_begin(path.c_str(), static_cast<UINT>(path.size()));
+    for (unsigned i : {first, 1 - first, first})
+        if (status == vc::status_ok) status = writer.page_add(pages[i]);
+    return status == vc::status_ok ? writer.document_end() : status;
 }
 
 // Saves the two pages in turn into every target until it is killed. Pool threads would not survive the
@@ -56,12 +54,14 @@ std::vector<std::string> names_in(const std::string& folder) {
     vc::CGdiPlusInit gdiplus;
     CVellumcraft pages[2];
     if (!take_page(pages[0], width, height, first) || !take_page(pages[1], width, height, second)) ::_exit(3);
-    for (unsigned round = 1;; ++round)
+    for (unsigned round = 1;; ++round) {
         for (const Target& target : targets)
             if (save(pages[round % 2], scratch.path(target.name), target.mode) != vc::status_ok) ::_exit(4);
+        if (write_document(pages, round % 2, scratch.path("document.tif")) != vc::status_ok) ::_exit(5);
+    }
 }
 
-TEST(KilledSaves, LeaveEveryTargetWholeAndTheNextSaveLeavesNothingBeside) {
+TEST(KilledSaves, LeaveEveryTargetAndDocumentWholeAndTheNextSaveLeavesNothingBeside) {
     ScratchFolder scratch;
     {
         vc::CGdiPlusInit gdiplus;
@@ -69,6 +69,8 @@ TEST(KilledSaves, LeaveEveryTargetWholeAndTheNextSaveLeavesNothingBeside) {
         ASSERT_TRUE(take_page(page, width, height, first));
         for (const Target& target : targets)
             ASSERT_EQ(save(page, scratch.path(target.name), target.mode), vc::status_ok);
+        const CVellumcraft both[2] = {page, page};
+        ASSERT_EQ(write_document(both, 0, scratch.path("document.tif")), vc::status_ok);
     }
     std::mt19937 random(20270104);
     std::uniform_int_distribution<int> delay_us(0, 30000);
@@ -89,10 +91,20 @@ TEST(KilledSaves, LeaveEveryTargetWholeAndTheNextSaveLeavesNothingBeside) {
         ASSERT_EQ(load(read, scratch.path(target.name)), vc::status_ok) << target.name;
         EXPECT_TRUE(page_is(read, width, height, first) || page_is(read, width, height, second)) << target.name;
     }
+    const std::string document = scratch.path("document.tif");
+    for (UINT n = 0; n < 3; ++n) {
+        CVellumcraft read;
+        ASSERT_EQ(read.load_file_page(document.c_str(), static_cast<UINT>(document.size()), n), vc::status_ok) << n;
+        UINT pages = 0;
+        read.page_count_get(pages);
+        EXPECT_EQ(pages, 3u);
+        EXPECT_TRUE(page_is(read, width, height, first) || page_is(read, width, height, second)) << "page " << n;
+    }
     CVellumcraft page;
     ASSERT_TRUE(take_page(page, 8, 8, first));
     ASSERT_EQ(save(page, scratch.path("last.png"), CVellumcraft::save_mode_png), vc::status_ok);
-    EXPECT_EQ(names_in(scratch.root()), (std::vector<std::string>{"last.png", "page.bmp", "page.png", "page.tif"}));
+    EXPECT_EQ(names_in(scratch.root()),
+              (std::vector<std::string>{"document.tif", "last.png", "page.bmp", "page.png", "page.tif"}));
 }
 
 }  // namespace

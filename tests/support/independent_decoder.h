@@ -31,10 +31,12 @@ struct IndependentPicture {
     unsigned alpha(int x, int y) const { return rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3]; }
 };
 
-inline ::testing::AssertionResult decode_independently(const std::string& path, IndependentPicture& picture) {
+// Frame `frame` (from 0) of the file, as Pillow counts them.
+inline ::testing::AssertionResult decode_independently(const std::string& path, IndependentPicture& picture,
+                                                       int frame = 0) {
     const std::string output = path + ".pillow";
-    const std::string command =
-        std::string(VC_PILLOW_PYTHON) + " '" + VC_PILLOW_SCRIPT + "' '" + path + "' '" + output + "'";
+    const std::string command = std::string(VC_PILLOW_PYTHON) + " '" + VC_PILLOW_SCRIPT + "' '" + path + "' '" +
+                                output + "' " + std::to_string(frame);
     if (std::system(command.c_str()) != 0) return ::testing::AssertionFailure() << "Pillow could not read " << path;
     std::ifstream in(output, std::ios::binary);
     std::string line;

@@ -2,7 +2,8 @@
 // turns it N quarter turns clockwise, inverts it if asked, and saves it as OUT in the format that OUT's
 // extension names, with the quality, compression and depth asked for.
 // With --to DIR --format EXT it converts every IN into DIR instead, several at once (--jobs). The extension is
-// upper-cased here, by the host: the library matches extensions exactly.
+// upper-cased here, by the host: the library matches extensions exactly. With --document, --to names one TIFF
+// that every page of every IN goes into.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include "Vellumcraft.h"
 #include "batch_conversion.h"
 #include "commands.h"
+#include "document_conversion.h"
 #include "file_extension.h"
 #include "number_option.h"
 #include "page_conversion.h"
@@ -24,8 +26,9 @@ namespace {
 using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
-    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N]) [--page N] [--rotate N] [--invert]\n"
-    "        [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto] [--depth 24|8|1|auto]\n"
+    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.tif --document) [--page N]\n"
+    "        [--rotate N] [--invert] [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto]\n"
+    "        [--depth 24|8|1|auto]\n"
     "\n"
     "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
     "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
@@ -35,24 +38,26 @@ constexpr const char* usage_text =
     "several workers at once, each with an image object of its own. Each file's line is printed as it is done,\n"
     "with a progress line on a terminal; a file that fails is reported and the others go on (exit status 1).\n"
     "\n"
-    "  --page N     the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
-    "  --rotate N   turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
-    "  --invert     complement every colour\n"
-    "  --to DIR     convert every IN into the folder DIR\n"
-    "  --format EXT the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
-    "  --jobs N     convert N files at once (default: the cores this process may use)\n"
-    "  --quality Q  JPEG quality, 1 to 100 (default: the encoder's)\n"
-    "  --compression none|lzw|ccitt3|ccitt4|rle|auto\n"
-    "               TIFF compression; ccitt3, ccitt4 and rle code black-and-white pages; auto is ccitt4 for a\n"
-    "               black-and-white page and lzw otherwise (default: the encoder's)\n"
-    "  --depth 24|8|1|auto\n"
-    "               bits a pixel: 8 is grey, or a palette of up to 256 colours; 1 is black and white, or a\n"
-    "               palette of two colours; a page that does not fit is converted; auto is the smallest depth\n"
-    "               that keeps every pixel (default 24; JPEG takes 24 and 8, grey)\n"
-    "\n"
     "A malformed option value is a usage error (exit status 2) and writes nothing. Options the format can't take\n"
     "(a quality for anything but JPEG, a compression for anything but TIFF, depth 1 for JPEG, CCITT or RLE of a\n"
-    "page not written black and white) fail the save (exit status 1) and leave OUT as it was.\n";
+    "page not written black and white) fail the save (exit status 1) and leave OUT as it was.\n"
+    "\n"
+    "  --page N      the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
+    "  --rotate N    turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
+    "  --invert      complement every colour\n"
+    "  --to DIR      convert every IN into the folder DIR\n"
+    "  --document    with --to OUT.tif: write every page of every IN (with --page N, page N of each) into the\n"
+    "                one TIFF document OUT, which appears whole at the end or not at all\n"
+    "  --format EXT  the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
+    "  --jobs N      convert N files at once (default: the cores this process may use)\n"
+    "  --quality Q   JPEG quality, 1 to 100 (default: the encoder's)\n"
+    "  --compression none|lzw|ccitt3|ccitt4|rle|auto\n"
+    "                TIFF compression (default: the encoder's): ccitt3, ccitt4 and rle code black-and-white\n"
+    "                pages; auto is ccitt4 for those and lzw otherwise\n"
+    "  --depth 24|8|1|auto\n"
+    "                bits a pixel (default 24; JPEG takes 24 and 8, grey): 8 is grey, or a palette of up to 256\n"
+    "                colours; 1 is black and white, or a palette of two colours; a page that does not fit is\n"
+    "                converted; auto is the smallest depth that keeps every pixel\n";
 
 const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png";
 
@@ -61,6 +66,8 @@ struct Request {
     vctool::ConversionSteps steps;
     std::string folder, format;
     bool batch = false;
+    bool document = false;
+    bool page_given = false;
     std::size_t jobs = 0;
 };
 
@@ -74,6 +81,8 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
         long long number = 0;
         if (vctool::read_save_option("convert", arguments, i, request.steps.save, reported)) {
             if (reported) return false;
+        } else if (a == "--document") {
+            request.document = true;
         } else if (a == "--invert") {
             request.steps.invert = true;
         } else if (a == "--rotate" || a == "--page" || a == "--jobs") {
@@ -82,6 +91,7 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
                                                                  : rotate_option;
             reported = !vctool::read_option("convert", option, arguments, i, &number);
             if (reported) return false;
+            request.page_given = request.page_given || a == "--page";
             if (a == "--jobs")
                 request.jobs = static_cast<std::size_t>(number);
             else
@@ -98,6 +108,8 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
             request.files.push_back(a);
         }
     }
+    if (request.document)
+        return !request.files.empty() && !request.folder.empty() && request.format.empty() && request.jobs == 0;
     if (!request.batch) return request.files.size() == 2 && request.jobs == 0;
     return !request.files.empty() && !request.folder.empty() && !request.format.empty();
 }
@@ -113,7 +125,7 @@ int convert_one(const Request& request) {
     Vellumcrafting::CGdiPlusInit gdiplus;
     const vctool::ConversionResult result = vctool::convert_page(image, in, out, mode, request.steps);
     if (result.status != Vellumcrafting::status_ok)
-        return vctool::report_failure("convert", result.failed_file, result.status);
+        return vctool::report_failure("convert", result.failed_file, result.status, result.failure);
     std::printf("%s\n", result.summary.c_str());
     return vctool::exit_success;
 }
@@ -171,8 +183,15 @@ int run(const vctool::Arguments& arguments) {
     if (!parse(arguments, request, reported)) {
         if (reported) return vctool::exit_usage;
         return vctool::report_usage("convert",
-                                    "needs IN and OUT, or files with --to DIR and --format EXT, and no other arguments "
-                                    "than its options");
+                                    "needs IN and OUT, files with --to DIR and --format EXT, or files with --to "
+                                    "OUT.tif and --document, and no other arguments than its options");
+    }
+    if (request.document) {
+        CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
+        CVellumcraft().get_save_mode(vchost::upper_extension(request.folder).c_str(), mode);
+        if (mode != CVellumcraft::save_mode_tiff)
+            return vctool::report_usage("convert", request.folder + ": a document is a TIFF: use .tif or .tiff");
+        return vctool::convert_to_document(request.files, request.folder, request.steps, request.page_given);
     }
     return request.batch ? convert_many(request) : convert_one(request);
 }

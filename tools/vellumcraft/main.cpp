@@ -7,6 +7,7 @@
 #include "VellumcraftVersion.h"
 #include "commands.h"
 #include "pixel_limit_option.h"
+#include "status_text.h"
 #include "thread_option.h"
 
 namespace vctool {
@@ -45,10 +46,16 @@ void print_overview(std::FILE* out) {
 
 }  // namespace
 
-int report_failure(const char* command, const std::string& file, int status) {
-    std::fprintf(stderr, "vellumcraft %s: %s: %s: %s\n", command, file.c_str(), status_name(status),
-                 status_sentence(status));
+int report_failure(const char* command, const std::string& file, int status,
+                   const Vellumcrafting::failure_detail& failure) {
+    const std::string cause = failure_cause(failure);
+    std::fprintf(stderr, "vellumcraft %s: %s: %s: %s%s%s%s\n", command, file.c_str(), status_name(status),
+                 status_sentence(status), cause.empty() ? "" : " (", cause.c_str(), cause.empty() ? "" : ")");
     return exit_failed;
+}
+
+int report_failure(const char* command, const std::string& file, int status) {
+    return report_failure(command, file, status, failure_behind(status));
 }
 
 int report_usage(const char* command, const std::string& message) {

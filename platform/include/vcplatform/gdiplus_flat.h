@@ -6,6 +6,7 @@
 #pragma push_macro("Status")
 #undef Status
 
+#include "com.h"
 #include "gdiplus_types.h"
 
 namespace Gdiplus {
@@ -22,6 +23,9 @@ extern "C" {
 // Bitmaps.
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromFile(GDIPCONST WCHAR* filename, GpBitmap** bitmap);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromFileICM(GDIPCONST WCHAR* filename, GpBitmap** bitmap);
+// The stream is read whole from its start within the call; the bitmap holds no reference to it.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipLoadImageFromFile(GDIPCONST WCHAR* filename, GpImage** image);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipLoadImageFromFileICM(GDIPCONST WCHAR* filename, GpImage** image);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromGdiDib(GDIPCONST BITMAPINFO* info, VOID* bits,
@@ -46,6 +50,9 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameDimensionsCount(GpImage* ima
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameDimensionsList(GpImage* image, GUID* dimensions, UINT count);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageGetFrameCount(GpImage* image, GDIPCONST GUID* dimension, UINT* count);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCONST GUID* dimension, UINT index);
+// Property items: PropertyNotFound for a tag the image does not record.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetPropertyItemSize(GpImage* image, PROPID id, UINT* size);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipGetPropertyItem(GpImage* image, PROPID id, UINT size, PropertyItem* buffer);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type);
 
 // Palettes of indexed bitmaps.
@@ -61,6 +68,9 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipGetImageDecoders(UINT count, UINT size, I
 VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveImageToFile(GpImage* image, GDIPCONST WCHAR* filename,
                                                        GDIPCONST CLSID* encoder,
                                                        GDIPCONST EncoderParameters* parameters);
+// Writes at the stream's current position, and nothing at all when the encoding fails.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveImageToStream(GpImage* image, IStream* stream, GDIPCONST CLSID* encoder,
+                                                         GDIPCONST EncoderParameters* parameters);
 
 // Drawing.
 VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateFromHDC(HDC dc, GpGraphics** graphics);
@@ -92,6 +102,12 @@ VCPLATFORM_API GpStatus WINGDIPAPI GdipCreateImageAttributes(GpImageAttributes**
 VCPLATFORM_API GpStatus WINGDIPAPI GdipDisposeImageAttributes(GpImageAttributes* attributes);
 VCPLATFORM_API GpStatus WINGDIPAPI GdipSetImageAttributesWrapMode(GpImageAttributes* attributes, WrapMode wrap,
                                                                   ARGB argb, BOOL clamp);
+
+// Files of many frames: a save with EncoderSaveFlag MultiFrame keeps its file open for frames added to it
+// (EncoderValueFrameDimensionPage) until EncoderValueFlush completes it; a TIFF's frames are its pages.
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveAdd(GpImage* image, GDIPCONST EncoderParameters* parameters);
+VCPLATFORM_API GpStatus WINGDIPAPI GdipSaveAddImage(GpImage* image, GpImage* new_image,
+                                                    GDIPCONST EncoderParameters* parameters);
 
 }  // extern "C"
 }  // namespace DllExports

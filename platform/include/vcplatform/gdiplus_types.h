@@ -1,6 +1,9 @@
 // GDI+ values of the stand-in: statuses, pixel formats, identifiers and records.
 #pragma once
 
+#define PropertyTagTypeShort 3
+#define PropertyTagOrientation 0x0112
+
 // X11's Xlib.h defines Status as a macro; here it is GDI+'s enumeration.
 #pragma push_macro("Status")
 #undef Status
@@ -165,6 +168,16 @@ struct EncoderParameter {
     ULONG NumberOfValues;
     ULONG Type;
     VOID* Value;
+};
+
+// Property items (their tags and types are macros, as Windows' headers make them): of the tags the stand-in knows, the
+// file's orientation (EXIF's and TIFF's).
+typedef ULONG PROPID;
+struct PropertyItem {
+    PROPID id;
+    ULONG length;  // bytes of value
+    WORD type;     // PropertyTagType...
+    VOID* value;
 };
 
 struct EncoderParameters {

@@ -75,6 +75,14 @@ public:
         SetStatus(DllExports::GdipGetImagePixelFormat(nativeImage, &format));
         return format;
     }
+    UINT GetPropertyItemSize(PROPID id) {
+        UINT size = 0;
+        SetStatus(DllExports::GdipGetPropertyItemSize(nativeImage, id, &size));
+        return size;
+    }
+    Status GetPropertyItem(PROPID id, UINT size, PropertyItem* buffer) {
+        return SetStatus(DllExports::GdipGetPropertyItem(nativeImage, id, size, buffer));
+    }
     Status GetRawFormat(GUID* format) { return SetStatus(DllExports::GdipGetImageRawFormat(nativeImage, format)); }
     REAL GetHorizontalResolution() {
         REAL resolution = 0.0f;
@@ -93,6 +101,13 @@ public:
     }
     Status GetFrameDimensionsList(GUID* dimensions, UINT count) {
         return SetStatus(DllExports::GdipImageGetFrameDimensionsList(nativeImage, dimensions, count));
+    }
+    Status SaveAdd(const EncoderParameters* parameters) {
+        return SetStatus(DllExports::GdipSaveAdd(nativeImage, parameters));
+    }
+    Status SaveAdd(Image* newImage, const EncoderParameters* parameters) {
+        return SetStatus(DllExports::GdipSaveAddImage(nativeImage, newImage ? newImage->nativeImage : nullptr,
+                                                      parameters));
     }
     UINT GetFrameCount(const GUID* dimension) {
         UINT count = 0;
@@ -116,6 +131,9 @@ public:
     }
     Status Save(const WCHAR* filename, const CLSID* encoder, const EncoderParameters* parameters = nullptr) {
         return SetStatus(DllExports::GdipSaveImageToFile(nativeImage, filename, encoder, parameters));
+    }
+    Status Save(IStream* stream, const CLSID* encoder, const EncoderParameters* parameters = nullptr) {
+        return SetStatus(DllExports::GdipSaveImageToStream(nativeImage, stream, encoder, parameters));
     }
 
 protected:
@@ -142,6 +160,12 @@ public:
                                                 : DllExports::GdipCreateBitmapFromFile(filename, &bitmap);
         SetNativeImage(bitmap);
     }
+    explicit Bitmap(IStream* stream, BOOL useEmbeddedColorManagement = FALSE) {
+        GpBitmap* bitmap = nullptr;
+        lastResult = useEmbeddedColorManagement ? DllExports::GdipCreateBitmapFromStreamICM(stream, &bitmap)
+                                                : DllExports::GdipCreateBitmapFromStream(stream, &bitmap);
+        SetNativeImage(bitmap);
+    }
     Bitmap(const BITMAPINFO* gdiBitmapInfo, VOID* gdiBitmapData) {
         GpBitmap* bitmap = nullptr;
         lastResult = DllExports::GdipCreateBitmapFromGdiDib(gdiBitmapInfo, gdiBitmapData, &bitmap);
@@ -161,6 +185,9 @@ public:
 
     static Bitmap* FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement = FALSE) {
         return new Bitmap(filename, useEmbeddedColorManagement);
+    }
+    static Bitmap* FromStream(IStream* stream, BOOL useEmbeddedColorManagement = FALSE) {
+        return new Bitmap(stream, useEmbeddedColorManagement);
     }
     static Bitmap* FromBITMAPINFO(const BITMAPINFO* gdiBitmapInfo, VOID* gdiBitmapData) {
         return new Bitmap(gdiBitmapInfo, gdiBitmapData);

@@ -28,6 +28,10 @@ extern "C" {
 // GlobalLock answers it. A handle the stand-in does not know is answered with null (or 0), never a crash.
 VCPLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);
 VCPLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL memory);
+// Changes a block's size, keeping its bytes (GMEM_ZEROINIT zeroes what it gains). A moveable block that is not
+// locked may move, and keeps its handle; a fixed block moves only with GMEM_MOVEABLE in the flags, and then
+// answers its new handle. Null, with the block as it was, when that can't be done.
+VCPLATFORM_API HGLOBAL WINAPI GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags);
 VCPLATFORM_API LPVOID WINAPI GlobalLock(HGLOBAL memory);
 VCPLATFORM_API BOOL WINAPI GlobalUnlock(HGLOBAL memory);
 VCPLATFORM_API SIZE_T WINAPI GlobalSize(HGLOBAL memory);

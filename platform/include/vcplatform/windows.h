@@ -1,6 +1,7 @@
-// The stand-in's Windows names: base types, kernel memory and code pages, GDI.
+// The stand-in's Windows names: base types, kernel memory and code pages, COM streams, GDI.
 #pragma once
 
+#include "com.h"
 #include "gdi.h"
 #include "kernel.h"
 #include "win_types.h"

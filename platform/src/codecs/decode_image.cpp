@@ -26,15 +26,19 @@ Outcome decode_open_file(ImageFile& file, UINT frame, Picture& bitmap, bool maki
     return bitmap.read_as_asked(outcome) ? Outcome::ok : outcome;
 }
 
-// The file a picture was decoded from, kept open, as the source of its pixels.
-class FileSource final : public PixelSource {
+Outcome open_kept(ImageFile& file, const std::shared_ptr<const KeptFile>& kept) { return file.open(*kept); }
+Outcome open_kept(ImageFile& file, const std::shared_ptr<const MemoryFile>& memory) { return file.open(memory); }
+
+// What a picture was decoded from, as the source of its pixels: the file kept open, or the bytes in memory.
+template <typename Kept>
+class KeptSource final : public PixelSource {
 public:
-    explicit FileSource(std::shared_ptr<const KeptFile> file) : file_(std::move(file)) {}
+    explicit KeptSource(std::shared_ptr<const Kept> kept) : kept_(std::move(kept)) {}
 
     Outcome decode(UINT frame, Picture& into) const override {
         try {
             ImageFile file;
-            const Outcome opened = file.open(*file_);
+            const Outcome opened = reopen(file);
             if (opened != Outcome::ok) return opened;
             return decode_open_file(file, frame, into, false);
         } catch (const std::bad_alloc&) {
@@ -42,9 +46,22 @@ public:
         }
     }
 
+    Outcome reopen(ImageFile& file) const override { return open_kept(file, kept_); }
+
 private:
-    const std::shared_ptr<const KeptFile> file_;
+    const std::shared_ptr<const Kept> kept_;
 };
+
+// Decodes the first frame of a file just opened, and makes its kept form the picture's source.
+template <typename Kept>
+Outcome decode_first_frame(ImageFile& file, std::shared_ptr<const Kept> kept, Picture& bitmap) {
+    // Made before the decoding, which may leave pixels to be decoded from it.
+    auto source = std::make_shared<const KeptSource<Kept>>(std::move(kept));
+    const Outcome decoded = decode_open_file(file, 0, bitmap, true);
+    if (decoded != Outcome::ok) return decoded;
+    bitmap.set_source(std::move(source), 0);
+    return Outcome::ok;
+}
 
 }  // namespace
 
@@ -53,14 +70,20 @@ Outcome decode_image_file(const char* path, Picture& bitmap) {
         ImageFile file;
         const Outcome opened = file.open(path);
         if (opened != Outcome::ok) return opened;
-        // Kept before the decoding, which may leave pixels to be decoded from it.
         std::shared_ptr<const KeptFile> kept = file.keep();
         if (!kept) return Outcome::win32_error;
-        auto source = std::make_shared<const FileSource>(std::move(kept));
-        const Outcome decoded = decode_open_file(file, 0, bitmap, true);
-        if (decoded != Outcome::ok) return decoded;
-        bitmap.set_source(std::move(source), 0);
-        return Outcome::ok;
+        return decode_first_frame(file, std::move(kept), bitmap);
+    } catch (const std::bad_alloc&) {
+        return Outcome::out_of_memory;
+    }
+}
+
+Outcome decode_image_memory(std::shared_ptr<const MemoryFile> memory, Picture& bitmap) {
+    try {
+        ImageFile file;
+        const Outcome opened = file.open(memory);
+        if (opened != Outcome::ok) return opened;
+        return decode_first_frame(file, std::move(memory), bitmap);
     } catch (const std::bad_alloc&) {
         return Outcome::out_of_memory;
     }

@@ -1,7 +1,10 @@
 // Decoding an image file, whatever its format.
 #pragma once
 
+#include <memory>
+
 #include "../raster/picture.h"
+#include "common/image_file.h"
 
 namespace vcplatform::codecs {
 
@@ -11,5 +14,7 @@ namespace vcplatform::codecs {
 // since).
 // A picture opened for its facts (Picture::facts_only) gets them and no pixels, its frames likewise.
 Outcome decode_image_file(const char* path, Picture& bitmap);
+// decode_image_file for a file's bytes held in memory, which stay the picture's source.
+Outcome decode_image_memory(std::shared_ptr<const MemoryFile> memory, Picture& bitmap);
 
 }  // namespace vcplatform::codecs

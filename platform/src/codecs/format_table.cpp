@@ -65,7 +65,8 @@ const FileFormat rows[] = {
      FrameKind::page,  // its frames follow one another by
      false,            // a file may hold several
      false,            // saved several to a file
-     takes_nothing},   // encoder parameters honoured
+     takes_nothing,    // encoder parameters honoured
+     nullptr},         // the writer of files of many pages
     {"JPEG",
      raw_format(0xb96b3cae),
      builtin_codec(0x557cf401),
@@ -81,7 +82,8 @@ const FileFormat rows[] = {
      FrameKind::page,  // its frames follow one another by
      false,            // a file may hold several
      false,            // saved several to a file
-     takes_quality},   // encoder parameters honoured
+     takes_quality,    // encoder parameters honoured
+     nullptr},         // the writer of files of many pages
     {"GIF",
      raw_format(0xb96b3cb0),
      builtin_codec(0x557cf402),
@@ -97,7 +99,8 @@ const FileFormat rows[] = {
      FrameKind::time,  // its frames follow one another by
      true,             // a file may hold several
      false,            // saved several to a file
-     takes_nothing},   // encoder parameters honoured
+     takes_nothing,    // encoder parameters honoured
+     nullptr},         // the writer of files of many pages
     {"TIFF",
      raw_format(0xb96b3cb1),
      builtin_codec(0x557cf405),
@@ -110,10 +113,11 @@ const FileFormat rows[] = {
      decode_tiff_page,
      open_tiff_first_page,
      encode_tiff,
-     FrameKind::page,                   // its frames follow one another by
-     true,                              // a file may hold several
-     false,                             // saved several to a file
-     takes_compression | takes_depth},  // encoder parameters honoured
+     FrameKind::page,                  // its frames follow one another by
+     true,                             // a file may hold several
+     true,                             // saved several to a file
+     takes_compression | takes_depth,  // encoder parameters honoured
+     open_tiff_document},              // the writer of files of many pages
     {"PNG",
      raw_format(0xb96b3caf),
      builtin_codec(0x557cf406),
@@ -129,7 +133,8 @@ const FileFormat rows[] = {
      FrameKind::page,  // its frames follow one another by
      false,            // a file may hold several
      false,            // saved several to a file
-     takes_nothing},   // encoder parameters honoured
+     takes_nothing,    // encoder parameters honoured
+     nullptr},         // the writer of files of many pages
     {"ICO",
      raw_format(0xb96b3cb5),
      builtin_codec(0x557cf407),
@@ -145,7 +150,8 @@ const FileFormat rows[] = {
      FrameKind::page,  // its frames follow one another by
      true,             // a file may hold several
      false,            // saved several to a file
-     takes_nothing},   // encoder parameters honoured
+     takes_nothing,    // encoder parameters honoured
+     nullptr},         // the writer of files of many pages
 };
 
 }  // namespace

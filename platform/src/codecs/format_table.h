@@ -45,10 +45,11 @@ struct FileFormat {
     Encoder encode;               // null: read only
 
     // What it can do.
-    FrameKind frame_kind;       // what its frames follow one another by
-    bool several_frames;        // a file may hold more than one frame
-    bool saves_several_frames;  // its encoder writes several frames into one file
-    unsigned takes;             // the encoder parameters its encoder honours (EncoderTakes)
+    FrameKind frame_kind;              // what its frames follow one another by
+    bool several_frames;               // a file may hold more than one frame
+    bool saves_several_frames;         // its encoder writes several frames into one file
+    unsigned takes;                    // the encoder parameters its encoder honours (EncoderTakes)
+    PageDocumentOpener open_document;  // the writer of files of many pages, where saves_several_frames
 };
 
 // Every row, in the order GDI+ lists its built-in codecs.

@@ -91,6 +91,49 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
     return nullptr;
 }
 
+HGLOBAL WINAPI GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags) {
+    if (!memory) return nullptr;
+    GlobalHeap& h = heap();
+    std::lock_guard<std::mutex> guard(h.mutex);
+    Block* block = find_block(h, memory);
+    if (!block) {
+        last_error = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    const bool may_move = block->moveable ? block->lock_count == 0 : (flags & GMEM_MOVEABLE) != 0;
+    if (!may_move || !vcplatform::picture_fits(bytes) || vcplatform::test_build::global_alloc_refused()) {
+        last_error = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    // Always a new allocation of exactly the new size, so that the sanitizers still see the block's end.
+    void* data = vcplatform::allocate_large(bytes ? bytes : 1, false);
+    if (!data) {
+        last_error = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    const SIZE_T kept = bytes < block->size ? bytes : block->size;
+    if (kept) std::memcpy(data, block->data, kept);
+    if (bytes > kept) {
+        if (flags & GMEM_ZEROINIT) std::memset(static_cast<BYTE*>(data) + kept, 0, bytes - kept);
+    }
+    HGLOBAL handle = memory;
+    if (!block->moveable) {
+        handle = data;
+        try {
+            h.blocks[handle] = block;
+        } catch (...) {
+            vcplatform::release_large(data, bytes ? bytes : 1);
+            last_error = ERROR_NOT_ENOUGH_MEMORY;
+            return nullptr;
+        }
+        h.blocks.erase(memory);
+    }
+    vcplatform::release_large(block->data, block->size);
+    block->data = data;
+    block->size = bytes;
+    return handle;
+}
+
 LPVOID WINAPI GlobalLock(HGLOBAL memory) {
     if (!memory) return nullptr;
     GlobalHeap& h = heap();

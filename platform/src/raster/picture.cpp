@@ -104,7 +104,9 @@ void Picture::take_frame(Picture& decoded, UINT new_frame) {
     place_ = decoded.place_;
     dpi_x = decoded.dpi_x;
     dpi_y = decoded.dpi_y;
+    orientation = decoded.orientation;
     pending_turn_ = Turn::none;
+    changed_since_decoding = false;
     frame_ = new_frame;
     decoded.place_ = PixelPlace::none;
     decoded.scan0_ = nullptr;

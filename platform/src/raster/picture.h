@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -32,6 +33,9 @@ struct FrameDimension {
 };
 
 class Picture;
+namespace codecs {
+class ImageFile;
+}
 
 // Where a picture's pixels come from when they are not held: its file, kept open. Decodes one frame of it
 // into a fresh picture.
@@ -39,6 +43,8 @@ class PixelSource {
 public:
     virtual ~PixelSource() = default;
     virtual Outcome decode(UINT frame, Picture& into) const = 0;
+    // Opens the file again from its start, for a writer that copies a frame's encoded data as they are.
+    virtual Outcome reopen(codecs::ImageFile& file) const = 0;
 };
 
 // Where a picture's pixels are. Every change from one place to another is made by Picture's own members
@@ -67,6 +73,12 @@ public:
     float dpi_y = 96.0f;
     // The format of the file decoded, as the format table names it; all zero for a picture made in memory.
     GUID raw_format{};
+    // The file's orientation of the frame (EXIF's and TIFF's Orientation, 1 to 8), 0 where it records none:
+    // GDI+'s PropertyTagOrientation. The pixels keep their stored order whatever it says.
+    std::uint16_t orientation = 0;
+    // Set once the picture shows anything else than its source's frame as decoded: drawn on, turned, given
+    // another resolution. A frame still as decoded may be copied from its file as it is encoded there.
+    bool changed_since_decoding = false;
     std::vector<FrameDimension> dimensions{{FrameKind::page, 1}};
 
     // A picture opened for its facts: a decoder stops as it asks for the pixels, which are then promised,

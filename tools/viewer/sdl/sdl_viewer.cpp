@@ -1,6 +1,8 @@
 #include "sdl_viewer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "file_extension.h"
 #include "scroll_bar_geometry.h"
@@ -61,6 +63,21 @@ Key key_of(SDL_Keycode code) {
             return Key::end;
         case SDLK_ESCAPE:
             return Key::escape;
+        case SDLK_g:
+            return Key::letter_g;
+        case SDLK_LEFTBRACKET:
+            return Key::bracket_left;
+        case SDLK_RIGHTBRACKET:
+            return Key::bracket_right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::enter;
+        case SDLK_BACKSPACE:
+            return Key::backspace;
+        case SDLK_F1:
+            return Key::f1;
+        case SDLK_F11:
+            return Key::f11;
         default:
             return Key::other;
     }
@@ -101,7 +118,8 @@ bool SdlViewer::start(int width, int height, std::string& error) {
         return false;
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-    view_.set_empty_hint("Drop a file on the window to open it");
+    view_.set_empty_hint("Open a file with Ctrl+O (type its path), or drop one on the window");
+    SDL_StartTextInput();
     // Pages load on the controller's loader thread, which posts this event when one is done; SDL's queue takes
     // events from any thread.
     loaded_event_ = SDL_RegisterEvents(1);
@@ -159,7 +177,8 @@ void SdlViewer::handle(const SDL_Event& event) {
     }
     switch (event.type) {
         case SDL_QUIT:
-            running_ = false;
+            if (confirmed("quit", view_.unsaved_changes(), "close the window again to quit without them"))
+                running_ = false;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize(event.window.data1, event.window.data2);
@@ -174,6 +193,9 @@ void SdlViewer::handle(const SDL_Event& event) {
             break;
         case SDL_KEYUP:
             held_modifiers_ = event.key.keysym.mod;
+            break;
+        case SDL_TEXTINPUT:
+            view_.type_text(event.text.text);
             break;
         case SDL_MOUSEWHEEL: {
             const int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
@@ -200,7 +222,8 @@ void SdlViewer::handle(const SDL_Event& event) {
             break;
         case SDL_DROPFILE:
             if (event.drop.file) {
-                view_.open(event.drop.file);
+                if (confirmed("open", view_.unsaved_changes(), "drop the file again to open it without them"))
+                    view_.open(event.drop.file);
                 SDL_free(event.drop.file);
             }
             break;
@@ -212,10 +235,10 @@ void SdlViewer::handle(const SDL_Event& event) {
 void SdlViewer::handle_key(const SDL_KeyboardEvent& key) {
     switch (view_.key(key_of(key.keysym.sym), modifiers_of(key.keysym.mod))) {
         case Command::quit:
-            running_ = false;
+            if (confirmed("quit", view_.unsaved_changes(), "quit again to quit without them")) running_ = false;
             break;
-        case Command::open:
-            view_.tell("Drop a file on the window to open it");
+        case Command::full_screen:
+            SDL_SetWindowFullscreen(window_.get(), view_.full_screen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             break;
         case Command::save:
             save_beside();
@@ -232,7 +255,27 @@ void SdlViewer::save_beside() {
     const std::size_t dot = vchost::extension_dot(path);
     const bool has_extension = dot != std::string::npos;
     const std::string stem = has_extension ? path.substr(0, dot) : path;
-    view_.save(stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png")));
+    const std::string target = stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png"));
+    std::error_code error;
+    if (!confirmed("save", std::filesystem::exists(std::filesystem::u8path(target), error), "save again to replace it"))
+        return;
+    view_.save(target);
+}
+
+// Answers whether the action may go ahead: at once when nothing would be lost, else when it is the action
+// asked about last. Asking says why in the status line.
+bool SdlViewer::confirmed(const char* action, bool needed, const std::string& question) {
+    if (!needed || asked_ == action) {
+        asked_ = nullptr;
+        return true;
+    }
+    const bool saving = std::string(action) == "save";
+    const std::string asking = saving ? "The edited file exists already: " + question
+                                      : "Pages were turned or inverted and not saved: " + question;
+    if (confirm_) return confirm_(asking);
+    asked_ = action;
+    view_.tell(asking);
+    return false;
 }
 
 // Which bar lies under (x, y): SB_HORZ along the bottom, SB_VERT along the right, or -1.
@@ -291,6 +334,7 @@ void SdlViewer::paint_frame() {
             std::fill_n(reinterpret_cast<std::uint32_t*>(frame_->row(y)), width_, std::uint32_t(0x404040));
     }
     GdiFlush();
+    overlay_.draw(view_.overlay(), *frame_, width_ - bar_thickness);
     draw_bars();
     SDL_UpdateTexture(texture_.get(), nullptr, frame_->bits(), static_cast<int>(frame_->stride()));
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);

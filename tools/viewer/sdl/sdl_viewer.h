@@ -6,11 +6,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "memory_dc.h"
+#include "sdl_overlay.h"
 #include "view_controller.h"
 
 namespace vcview {
@@ -37,6 +39,9 @@ public:
     int run();
 
     ViewController& view() { return view_; }
+    // What asks the user whether to go on and lose something; unless set (as a scripted session sets it),
+    // the status line asks and repeating the action says yes.
+    void confirm_with(std::function<bool(const std::string& question)> confirm) { confirm_ = std::move(confirm); }
     SDL_Window* window() const { return window_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -61,6 +66,7 @@ private:
     void paint_frame();
     void draw_bars();
     void save_beside();
+    bool confirmed(const char* action, bool needed, const std::string& question);
     int track(int bar) const { return bar == SB_HORZ ? width_ - bar_thickness : height_ - bar_thickness; }
     int bar_at(int x, int y) const;
 
@@ -73,6 +79,10 @@ private:
     std::unique_ptr<vchost::MemoryDC> frame_;
     int width_ = 0, height_ = 0;
     bool running_ = true;
+    // SDL has no dialogs: an action that would lose something asks in the status line, and is carried out
+    // when the user repeats it. The action asked about last, or null.
+    const char* asked_ = nullptr;
+    std::function<bool(const std::string& question)> confirm_;
     std::string shown_title_;
     unsigned drawn_revision_ = 0;
     bool stale_ = true;     // the window needs a frame whatever the view
@@ -82,6 +92,7 @@ private:
     Uint16 held_modifiers_ = 0;
     int grab_ = 0;                                   // where on the thumb it was taken
     Uint32 loaded_event_ = static_cast<Uint32>(-1);  // the loader's wake-up
+    SdlOverlay overlay_;                             // the help or the line typed, over the page
 };
 
 }  // namespace vcview

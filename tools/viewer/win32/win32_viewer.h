@@ -2,6 +2,8 @@
 // display_image on its BeginPaint DC and scrolls with its own scroll bars, and a status bar below it.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "view_controller.h"
@@ -20,6 +22,9 @@ public:
     Win32Viewer& operator=(const Win32Viewer&) = delete;
 
     bool ready() const { return frame_ && page_window_ && status_bar_; }
+    // What asks the user whether to go on and lose something (unsaved changes); a message box unless set,
+    // as a scripted session sets it.
+    void confirm_with(std::function<bool(const std::string& question)> confirm) { confirm_ = std::move(confirm); }
     HWND frame() const { return frame_; }
     HWND page_window() const { return page_window_; }
     HWND status_bar() const { return status_bar_; }
@@ -38,8 +43,13 @@ private:
     void key(WPARAM virtual_key);
     void scroll_message(int bar, WPARAM w);
     void drop(HDROP files);
-    void ask_open();
+    std::optional<std::string> ask_open();
     void ask_save();
+    // Reading (win32_reading.cpp).
+    void apply_full_screen();
+    void draw_overlay(HDC dc) const;
+    std::string fitted_status(const std::string& status) const;
+    bool may_drop_changes();
     // Scroll bars and a repaint when the view changed; the status bar and the title when theirs did.
     void show();
 
@@ -51,6 +61,9 @@ private:
     HBRUSH background_ = nullptr;
     unsigned shown_revision_ = ~0u;
     std::string shown_status_, shown_title_;
+    bool full_screen_ = false;
+    RECT windowed_{};  // the frame's place before full screen
+    std::function<bool(const std::string& question)> confirm_;
 };
 
 // Runs the thread's message loop until the frame is closed; answers the exit code.

@@ -3,6 +3,8 @@
 // resolution, to an open, empty, seekable file. The file descriptor stays the caller's: no encoder closes it.
 #pragma once
 
+#include <memory>
+
 #include "../../raster/picture.h"
 
 namespace vcplatform {
@@ -24,6 +26,23 @@ enum EncoderTakes : unsigned {
     takes_compression = 2,
     takes_depth = 4,
 };
+
+// A file of many pages written one page at a time, each page's directory as soon as the page is, for the
+// formats whose files hold several frames. A page still as it was decoded from such a file may be copied as
+// it is encoded there (see the format's own header). On failure the file is unusable: the caller abandons it.
+class PageDocument {
+public:
+    virtual ~PageDocument() = default;
+    // Adds the page after those added before, with the settings of its save; its pixels are settled (and so
+    // decoded) only where they are needed.
+    virtual Outcome add(Picture& page, const EncodeSettings& settings) = 0;
+    // Completes the file: ok when every write reached it.
+    virtual Outcome finish() = 0;
+};
+
+// Writes pages into an open, empty file that stays the caller's; null when there is no memory.
+using PageDocumentOpener = std::unique_ptr<PageDocument> (*)(int fd);
+std::unique_ptr<PageDocument> open_tiff_document(int fd);
 
 Outcome encode_bmp(const Picture& bitmap, int fd, const EncodeSettings& settings);
 Outcome encode_jpeg(const Picture& bitmap, int fd, const EncodeSettings& settings);

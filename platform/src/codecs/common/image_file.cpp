@@ -9,10 +9,14 @@
 #include <cstring>
 #include <new>
 
+#include "../../system_error.h"
+
 namespace vcplatform::codecs {
 namespace {
 
+// Also leaves the error in GetLastError(), as Windows' own file calls do.
 Outcome status_of_errno(int error) {
+    set_last_error_from_errno(error);
     switch (error) {
         case ENOENT:
         case ENOTDIR:
@@ -72,6 +76,15 @@ Outcome ImageFile::open(const char* path) {
     return take(fd);
 }
 
+Outcome ImageFile::open(std::shared_ptr<const MemoryFile> memory) {
+    if (!memory) return Outcome::invalid_parameter;
+    buffer_.reset(new (std::nothrow) BYTE[buffer_size]);
+    if (!buffer_) return Outcome::out_of_memory;
+    size_ = memory->size;
+    memory_ = std::move(memory);
+    return Outcome::ok;
+}
+
 Outcome ImageFile::take(int fd) {
     if (!buffer_) buffer_.reset(new (std::nothrow) BYTE[buffer_size]);
     if (!buffer_) {
@@ -104,6 +117,12 @@ std::size_t ImageFile::read_concurrently(std::uint64_t offset, void* out_bytes, 
         count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
         offset += base_;
     }
+    if (memory_) {
+        if (offset >= memory_->size) return 0;
+        done = static_cast<std::size_t>(std::min<std::uint64_t>(count, memory_->size - offset));
+        std::memcpy(out, memory_->bytes.get() + offset, done);
+        return done;
+    }
     while (done < count && !failed && fd_ >= 0) {
         std::size_t chunk = std::min<std::size_t>(count - done, std::size_t(1) << 30);
         ssize_t got = ::pread(fd_, out + done, chunk, static_cast<off_t>(offset + done));
@@ -121,7 +140,7 @@ std::size_t ImageFile::read_concurrently(std::uint64_t offset, void* out_bytes, 
 bool ImageFile::fill() {
     buffer_offset_ = position_;
     buffer_length_ = 0;
-    if (fd_ < 0 || io_failed_) return false;
+    if (!readable() || io_failed_) return false;
     buffer_length_ = read_at(position_, buffer_.get(), buffer_size);
     return buffer_length_ > 0;
 }
@@ -144,7 +163,7 @@ bool ImageFile::read_exact_at(std::uint64_t offset, void* out, std::size_t count
         std::memcpy(out, buffer_.get() + (offset - buffer_offset_), count);
         return true;
     }
-    if (fd_ < 0 || io_failed_) return false;
+    if (!readable() || io_failed_) return false;
     return read_at(offset, static_cast<BYTE*>(out), count) == count;
 }
 
@@ -171,7 +190,7 @@ std::size_t ImageFile::read(void* out, std::size_t count) {
             position_ += take;
             continue;
         }
-        if (fd_ < 0 || io_failed_) break;
+        if (!readable() || io_failed_) break;
         if (count - done >= buffer_size) {
             // Straight into the caller's memory: one copy, by the system.
             std::size_t got = read_at(position_, target + done, count - done);

@@ -38,6 +38,12 @@ private:
     const FileIdentity identity_;
 };
 
+// The bytes of a file held in memory, as a bitmap made from a stream holds them: read by ImageFile as a file.
+struct MemoryFile {
+    std::unique_ptr<BYTE[]> bytes;
+    std::size_t size = 0;
+};
+
 class ImageFile {
 public:
     ImageFile() = default;
@@ -51,6 +57,8 @@ public:
     // Opens a kept file again, from its start. win32_error when the system can't, or when the file was
     // written to in place since it was kept.
     Outcome open(const KeptFile& kept);
+    // Opens bytes in memory as the file, from their start; it then has no identity and can't be kept.
+    Outcome open(std::shared_ptr<const MemoryFile> memory);
     // The open file, kept for decoding it again; null when the system can't keep it.
     std::shared_ptr<const KeptFile> keep() const;
 
@@ -97,7 +105,10 @@ private:
 
     static constexpr std::size_t buffer_size = 64 * 1024;
 
+    bool readable() const { return fd_ >= 0 || memory_ != nullptr; }
+
     int fd_ = -1;
+    std::shared_ptr<const MemoryFile> memory_;
     std::uint64_t size_ = 0;
     std::uint64_t base_ = 0;  // file offset of position 0, once narrowed
     bool narrowed_ = false;   // reads stop at size_

@@ -14,6 +14,7 @@
 
 #include "../../worker_pool.h"
 #include "../common/decoders.h"
+#include "exif_orientation.h"
 #include "jpeg_restarts.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.
@@ -196,6 +197,17 @@ void read_resolution(const jpeg_decompress_struct& info, Picture& bitmap) {
     }
 }
 
+void read_orientation(const jpeg_decompress_struct& info, Picture& bitmap) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1) continue;
+        const std::uint16_t orientation = exif_orientation(marker->data, marker->data_length);
+        if (orientation) {
+            bitmap.orientation = orientation;
+            return;
+        }
+    }
+}
+
 // CMYK as libjpeg gives it to blue, green, red. Adobe's files store the inks inverted (255 is no ink).
 void cmyk_row_to_bgr(const BYTE* cmyk, BYTE* bgr, UINT width, bool inverted) {
     for (UINT x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
@@ -227,7 +239,10 @@ unsigned band_count(jpeg_decompress_struct& info) {
 // A page to decode in bands is left to the bands once its bitmap is allocated (`bands` above 1).
 Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, Picture& bitmap, unsigned& bands) {
     if (setjmp(errors.jump)) return errors.failure;
+    // APP1 segments are kept for the EXIF orientation; libjpeg frees them with the decompressor.
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
     jpeg_read_header(&info, TRUE);
+    read_orientation(info, bitmap);
     if (!info.arith_code &&
         std::uint64_t(info.image_width) * info.image_height / huffman_max_pixels_per_byte > file.size())
         return Outcome::generic_error;

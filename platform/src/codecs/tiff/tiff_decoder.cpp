@@ -196,6 +196,13 @@ bool data_could_fill(TIFF* tiff, const PageFacts& f, std::uint64_t file_size) {
     return double(stored) * double(bound) >= needed;
 }
 
+// The Orientation tag where the page has one; its pixels are read in their stored order all the same.
+void read_orientation(TIFF* tiff, Picture& bitmap) {
+    uint16_t orientation = 0;
+    if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8)
+        bitmap.orientation = orientation;
+}
+
 void read_resolution(TIFF* tiff, Picture& bitmap) {
     float x = 0, y = 0;
     uint16_t unit = RESUNIT_INCH;
@@ -222,6 +229,7 @@ bool promise_first_page(TIFF* tiff, std::uint64_t file_size, std::uint32_t pages
     if (strip_layout(tiff, facts).row_bytes != std::uint64_t(facts.width) * 3) return false;
     if (bitmap.promise_section_pixels(facts.width, facts.height) != Outcome::ok) return false;
     read_resolution(tiff, bitmap);
+    read_orientation(tiff, bitmap);
     bitmap.dimensions = {{FrameKind::page, pages}};
     return true;
 }
@@ -264,6 +272,7 @@ Outcome decode_tiff_page(ImageFile& file, Picture& bitmap, UINT page) {
     if (!data_could_fill(handle.get(), facts, file.size())) return Outcome::generic_error;
     // The facts first: a picture opened for them stops where the pixels begin.
     read_resolution(handle.get(), bitmap);
+    read_orientation(handle.get(), bitmap);
     bitmap.dimensions = {{FrameKind::page, pages}};
     const PixelFormat format = direct_format(facts);
     Outcome status = format                    ? read_scanlines(handle.get(), file, directory, facts, format, bitmap)

@@ -28,30 +28,11 @@ constexpr std::uint64_t min_band_bytes = band_size(256 * 1024);
 
 int silence(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-struct OptionsDeleter {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
 RowLayout layout_of(bool alpha) { return alpha ? RowLayout::rgba : RowLayout::rgb; }
 
 bool codes_black_and_white(uint16_t compression) {
     return compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4 ||
            compression == COMPRESSION_CCITTRLE;
-}
-
-uint16_t libtiff_compression(TiffCompression asked) {
-    switch (asked) {
-        case TiffCompression::none:
-            return COMPRESSION_NONE;
-        case TiffCompression::ccitt3:
-            return COMPRESSION_CCITTFAX3;
-        case TiffCompression::ccitt4:
-            return COMPRESSION_CCITTFAX4;
-        case TiffCompression::rle:
-            return COMPRESSION_CCITTRLE;
-        default:
-            return COMPRESSION_LZW;
-    }
 }
 
 // The form of the stored pixels: invalid_parameter for a bilevel coding of anything but 1-bit grey rows,
@@ -118,6 +99,21 @@ Outcome write_indexed_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT en
 
 }  // namespace
 
+uint16_t libtiff_compression(TiffCompression asked) {
+    switch (asked) {
+        case TiffCompression::none:
+            return COMPRESSION_NONE;
+        case TiffCompression::ccitt3:
+            return COMPRESSION_CCITTFAX3;
+        case TiffCompression::ccitt4:
+            return COMPRESSION_CCITTFAX4;
+        case TiffCompression::rle:
+            return COMPRESSION_CCITTRLE;
+        default:
+            return COMPRESSION_LZW;
+    }
+}
+
 bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows) {
     const Picture& bitmap = page.bitmap;
     const TiffForm& form = page.form;
@@ -146,35 +142,44 @@ Outcome write_tiff_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT end) 
     return Outcome::ok;
 }
 
-Outcome encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings) {
+std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter> silent_tiff_options() {
+    std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options) return options;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
+    return options;
+}
+
+Outcome write_tiff_page(TIFF* tiff, const Picture& bitmap, const EncodeSettings& settings, TIFFOpenOptions* options) {
     TiffForm form;
     bool alpha = false;
     const Outcome chosen = choose_form(bitmap, settings, alpha, form);
     if (chosen != Outcome::ok) return chosen;
-    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    TiffPage page{bitmap, alpha, 0, options, form};
+    if (!set_tiff_page_tags(tiff, page, bitmap.height)) return Outcome::win32_error;
+    page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
+    if (!TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) return Outcome::win32_error;
+    const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * TIFFScanlineSize64(tiff);
+    const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
+    const std::size_t strips = TIFFNumberOfStrips(tiff);
+    if (pool_threads() > 1 && strips / min_band >= 2) return write_tiff_strips_on_pool(tiff, page, strips, min_band);
+    return write_tiff_rows(tiff, page, 0, bitmap.height);
+}
+
+Outcome encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings) {
+    // The form is checked before anything is written.
+    TiffForm form;
+    bool alpha = false;
+    const Outcome chosen = choose_form(bitmap, settings, alpha, form);
+    if (chosen != Outcome::ok) return chosen;
+    const auto options = silent_tiff_options();
     if (!options) return Outcome::out_of_memory;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silence, nullptr);
     TiffFileWriter file(fd);
     if (!file.ready()) return Outcome::out_of_memory;
     TIFF* tiff = file.open(options.get());
     if (!tiff) return Outcome::win32_error;
-    TiffPage page{bitmap, alpha, 0, options.get(), form};
-    Outcome status = Outcome::win32_error;
-    if (set_tiff_page_tags(tiff, page, bitmap.height)) {
-        page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
-        if (TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) {
-            const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * TIFFScanlineSize64(tiff);
-            const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
-            const std::size_t strips = TIFFNumberOfStrips(tiff);
-            if (pool_threads() > 1 && strips / min_band >= 2) {
-                status = write_tiff_strips_on_pool(tiff, page, strips, min_band);
-            } else {
-                status = write_tiff_rows(tiff, page, 0, bitmap.height);
-            }
-            if (status == Outcome::ok && TIFFFlush(tiff) != 1) status = Outcome::win32_error;
-        }
-    }
+    Outcome status = write_tiff_page(tiff, bitmap, settings, options.get());
+    if (status == Outcome::ok && TIFFFlush(tiff) != 1) status = Outcome::win32_error;
     TIFFClose(tiff);
     if (!file.finish() && status == Outcome::ok) status = Outcome::win32_error;
     return status;

@@ -127,8 +127,13 @@ Outcome read_rgba(TIFF* tiff, const ImageFile& file, toff_t directory, const Pag
     UncompressedTileBuffer tile_buffer;
     if (!tile_buffer.give(tiff, f, file.size())) return Outcome::out_of_memory;
     auto* raster = reinterpret_cast<uint32_t*>(bitmap.row(0));
-    if (!TIFFReadRGBAImageOriented(tiff, f.width, f.height, raster, ORIENTATION_TOPLEFT, 1))
-        return Outcome::generic_error;
+    // Asked for in the page's own orientation, libtiff flips nothing: the rows keep their stored order, as
+    // GDI+ gives them, whatever the Orientation tag says. (Asked for top-left, it would flip 2 to 4 and 6 to 8
+    // but never transpose 5 to 8.)
+    const int stored = f.orientation >= ORIENTATION_TOPLEFT && f.orientation <= ORIENTATION_LEFTBOT
+                           ? f.orientation
+                           : ORIENTATION_TOPLEFT;
+    if (!TIFFReadRGBAImageOriented(tiff, f.width, f.height, raster, stored, 1)) return Outcome::generic_error;
     // libtiff packs red in the low byte; GDI+ keeps blue there.
     for (uint32_t y = 0; y < f.height; ++y) swap_red_blue(bitmap.row(y), f.width, 4);
     return Outcome::ok;

@@ -4,8 +4,10 @@
 #include <tiffio.h>
 
 #include <cstddef>
+#include <memory>
 
 #include "../../raster/picture.h"
+#include "../common/encoders.h"
 
 namespace vcplatform {
 
@@ -26,6 +28,20 @@ struct TiffPage {
     TIFFOpenOptions* options;  // the message handlers of every handle
     TiffForm form;
 };
+
+struct TiffOptionsDeleter {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+// libtiff's compression for the one a save asks for; LZW for the standard one.
+uint16_t libtiff_compression(TiffCompression asked);
+
+// Options whose handles report nothing: the encoders answer an outcome instead. Null when there is no memory.
+std::unique_ptr<TIFFOpenOptions, TiffOptionsDeleter> silent_tiff_options();
+
+// Writes the bitmap as the handle's current page, strips and tags, in the form the settings ask for (and
+// refusing what encode_tiff refuses), leaving the directory to be written.
+Outcome write_tiff_page(TIFF* tiff, const Picture& bitmap, const EncodeSettings& settings, TIFFOpenOptions* options);
 
 // Sets every tag of the page but its strip size, for a file of `rows` rows.
 bool set_tiff_page_tags(TIFF* tiff, const TiffPage& page, uint32_t rows);

@@ -100,6 +100,7 @@ GpStatus WINGDIPAPI GdipBitmapSetResolution(GpBitmap* handle, REAL dpi_x, REAL d
     if (!std::isfinite(dpi_x) || !std::isfinite(dpi_y) || dpi_x <= 0.0f || dpi_y <= 0.0f) return InvalidParameter;
     bitmap->dpi_x = dpi_x;
     bitmap->dpi_y = dpi_y;
+    bitmap->changed_since_decoding = true;
     return Ok;
 }
 

@@ -24,6 +24,7 @@ GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
     const Status settled = bitmap->turn_pending() ? vcplatform::status_of(bitmap->settle()) : Ok;
     if (settled != Ok) return settled;
     bitmap->record_turn(vcplatform::turn_of(type));
+    bitmap->changed_since_decoding = true;
     // A pixel keeps its physical size: after a quarter turn its old height is its width.
     if (vcplatform::turn_swaps_axes(vcplatform::turn_of(type))) std::swap(bitmap->dpi_x, bitmap->dpi_y);
     return Ok;

@@ -77,6 +77,7 @@ GpStatus WINGDIPAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** gra
     auto surface = std::unique_ptr<GraphicsObject>(new (std::nothrow) GraphicsObject());
     if (!surface) return OutOfMemory;
     surface->image = image;
+    bitmap->changed_since_decoding = true;
     surface->dpi_x = bitmap->dpi_x;
     surface->dpi_y = bitmap->dpi_y;
     *graphics = surface.release();

@@ -1,0 +1,122 @@
+// Loading with options, which every load of a page goes through: the page selected before the old page is
+// let go, its orientation read, then turned upright, scaled to the target size and laid over the background
+// as the options ask, and taken in by import_bitmap.
+#include <memory>
+#include <new>
+
+#include "../frame/failure_record.h"
+#include "../frame/memory_stream.h"
+#include "../frame/scaled_bitmap.h"
+#include "../frame/wide_path.h"
+#include "Vellumcraft.h"
+#include "orientation.h"
+#include "page_selection.h"
+
+namespace Vellumcrafting {
+
+namespace {
+
+// A COLORREF (0x00BBGGRR, the top byte ignored) as opaque ARGB.
+Gdiplus::ARGB opaque_argb(DWORD colour) {
+    const DWORD red = colour & 0xffu, green = (colour >> 8) & 0xffu, blue = (colour >> 16) & 0xffu;
+    return 0xff000000u | (red << 16) | (green << 8) | blue;
+}
+
+bool exchanges_axes(Gdiplus::RotateFlipType type) {
+    return type == Gdiplus::Rotate90FlipNone || type == Gdiplus::Rotate270FlipNone || type == Gdiplus::Rotate90FlipX ||
+           type == Gdiplus::Rotate270FlipX;
+}
+
+// Turns the decoded page upright, keeping the size of its pixels (GDI+ may not carry it over a turn).
+int turn_upright(Gdiplus::Bitmap& decoded, UINT orientation) {
+    const Gdiplus::RotateFlipType turn = upright_turn(orientation);
+    if (turn == Gdiplus::RotateNoneFlipNone) return status_ok;
+    const Gdiplus::REAL dpi_x = decoded.GetHorizontalResolution(), dpi_y = decoded.GetVerticalResolution();
+    decoded.GetLastStatus();
+    if (decoded.RotateFlip(turn) != Gdiplus::Ok) {
+        decoded.GetLastStatus();
+        return status_rotate_failed;
+    }
+    const bool exchanged = exchanges_axes(turn);
+    if (dpi_x > 0 && dpi_y > 0) decoded.SetResolution(exchanged ? dpi_y : dpi_x, exchanged ? dpi_x : dpi_y);
+    decoded.GetLastStatus();
+    return status_ok;
+}
+
+}  // namespace
+
+int CVellumcraft::load_decoded(Gdiplus::Bitmap& decoded, const load_options& options, UINT& orientation) {
+    orientation = 1;
+    const Gdiplus::Status recorded = decoded.GetLastStatus();
+    const Gdiplus::ARGB background = opaque_argb(options.background);
+    // A file that does not decode goes on to import_bitmap, which reports it.
+    if (recorded != Gdiplus::Ok) return import_bitmap(decoded, recorded, background);
+    const int selected = select_page(decoded, options.page);
+    if (selected != status_ok) return selected;
+    const UINT found = page_orientation(decoded);
+    if (options.upright) {
+        const int turned = turn_upright(decoded, found);
+        if (turned != status_ok) return turned;
+    }
+    const UINT width = decoded.GetWidth(), height = decoded.GetHeight();
+    decoded.GetLastStatus();
+    const bool fitted =
+        options.fit_width > 0 && options.fit_height > 0 && (width > options.fit_width || height > options.fit_height);
+    int status = status_ok;
+    if (!fitted) {
+        status = import_bitmap(decoded, Gdiplus::Ok, background);
+    } else {
+        // Drawn straight to the target size, so that no block of the full size is made.
+        const SIZE size = fitted_size(width, height, options.fit_width, options.fit_height);
+        ScaledBitmap scaled(decoded, static_cast<UINT>(size.cx), static_cast<UINT>(size.cy), background);
+        if (scaled.status() != status_ok) return scaled.status();
+        const Gdiplus::REAL dpi_x = decoded.GetHorizontalResolution(), dpi_y = decoded.GetVerticalResolution();
+        decoded.GetLastStatus();
+        const LONG x = scaled_dpi(static_cast<LONG>(dpi_x + 0.5f), static_cast<UINT>(size.cx), width);
+        const LONG y = scaled_dpi(static_cast<LONG>(dpi_y + 0.5f), static_cast<UINT>(size.cy), height);
+        status = import_edited(scaled.bitmap(), x, y);
+        // The page count is the file's, not the scaled bitmap's.
+        if (status == status_ok) count_pages(decoded);
+    }
+    if (status == status_ok) orientation = found;
+    return status;
+}
+
+int CVellumcraft::load_named(const WCHAR* name, const load_options& options, UINT& orientation) {
+    orientation = 1;
+    // A page over the pixel limit is refused from the file's facts, before its pixels are decoded.
+    const int admitted = admit_page(name, options.page);
+    if (admitted == status_too_many_pixels) return failure::settle(drop_page(admitted));
+    if (admitted != status_ok) return failure::settle(admitted);
+    // The file's embedded colour-management data is not applied. The bitmap, and with it the file, is
+    // released before returning.
+    SetLastError(0);
+    Gdiplus::Bitmap decoded(name, FALSE);
+    return failure::settle(load_decoded(decoded, options, orientation));
+}
+
+int CVellumcraft::load_file(const char* path, UINT length, const load_options& options, UINT& orientation) {
+    orientation = 1;
+    const WidePath name(path, length);
+    if (name.status() != status_ok) return name.status();
+    return load_named(name.name(), options, orientation);
+}
+
+int CVellumcraft::load_file(const WCHAR* path, UINT length, const load_options& options, UINT& orientation) {
+    orientation = 1;
+    const WidePath name(path, length);
+    if (name.status() != status_ok) return name.status();
+    return load_named(name.name(), options, orientation);
+}
+
+int CVellumcraft::load_memory(const void* bytes, SIZE_T length, const load_options& options, UINT& orientation) {
+    orientation = 1;
+    MemoryStream stream;
+    const int opened = stream.open_copy(bytes, length);
+    if (opened != status_ok) return failure::settle(opened);
+    SetLastError(0);
+    Gdiplus::Bitmap decoded(stream.get(), FALSE);
+    return failure::settle(load_decoded(decoded, options, orientation));
+}
+
+}  // namespace Vellumcrafting

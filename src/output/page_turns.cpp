@@ -1,0 +1,43 @@
+// Flips, and the turn-and-flip that every one of them and the upright load share: GDI+ turns or mirrors a
+// short-lived bitmap over the DIB block, and import_bitmap makes the result a new block of the object's own.
+#include "../frame/page_bitmap_info.h"
+#include "Vellumcraft.h"
+
+namespace Vellumcrafting {
+namespace {
+
+// Whether a turn-and-flip exchanges width and height: a quarter turn, with or without a flip.
+bool exchanges_axes(Gdiplus::RotateFlipType type) {
+    return type == Gdiplus::Rotate90FlipNone || type == Gdiplus::Rotate270FlipNone || type == Gdiplus::Rotate90FlipX ||
+           type == Gdiplus::Rotate270FlipX;
+}
+
+}  // namespace
+
+int CVellumcraft::flip_horizontal() { return rotate_flip_page(Gdiplus::RotateNoneFlipX); }
+
+int CVellumcraft::flip_vertical() { return rotate_flip_page(Gdiplus::RotateNoneFlipY); }
+
+int CVellumcraft::rotate_flip_page(Gdiplus::RotateFlipType type) {
+    if (!image_DIB) return status_imaging_failed;
+    const PageBitmapInfo info(DIB_header);
+    Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
+    // Reading the creation status also resets the kept one, so import_bitmap finds Ok.
+    if (bitmap.GetLastStatus() != Gdiplus::Ok) return status_imaging_failed;
+    if (bitmap.RotateFlip(type) != Gdiplus::Ok) return status_rotate_failed;
+    // A pixel keeps its physical size: set by the library, since GDI+ may not carry it over a turn.
+    const POINT before = image_resolution;
+    const bool exchanged = exchanges_axes(type);
+    return import_edited(bitmap, exchanged ? before.y : before.x, exchanged ? before.x : before.y);
+}
+
+int CVellumcraft::import_edited(Gdiplus::Bitmap& edited, LONG dpi_x, LONG dpi_y) {
+    // A refusal leaves what GDI+ has and is not kept as the bitmap's failure.
+    if (dpi_x > 0 && dpi_y > 0) {
+        edited.SetResolution(static_cast<Gdiplus::REAL>(dpi_x), static_cast<Gdiplus::REAL>(dpi_y));
+        edited.GetLastStatus();
+    }
+    return import_bitmap(edited);
+}
+
+}  // namespace Vellumcrafting
