@@ -352,4 +352,19 @@ TEST_F(SdlSession, EveryGestureShowsWhatTheControllerComputed) {
     EXPECT_FALSE(viewer.pump());
 }
 
+// With no dialogs, quitting with a page turned and not saved asks in the status line first; the second
+// Ctrl+Q quits.
+TEST_F(SdlSession, QuittingWithUnsavedChangesAsksFirst) {
+    viewer.confirm_with(nullptr);
+    ASSERT_EQ(viewer.open(vcsession::sample), Vellumcrafting::status_ok);
+    settle();
+    key(SDLK_r);
+    ASSERT_TRUE(viewer.view().unsaved_changes());
+    key(SDLK_q, KMOD_LCTRL);
+    EXPECT_TRUE(viewer.pump()) << "still running";
+    EXPECT_NE(viewer.view().message().find("quit again"), std::string::npos) << viewer.view().message();
+    key(SDLK_q, KMOD_LCTRL);
+    EXPECT_FALSE(viewer.pump());
+}
+
 }  // namespace
