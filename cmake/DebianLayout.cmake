@@ -4,7 +4,7 @@
 # with the HTML reference.
 
 set(VELLUMCRAFT_DEBIAN_PACKAGES runtime libvellumcraft${PROJECT_VERSION_MAJOR} dev libvellumcraft-dev
-  tools vellumcraft-tools doc vellumcraft-doc)
+  tools vellumcraft-tools doc vellumcraft-doc python python3-vellumcraft)
 set(debian_dir ${CMAKE_BINARY_DIR}/debian)
 
 # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
@@ -50,6 +50,11 @@ install(FILES THIRD-PARTY.md README.md docs/guide.md docs/host_platform.md
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vellumcraft-doc COMPONENT doc)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/docs/html DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vellumcraft-doc
   COMPONENT doc)
+
+# The Python package (python/vellumcraft) where Debian's python3 finds modules; it loads the runtime package's
+# library by its system name.
+install(DIRECTORY python/vellumcraft DESTINATION lib/python3/dist-packages COMPONENT python
+  FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
 
 # ldconfig by trigger instead of CPack's maintainer scripts: shipping our own (empty) ones keeps CPack's out.
 file(WRITE ${debian_dir}/runtime/triggers "activate-noawait ldconfig\n")

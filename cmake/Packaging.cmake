@@ -32,7 +32,7 @@ set(CPACK_STRIP_FILES ON)
 # Only our components: the test framework's own install rules stay out.
 set(CPACK_COMPONENTS_ALL runtime dev tools)
 if(VELLUMCRAFT_DEBIAN_LAYOUT)
-  list(APPEND CPACK_COMPONENTS_ALL doc)
+  list(APPEND CPACK_COMPONENTS_ALL doc python)
   include(${CMAKE_CURRENT_LIST_DIR}/DebianLayout.cmake)
 endif()
 
@@ -61,15 +61,22 @@ else()
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME vellumcraft-tools)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
+  # The viewer draws its help and its typed line in DejaVu Sans Mono.
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "fonts-dejavu-core")
   set(CPACK_DEBIAN_DOC_PACKAGE_NAME vellumcraft-doc)
   set(CPACK_DEBIAN_DOC_PACKAGE_SECTION doc)
   set(CPACK_DEBIAN_DOC_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vellumcraft)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy")
   # The libraries and their development files install side by side for several architectures; the tools and
-  # the documentation serve any.
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_MULTIARCH same)
-  set(CPACK_DEBIAN_DEV_PACKAGE_MULTIARCH same)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_MULTIARCH foreign)
-  set(CPACK_DEBIAN_DOC_PACKAGE_MULTIARCH foreign)
+  # the documentation serve any. CPack's own field variable is ignored before CMake 3.31: the field is written
+  # into each .deb after CPack has made it, by package name.
+  set(CPACK_VELLUMCRAFT_MULTIARCH "libvellumcraft${PROJECT_VERSION_MAJOR}=same" "libvellumcraft-dev=same"
+    "vellumcraft-tools=foreign" "vellumcraft-doc=foreign" "python3-vellumcraft=foreign")
+  list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_multiarch.cmake)
   # A synopsis line, then the extended description in lines of at most 80 characters.
   set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "Vellumcraft image-document library
 Vellumcraft keeps a page as one 24-bit DIB block that copies share, and loads,
@@ -82,6 +89,10 @@ The sample host vellumcraft (info, convert, render, view, demo), its man page
 and the demo's sample pages.")
   set(CPACK_COMPONENT_DOC_DESCRIPTION "Vellumcraft image-document library: documentation
 The HTML reference of Vellumcraft's public header, the guide and the README.")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Vellumcraft image-document library: Python 3 module
+The module vellumcraft: image objects, GDI+ and the statuses' words over the
+library's C interface, and a page's pixels as a NumPy array without a copy.")
+  set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
   set(CPACK_COMPONENT_DOC_DEPENDS "")
   # The development package needs the very libraries its headers describe, the tools the libraries they run on.
   set(CPACK_COMPONENT_DEV_DEPENDS runtime)

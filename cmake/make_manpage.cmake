@@ -45,7 +45,8 @@ lists the commands;
 .B \\-\\-help
 describes one;
 .B \\-\\-version
-prints the version.
+prints the version and, on Linux, the instruction set (portable, sse2 or avx2) the stand-in's kernels run at,
+which the environment variable VCPLATFORM_SIMD may lower.
 .SH OPTIONS
 .TP
 \\fB\\-\\-threads\\fR \\fIN\\fR
@@ -76,6 +77,14 @@ foreach(entry IN LISTS listed)
       roff_escape("${CMAKE_MATCH_3}" text)
       string(APPEND page ".TP\n.B ${option}\n${text}\n")
       set(in_options TRUE)
+    elseif(line MATCHES "^  (-[^ ]+( [^ ]+)?)$")
+      # An option with a long value list alone on its line, its description on the indented lines after it.
+      roff_escape("${CMAKE_MATCH_1}" option)
+      string(APPEND page ".TP\n.B ${option}\n")
+      set(in_options TRUE)
+    elseif(line MATCHES "^  -")
+      # An option whose description is not set off by two blanks would run into the one before it.
+      message(FATAL_ERROR "${name} --help: the option line \"${line}\" needs two blanks before its description")
     elseif(line STREQUAL "")
       if(NOT in_options)
         string(APPEND page ".PP\n")
@@ -95,8 +104,9 @@ Success.
 .TP
 .B 1
 An operation failed: a file could not be loaded, saved or drawn. The message on standard error names the
-file, the library's status code and a sentence, as in
-.IR \"vellumcraft convert: in.png: status_imaging_failed: The file could not be opened or decoded.\"
+file, the library's status code and its sentence, then, in brackets, what GDI+ and the system said behind
+the failure where the library recorded it, as in
+.IR \"vellumcraft convert: in.png: status_imaging_failed: The file could not be opened or decoded. (GDI+ FileNotFound, system error 2)\"
 .TP
 .B 2
 A usage error: an unknown command, a missing argument, or an option or value that can't be used. The message
@@ -108,7 +118,8 @@ On Linux, the largest number of threads the library's platform layer uses for de
 1 keeps all the work on the calling thread, and \\-\\-threads overrides it. The output is the same for every
 value.
 .SH SEE ALSO
-The README and the guide (guide.md) in /usr/share/doc/Vellumcraft, installed with the library.
+The README (README.md) and the guide (guide.md) in /usr/share/doc/vellumcraft-doc, installed with the
+vellumcraft-doc package, beside the HTML reference of the library's interface (html/index.html).
 ")
 string(REPLACE "@SEMICOLON@" ";" page "${page}")
 file(WRITE "${OUTPUT}" "${page}")

@@ -148,6 +148,48 @@ struct save_options {
     depth_kind depth = depth_default;
 };
 
+/// @name What a failure says
+/// The English text of each status, and what GDI+ and the system said behind the last failure on the calling
+/// thread. Neither needs a page or GDI+; both may be called on any thread at any time.
+/// @{
+
+/// The status's name as the header spells it, such as `"status_imaging_failed"`.
+/// @param status any number
+/// @return a NUL-terminated ASCII name that lives as long as the library; `"status_unknown"` for a number
+///         that is no status
+VELLUMCRAFT_API const char* status_name(int status);
+/// One English sentence that tells a user what the status means, such as "The file could not be opened or
+/// decoded.".
+/// @param status any number
+/// @return a NUL-terminated ASCII sentence that lives as long as the library; a sentence saying so for a number
+///         that is no status
+VELLUMCRAFT_API const char* status_text(int status);
+/// The name of a GDI+ `Status`, such as `"GdiplusNotInitialized"`; `"Unknown"` for a number that is none.
+/// @param status a GDI+ status
+/// @return a NUL-terminated ASCII name that lives as long as the library
+VELLUMCRAFT_API const char* gdiplus_status_name(Gdiplus::Status status);
+
+/// @brief What lay behind the last failed call on one thread.
+struct failure_detail {
+    /// The status the call answered; status_ok when no call on this thread has failed yet.
+    std::int32_t status = 0;
+    /// What GDI+ answered in that call, `Gdiplus::Ok` where the failure was not GDI+'s (an argument the
+    /// library refused, a memory request, a code-page conversion). On Linux a call that needs GDI+ while no
+    /// CGdiPlusInit is alive gives `Gdiplus::GdiplusNotInitialized`.
+    Gdiplus::Status gdiplus_status = Gdiplus::Ok;
+    /// The system's error code (`GetLastError()`) behind it, such as `ERROR_FILE_NOT_FOUND` (2) for a missing
+    /// file; 0 where the system reported none.
+    DWORD system_error = 0;
+};
+
+/// The detail of the last call on the calling thread that answered a failure status. Every fallible call of
+/// the library records its failure for its own thread; a call that succeeds leaves the record as it was, as
+/// `GetLastError()` does, so read it right after the failure it explains.
+/// @param[out] detail receives the record
+VELLUMCRAFT_API void last_failure_get(failure_detail& detail);
+
+/// @}
+
 /// @brief How a load takes its page in, beyond the file: each field's default loads what
 /// CVellumcraft::load_file() loads (for page 0).
 struct load_options {
@@ -229,7 +271,9 @@ private:
 ///
 /// **The page.** The DIB block is one fixed, zero-filled global memory block whose handle is its address: a
 /// 40-byte `BITMAPINFOHEADER`, then the rows at once, bottom-up, 3 bytes a pixel (blue, green, red), each row
-/// padded with zero bytes to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The object
+/// padded to a multiple of 4 (stride = 3 × width rounded up to 4); no colour table. The fill bytes are zero in
+/// every block the library makes, and IP_contrast_invert() turns them into 0xFF with the pixels, so never count on
+/// their value. The object
 /// keeps its own copy of the header, the page count of the file the page came from and the resolution in whole
 /// dots per inch.
 ///
@@ -645,8 +689,10 @@ public:
     /// @param request the request code
     /// @param[in,out] position in: the thumb's track position (read by `SB_THUMBTRACK` only); out: the
     ///        axis's new offset, for the scroll bar's thumb
-    /// @param limit the largest offset allowed, usually the laid-out extent minus the area's, or 0 where the
-    ///        page fits
+    /// @param limit the largest offset allowed, usually the drawn extent minus the area's, or 0 where the page
+    ///        fits. The page is drawn inclusive of the laid-out right and bottom (device_rect_get()), so its drawn
+    ///        width is right − left + 1: with a limit of right − left + 1 − the area's width the last column
+    ///        comes into view (right − left alone stops one column short), rows alike
     /// @retval status_ok the request is carried out, whatever its code
     /// @retval status_bad_scroll_bar bar is neither 0 nor 1; nothing changes and position is not written
     int display_scroll_image(INT bar, UINT request, UINT& position, UINT limit);
@@ -780,6 +826,11 @@ public:
     enum document_format : std::int32_t {
         /// TIFF: one page an image file directory, each with its own compression and depth.
         document_format_tiff = 1,
+        /// PDF: the pages as CPdfDocument writes them with its default settings (each page its image's size),
+        /// written into the new file as they are added. A page's options choose its form: a quality makes it
+        /// JPEG, a depth its depth (the default: the smallest that keeps every pixel); a compression is
+        /// refused. File pages go in as the file holds them where PDF carries them so.
+        document_format_pdf = 2,
     };
 
     /// A writer with no document begun. Allocates nothing; needs no GDI+.
@@ -869,6 +920,92 @@ private:
     static void page_of(const CVellumcraft& image, HGLOBAL& block, BITMAPINFOHEADER& header, POINT& resolution);
 
     document* state;
+};
+
+/// @brief A PDF document of image pages, written page by page into a new file beside its path, which takes
+/// the path's name at finish() and not before: the host sees the whole document or none, and a file already
+/// at the path stays as it was until then.
+///
+/// A page added from a file goes in as the file holds it wherever PDF carries the data as they are: a
+/// baseline or progressive JPEG byte for byte, a CCITT G4 TIFF page (one image a strip), a non-interlaced PNG
+/// without alpha by its compressed data. Any other page is decoded as load_file_page() decodes it and goes
+/// in as an image object's page does: encoded by GDI+'s PNG encoder, without loss, or by its JPEG encoder
+/// where the settings ask for a quality. Each page is its image at its resolution (points = pixels × 72 ÷
+/// dpi, 96 dpi where it has none), or fitted and centred on the paper the settings name. The document
+/// information holds the producer, the dates, and the title and author where given.
+class VELLUMCRAFT_API CPdfDocument {
+public:
+    /// The sheet of every page.
+    enum paper_size : std::int32_t {
+        paper_own = 0,     ///< each page the size of its image at its resolution
+        paper_a4 = 1,      ///< A4 (595.28 × 841.89 points), the image fitted and centred
+        paper_letter = 2,  ///< US Letter (612 × 792 points), the image fitted and centred
+    };
+    /// How the document is written.
+    struct settings {
+        /// 1 to 100: image objects' pages and decoded pages as JPEG at that quality; 0: without loss.
+        std::int32_t quality = 0;
+        /// The depth of image objects' pages and decoded pages, as save_file() with options chooses it: auto
+        /// (the default here) the smallest that keeps every pixel; 1 black and white as G4, 8 grey or a
+        /// palette, 24 RGB, each as save_options::depth_kind converts a page. JPEG takes 8 and 24.
+        save_options::depth_kind depth = save_options::depth_auto;
+        /// The sheet of every page.
+        paper_size paper = paper_own;
+        /// The document information's title: NUL-terminated UTF-16, read by begin(); null or empty: none.
+        const WCHAR* title = nullptr;
+        /// The document information's author, as the title.
+        const WCHAR* author = nullptr;
+    };
+
+    /// A document not begun. Allocates nothing; needs no GDI+.
+    CPdfDocument();
+    /// Gives up a document not finished: its new file is deleted.
+    virtual ~CPdfDocument();
+    /// Not copyable: each object is one file being written.
+    CPdfDocument(const CPdfDocument&) = delete;
+    /// Not assignable.
+    CPdfDocument& operator=(const CPdfDocument&) = delete;
+
+    /// Begins a document for a path, giving up any document begun before. The path is not touched yet.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param options how the document is written
+    /// @retval status_ok begun
+    /// @retval status_path_conversion_failed the path did not convert, or length is 0
+    /// @retval status_unsupported_save_options a quality outside 0 to 100, a depth not listed (or 1 with a
+    ///         quality), or a paper size not listed
+    /// @retval status_save_failed the new file beside the path could not be made
+    int begin(const char* path, UINT length, const settings& options);
+    /// Adds one page of an image file. A page that can't be read adds nothing and the document goes on.
+    /// Needs GDI+ where the page is decoded.
+    /// @param path the file's path in the ANSI code page
+    /// @param length the number of bytes of `path` to convert
+    /// @param page the page, counted from 0
+    /// @retval status_ok added
+    /// @retval status_null_pointer no document is begun
+    /// @retval status_save_failed the document could not be written: it is given up
+    /// @return otherwise what load_file_page() answers for the page
+    int add_file_page(const char* path, UINT length, UINT page);
+    /// Adds the object's page as it holds it now. Needs GDI+.
+    /// @param image the page
+    /// @retval status_ok added
+    /// @retval status_null_pointer no document is begun, or the object holds no page
+    /// @retval status_save_failed the page could not be encoded, or the document written (then given up)
+    int add_page(const CVellumcraft& image);
+    /// Ends the document and gives it the path's name, replacing what was there. The document is closed
+    /// whatever the outcome.
+    /// @retval status_ok the file is at the path, whole
+    /// @retval status_null_pointer no document is begun
+    /// @retval status_save_failed it could not be written or moved; the path is as it was
+    int finish();
+    /// Gives the document up: its new file is deleted and the path stays as it was.
+    void abandon();
+    /// The pages added to the document being written; 0 when none is begun.
+    /// @param[out] count receives the count
+    void page_count_get(UINT& count) const;
+
+private:
+    void* document;
 };
 
 }  // namespace Vellumcrafting

@@ -50,7 +50,7 @@
 
 /// The revision of the C interface a host was compiled against: 1 is the first set of functions, and each
 /// later revision only adds functions. Revision 2 adds vellumcraft_save_file_with_options() and the other
-/// functions marked so.
+/// functions marked so (the statuses' text and the last failure's detail among them).
 #define VELLUMCRAFT_C_INTERFACE_VERSION 2
 
 /// @name Status codes
@@ -524,6 +524,8 @@ typedef struct vellumcraft_document vellumcraft_document;
 
 /// Vellumcrafting::CDocumentWriter::document_format_tiff.
 #define VELLUMCRAFT_DOCUMENT_FORMAT_TIFF 1
+/// Vellumcrafting::CDocumentWriter::document_format_pdf.
+#define VELLUMCRAFT_DOCUMENT_FORMAT_PDF 2
 /// Vellumcrafting::CDocumentWriter::all_pages.
 #define VELLUMCRAFT_ALL_PAGES 0xffffffffu
 
@@ -537,14 +539,14 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_destroy(vellumcraft
 /// @param document the writer
 /// @param path the path; need not end in a NUL
 /// @param length the number of bytes of `path`
-/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF or ::VELLUMCRAFT_DOCUMENT_FORMAT_PDF
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin(vellumcraft_document* document, const char* path,
                                                                   UINT length, int32_t format);
 /// Vellumcrafting::CDocumentWriter::document_begin() with a NUL-terminated UTF-16 path.
 /// @param document the writer
 /// @param path the path
-/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF or ::VELLUMCRAFT_DOCUMENT_FORMAT_PDF
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin_wide(vellumcraft_document* document,
                                                                        const WCHAR* path, int32_t format);
@@ -583,6 +585,40 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_abandon(vellumcraft
 /// @param document the writer
 /// @return the pages added to the document begun; 0 for a null writer
 VELLUMCRAFT_C_API UINT VELLUMCRAFT_CALL vellumcraft_document_page_count(const vellumcraft_document* document);
+
+/// @}
+
+/// @name What a failure says (revision 2)
+/// @{
+
+/// What lay behind the last failed call on one thread: Vellumcrafting::failure_detail.
+typedef struct vellumcraft_failure {
+    /// The status the call answered; ::VELLUMCRAFT_STATUS_OK when none has failed on this thread yet.
+    int32_t status;
+    /// GDI+'s `Status` in that call: 0 (`Ok`) where the failure was not GDI+'s, 18 (`GdiplusNotInitialized`)
+    /// on Linux for a call that needs GDI+ while no vellumcraft_gdiplus_start() handle is alive.
+    int32_t gdiplus_status;
+    /// The system's error code (`GetLastError()`) behind it; 0 where the system reported none.
+    DWORD system_error;
+} vellumcraft_failure;
+
+/// Vellumcrafting::status_name(): the status's name, such as `"status_imaging_failed"`.
+/// @param status any number
+/// @return a NUL-terminated ASCII name that lives as long as the library
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_status_name(int status);
+/// Vellumcrafting::status_text(): one English sentence for a user, such as "The file could not be opened or
+/// decoded.".
+/// @param status any number
+/// @return a NUL-terminated ASCII sentence that lives as long as the library
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_status_text(int status);
+/// Vellumcrafting::gdiplus_status_name(): the name of a GDI+ `Status`, such as `"GdiplusNotInitialized"`.
+/// @param gdiplus_status a GDI+ status, as vellumcraft_failure::gdiplus_status holds it
+/// @return a NUL-terminated ASCII name that lives as long as the library; `"Unknown"` for no such status
+VELLUMCRAFT_C_API const char* VELLUMCRAFT_CALL vellumcraft_gdiplus_status_name(int32_t gdiplus_status);
+/// Vellumcrafting::last_failure_get(): the detail of the last call on the calling thread that answered a failure,
+/// a C function refusing a null handle among them.
+/// @param[out] failure receives the record; null does nothing
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_last_failure_get(vellumcraft_failure* failure);
 
 /// @}
 

@@ -8,12 +8,12 @@ set -euo pipefail
 VELLUMCRAFT_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpixman-1-dev libdeflate-dev
-  libsdl2-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
 )
 
 # What the tests add (scripts/test.sh): the test and benchmark frameworks, the Windows builds and Wine (with its
 # SDK and lld for the hosts of the Visual Studio ABI), the sanitizers' and fuzzers' compiler, valgrind, the
-# fixtures' tools, the reference, the packages' checks and the virtual display of the window sessions.
+# fixtures' tools, the Python package's tests and its install from the source tree, the reference, the packages' checks and the virtual display of the window sessions.
 VELLUMCRAFT_PACKAGES=(
   git libspng-dev
   googletest libgtest-dev libbenchmark-dev
@@ -21,7 +21,7 @@ VELLUMCRAFT_PACKAGES=(
   g++-mingw-w64-i686-posix mingw-w64-i686-dev wine32:i386
   clang libclang-rt-14-dev valgrind
   lld llvm libwine-dev libwine-dev:i386
-  imagemagick python3 python3-pil
+  imagemagick python3 python3-pil python3-pytest python3-numpy python3-setuptools python3-pip
   doxygen dpkg-dev file unzip lintian
   libx11-dev xvfb xauth
 )

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """convert.py IN OUT [--page N] [--rotate N] [--invert] [--quality Q] [--compression C] [--depth D]: loads a page
 of IN, turns it N quarter turns clockwise, inverts it if asked and saves it as OUT in the format OUT's extension
-names, with the save options asked for, as `vellumcraft convert` does, through the C interface."""
+names, with the save options asked for, as `vellumcraft convert` does, through the vellumcraft package."""
 
 import argparse
 import os
 import sys
 
-import vellumcraft_c as vc
+try:
+    import vellumcraft as vc
+except ModuleNotFoundError:  # not installed: the package of the source tree
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
+    import vellumcraft as vc
 
 
 def main(arguments):

@@ -3,9 +3,14 @@
 appears whole at the end, through the C interface's document writer; prints the document and its page count
 as `vellumcraft pages` does. Exits with 1 when a file fails and leaves OUT as it was."""
 
+import os
 import sys
 
-import vellumcraft_c as vc
+try:
+    import vellumcraft as vc
+except ModuleNotFoundError:  # not installed: the package of the source tree
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
+    import vellumcraft as vc
 
 
 def main(arguments):

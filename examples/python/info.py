@@ -3,9 +3,14 @@
 several (numbered from 0, as convert.py's --page numbers them), as `vellumcraft info` prints them, through the
 C interface's page facts: no page is decoded. Exits with 1 when any file failed."""
 
+import os
 import sys
 
-import vellumcraft_c as vc
+try:
+    import vellumcraft as vc
+except ModuleNotFoundError:  # not installed: the package of the source tree
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
+    import vellumcraft as vc
 
 
 def describe(path):

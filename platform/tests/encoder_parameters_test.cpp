@@ -73,6 +73,16 @@ struct Parameters {
     UINT Count = 0;
     mutable EncoderParameter Parameter[3] = {};
     ULONG values[3] = {};
+    Parameters() = default;
+    // A copy's parameters point at its own values: the original may be a temporary gone by the save.
+    Parameters(const Parameters& other) : Count(other.Count) {
+        for (UINT i = 0; i < 3; ++i) {
+            values[i] = other.values[i];
+            Parameter[i] = other.Parameter[i];
+            if (i < Count) Parameter[i].Value = &values[i];
+        }
+    }
+    Parameters& operator=(const Parameters&) = delete;
     Parameters& add(const GUID& guid, ULONG value) {
         values[Count] = value;
         Parameter[Count] = {guid, 1, EncoderParameterValueTypeLong, nullptr};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../frame/dib_registry.h"
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 #include "block_rows.h"
 #include "gdi_bitmap_holder.h"
@@ -36,11 +37,16 @@ int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status record
     const GdiBitmapHolder intermediate(rendered);
 
     drop_page(status_ok);
-    if (recorded != Gdiplus::Ok) return status_of_decoding(recorded);
+    if (recorded != Gdiplus::Ok) {
+        failure::note_gdiplus(recorded);
+        return status_of_decoding(recorded);
+    }
     // Pixels decoded as they are first read may be found damaged only now: a failed decoding, as at the
     // bitmap's making.
-    if (!intermediate.get() && (rendering == Gdiplus::GenericError || rendering == Gdiplus::Win32Error))
+    if (!intermediate.get() && (rendering == Gdiplus::GenericError || rendering == Gdiplus::Win32Error)) {
+        failure::note_gdiplus(rendering);
         return status_imaging_failed;
+    }
 
     DIBSECTION section;
     std::memset(&section, 0, sizeof section);
@@ -60,7 +66,10 @@ int CVellumcraft::import_bitmap(Gdiplus::Bitmap& decoded, Gdiplus::Status record
     BlockRows rows;
     if (!block_rows(DIB_header.biWidth, DIB_header.biHeight, rows)) return status_out_of_memory;
     image_DIB = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(rows.bytes));
-    if (!image_DIB) return status_out_of_memory;
+    if (!image_DIB) {
+        failure::note_system_error();
+        return status_out_of_memory;
+    }
 
     pack_DIB_rows(rows.stride, static_cast<const BYTE*>(section.dsBm.bmBits));
     DIB_registry_adjust(image_DIB, true);

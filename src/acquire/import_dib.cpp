@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../frame/dib_registry.h"
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 #include "global_block.h"
 #include "global_lock.h"
@@ -38,27 +39,31 @@ int CVellumcraft::image_import_DIB(const HGLOBAL dib) {
         image_resolution.y = dpi_from_ppm(DIB_header.biYPelsPerMeter);
         image_rect = RECT{0, 0, DIB_header.biWidth - 1, DIB_header.biHeight - 1};
         page_count = 1;
-        return status_ok;
+        return failure::settle(status_ok);
     }
 
     // Copying path. A handle the registry did not know is forgotten again: a host's block is never entered.
     if (holders == 1) DIB_registry_adjust(dib, false);
     const GlobalLockHolder lock(dib);
-    if (!lock.address()) return status_out_of_memory;
+    if (!lock.address()) {
+        failure::note_system_error();
+        return failure::settle(status_out_of_memory);
+    }
     HostDibLayout layout;
-    if (!read_host_dib_layout(lock.address(), GlobalSize(dib), layout)) return status_imaging_failed;
+    if (!read_host_dib_layout(lock.address(), GlobalSize(dib), layout)) return failure::settle(status_imaging_failed);
 
     const GlobalBlock description(layout.info_bytes);
-    if (!description.bytes()) return status_out_of_memory;
+    if (!description.bytes()) return failure::settle(status_out_of_memory);
     std::memcpy(description.bytes(), lock.address(), layout.info_bytes);
     BITMAPINFOHEADER header;
     std::memcpy(&header, description.bytes(), sizeof header);
 
     // Disposed of before the host's block is unlocked: the bitmap reads the host's pixels in place.
+    SetLastError(0);
     Gdiplus::Bitmap decoded(reinterpret_cast<const BITMAPINFO*>(description.bytes()),
                             lock.address() + layout.info_bytes);
     take_header_resolution(decoded, header);
-    return import_bitmap(decoded);
+    return failure::settle(import_bitmap(decoded));
 }
 
 }  // namespace Vellumcrafting

@@ -1,6 +1,7 @@
 // load_file_page: load_file for one page of a file of several, the page made the decoded bitmap's active
 // frame before the import. The page number is checked against the file's facts before anything is decoded
 // and before the old page is released.
+#include "../frame/failure_record.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "../frame/failure_record.h"
 #include "../frame/memory_stream.h"
 #include "../frame/scaled_bitmap.h"
 #include "../frame/wide_path.h"
@@ -85,12 +86,13 @@ int CVellumcraft::load_named(const WCHAR* name, const load_options& options, UIN
     orientation = 1;
     // A page over the pixel limit is refused from the file's facts, before its pixels are decoded.
     const int admitted = admit_page(name, options.page);
-    if (admitted == status_too_many_pixels) return drop_page(admitted);
-    if (admitted != status_ok) return admitted;
+    if (admitted == status_too_many_pixels) return failure::settle(drop_page(admitted));
+    if (admitted != status_ok) return failure::settle(admitted);
     // The file's embedded colour-management data is not applied. The bitmap, and with it the file, is
     // released before returning.
+    SetLastError(0);
     Gdiplus::Bitmap decoded(name, FALSE);
-    return load_decoded(decoded, options, orientation);
+    return failure::settle(load_decoded(decoded, options, orientation));
 }
 
 int CVellumcraft::load_file(const char* path, UINT length, const load_options& options, UINT& orientation) {
@@ -111,9 +113,10 @@ int CVellumcraft::load_memory(const void* bytes, SIZE_T length, const load_optio
     orientation = 1;
     MemoryStream stream;
     const int opened = stream.open_copy(bytes, length);
-    if (opened != status_ok) return opened;
+    if (opened != status_ok) return failure::settle(opened);
+    SetLastError(0);
     Gdiplus::Bitmap decoded(stream.get(), FALSE);
-    return load_decoded(decoded, options, orientation);
+    return failure::settle(load_decoded(decoded, options, orientation));
 }
 
 }  // namespace Vellumcrafting

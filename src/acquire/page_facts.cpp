@@ -2,6 +2,7 @@
 // selection on an image opened from the file, whose pixels are never asked for.
 #include <cstring>
 
+#include "../frame/failure_record.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
 #include "orientation.h"
@@ -13,9 +14,13 @@ namespace Vellumcrafting {
 namespace {
 
 int read_facts(const WCHAR* name, UINT page, page_facts& facts) {
+    SetLastError(0);
     Gdiplus::Image file(name, FALSE);
     const Gdiplus::Status opened = file.GetLastStatus();
-    if (opened != Gdiplus::Ok) return status_of_decoding(opened);
+    if (opened != Gdiplus::Ok) {
+        failure::note_gdiplus(opened);
+        return status_of_decoding(opened);
+    }
     const int selected = select_page(file, page);
     if (selected != status_ok) return selected;
     page_facts found;
@@ -35,8 +40,8 @@ int read_facts(const WCHAR* name, UINT page, page_facts& facts) {
 
 int page_facts_get(const char* path, UINT length, UINT page, page_facts& facts) {
     const WidePath name(path, length);
-    if (name.status() != status_ok) return name.status();
-    return read_facts(name.name(), page, facts);
+    if (name.status() != status_ok) return failure::settle(name.status());
+    return failure::settle(read_facts(name.name(), page, facts));
 }
 
 int admit_page(const WCHAR* name, UINT page) {

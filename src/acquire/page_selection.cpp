@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "../frame/failure_record.h"
+
 namespace Vellumcrafting {
 
 bool count_frames(Gdiplus::Image& decoded, UINT& frames) {
@@ -27,7 +29,10 @@ int select_page(Gdiplus::Image& decoded, UINT page) {
     const GUID& dimension = identifiers[0];
     const UINT frames = decoded.GetFrameCount(&dimension);
     if (decoded.GetLastStatus() != Gdiplus::Ok || page >= frames) return status_no_such_page;
-    return decoded.SelectActiveFrame(&dimension, page) == Gdiplus::Ok ? status_ok : status_imaging_failed;
+    const Gdiplus::Status selected = decoded.SelectActiveFrame(&dimension, page);
+    if (selected == Gdiplus::Ok) return status_ok;
+    failure::note_gdiplus(selected);
+    return status_imaging_failed;
 }
 
 }  // namespace Vellumcrafting

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 #include "VellumcraftC.h"
 
@@ -25,13 +26,14 @@ inline const Vellumcrafting::CVellumcraft& object_of(const vellumcraft_image& im
 // nothing; an exception, which no member is meant to throw, answers the status closest to its kind.
 template <typename Image, typename Call, typename... Places>
 int status_call(Image* image, Call&& call, const Places*... places) noexcept {
-    if (image == nullptr || ((places == nullptr) || ...)) return Vellumcrafting::status_null_pointer;
+    if (image == nullptr || ((places == nullptr) || ...))
+        return Vellumcrafting::failure::settle(Vellumcrafting::status_null_pointer);
     try {
         return call(object_of(*image));
     } catch (const std::bad_alloc&) {
-        return Vellumcrafting::status_out_of_memory;
+        return Vellumcrafting::failure::settle(Vellumcrafting::status_out_of_memory);
     } catch (...) {
-        return Vellumcrafting::status_imaging_failed;
+        return Vellumcrafting::failure::settle(Vellumcrafting::status_imaging_failed);
     }
 }
 

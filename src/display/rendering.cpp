@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "Vellumcraft.h"
 #include "view_bands.h"
@@ -51,8 +52,9 @@ Gdiplus::Status draw_page(Gdiplus::Graphics& composer, Gdiplus::Bitmap& page, co
 }  // namespace
 
 int CVellumcraft::display_image(HDC device_context, DWORD background, Gdiplus::Color shade) const {
-    if (!image_DIB) return status_null_pointer;
+    if (!image_DIB) return failure::settle(status_null_pointer);
     const view::Placement placement{display_rect, scroll_pos, device_rect, template_rect};
+    SetLastError(0);
 
     const view::VisibleFrame frame = view::visible_frame(device_context, device_rect.right, device_rect.bottom);
     if (frame.hidden) return status_ok;  // nothing of the drawing area can show
@@ -76,14 +78,22 @@ int CVellumcraft::display_image(HDC device_context, DWORD background, Gdiplus::C
     composer.FillRectangles(&brush, backdrop.data(), static_cast<INT>(backdrop.size()));
 
     Gdiplus::Bitmap page(info.info(), page_pixels(image_DIB));
-    if (draw_page(composer, page, at) != Gdiplus::Ok) return status_draw_failed;
+    const Gdiplus::Status drawn = draw_page(composer, page, at);
+    if (drawn != Gdiplus::Ok) {
+        failure::note_gdiplus(drawn);
+        return failure::settle(status_draw_failed);
+    }
 
     brush.SetColor(shade);
     view::Bands around_template = view::shade_bands(placement);
     for (Gdiplus::Rect& band : around_template) band = view::on_frame(band, frame);
     composer.FillRectangles(&brush, around_template.data(), static_cast<INT>(around_template.size()));
 
-    if (window.DrawImage(&offscreen, frame.left, frame.top) != Gdiplus::Ok) return status_draw_failed;
+    const Gdiplus::Status shown = window.DrawImage(&offscreen, frame.left, frame.top);
+    if (shown != Gdiplus::Ok) {
+        failure::note_gdiplus(shown);
+        return failure::settle(status_draw_failed);
+    }
     return status_ok;
 }
 

@@ -1,4 +1,5 @@
 // Scrolling: the view's offset into the layout, driven by scroll-bar requests or centred on a point.
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 #include "view_arithmetic.h"
 
@@ -66,7 +67,7 @@ int CVellumcraft::display_scroll_image(INT bar, UINT request, UINT& position, UI
             scroll_vertical(request, position, limit);
             return status_ok;
         default:
-            return status_bad_scroll_bar;
+            return failure::settle(status_bad_scroll_bar);
     }
 }
 
@@ -87,7 +88,7 @@ int CVellumcraft::get_scroll_pos(INT bar, INT& position) const {
             position = scroll_pos.y;
             return status_ok;
         default:
-            return status_bad_scroll_bar;
+            return failure::settle(status_bad_scroll_bar);
     }
 }
 

@@ -1,5 +1,6 @@
 // View geometry: the page laid out in the drawing area at the zoom, and points mapped between device
 // and image coordinates.
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 #include "view_arithmetic.h"
 
@@ -76,8 +77,9 @@ void CVellumcraft::display_zoom_set(UINT zoom) {
 }
 
 int CVellumcraft::display_zoom_describe(RECT rect, UINT& zoom) const {
-    return view::describe_zoom(view::wrap_sub(rect.right, rect.left),
-                               view::wrap_sub(device_rect.right, device_rect.left), display_zoom, zoom);
+    return failure::settle(view::describe_zoom(view::wrap_sub(rect.right, rect.left),
+                                               view::wrap_sub(device_rect.right, device_rect.left), display_zoom,
+                                               zoom));
 }
 
 void CVellumcraft::set_template_rect(RECT rect) {

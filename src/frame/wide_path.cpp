@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Vellumcraft.h"
+#include "failure_record.h"
 
 namespace Vellumcrafting {
 namespace {
@@ -23,17 +24,23 @@ bool ends_at_first_nul(const WCHAR* units, int count) {
 
 WidePath::WidePath(const char* path, UINT length) : status_(status_path_conversion_failed) {
     // MultiByteToWideChar counts in int: a longer path can't be converted, so no buffer is made for it.
-    if (length > static_cast<UINT>(INT_MAX)) return;
+    if (length > static_cast<UINT>(INT_MAX)) {
+        failure::settle(status_);
+        return;
+    }
     // length + 1 units: below 2^31 + 1, so the count fits size_t in either word size (new[] checks the bytes).
     units_.reset(new (std::nothrow) WCHAR[static_cast<std::size_t>(length) + 1]());
     if (!units_) {
         status_ = status_out_of_memory;
+        failure::settle(status_);
         return;
     }
     const int converted =
         MultiByteToWideChar(CP_ACP, 0, path, static_cast<int>(length), units_.get(), static_cast<int>(length));
     if (converted == 0 || !ends_at_first_nul(units_.get(), converted)) {
+        if (converted == 0) failure::note_system_error();
         units_.reset();
+        failure::settle(status_);
         return;
     }
     status_ = status_ok;
@@ -41,10 +48,14 @@ WidePath::WidePath(const char* path, UINT length) : status_(status_path_conversi
 
 WidePath::WidePath(const WCHAR* path, UINT length) : status_(status_path_conversion_failed) {
     // Bounded as the conversion is, so that both forms take the same paths.
-    if (!path || length == 0 || length > static_cast<UINT>(INT_MAX)) return;
+    if (!path || length == 0 || length > static_cast<UINT>(INT_MAX)) {
+        failure::settle(status_);
+        return;
+    }
     units_.reset(new (std::nothrow) WCHAR[static_cast<std::size_t>(length) + 1]());
     if (!units_) {
         status_ = status_out_of_memory;
+        failure::settle(status_);
         return;
     }
     std::copy(path, path + length, units_.get());

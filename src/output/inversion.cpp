@@ -2,6 +2,7 @@
 // the block sees the change.
 #include <cstddef>
 
+#include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "Vellumcraft.h"
 
@@ -23,7 +24,7 @@ void complement_bytes(BYTE* bytes, std::size_t count) {
 }  // namespace
 
 int CVellumcraft::IP_contrast_invert() {
-    if (!image_DIB) return status_no_image;
+    if (!image_DIB) return failure::settle(status_no_image);
     complement_bytes(page_pixels(image_DIB), DIB_header.biSizeImage);
     return status_ok;
 }

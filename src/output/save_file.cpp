@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "Vellumcraft.h"
@@ -41,24 +42,39 @@ int CVellumcraft::save_file(const WCHAR* path, UINT length, save_mode mode) cons
 
 int CVellumcraft::save_file_named(const WCHAR* name, save_mode mode) const {
     const WCHAR* description = format_description(mode);
-    if (!description) return status_unsupported_save_mode;
-    return save_DIB(name, description);
+    if (!description) return failure::settle(status_unsupported_save_mode);
+    return failure::settle(save_DIB(name, description));
 }
 
 int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
     const PageBitmapInfo info(DIB_header);
     if (!image_DIB) return status_null_pointer;
+    SetLastError(0);
     Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
-    if (bitmap.GetLastStatus() != Gdiplus::Ok) return status_imaging_failed;
+    const Gdiplus::Status wrapped = bitmap.GetLastStatus();
+    if (wrapped != Gdiplus::Ok) {
+        failure::note_gdiplus(wrapped);
+        return status_imaging_failed;
+    }
     // A refused resolution leaves the bitmap's own; the save goes on.
     bitmap.SetResolution(static_cast<Gdiplus::REAL>(image_resolution.x),
                          static_cast<Gdiplus::REAL>(image_resolution.y));
     CLSID identifier{};
     find_encoder(description, identifier);
     FileReplacement replacement(path);
-    if (replacement.status() != status_ok) return replacement.status();
-    if (bitmap.Save(replacement.written_path(), &identifier, nullptr) != Gdiplus::Ok) return status_save_failed;
-    return replacement.commit();
+    if (replacement.status() != status_ok) {
+        failure::note_system_error();
+        return replacement.status();
+    }
+    SetLastError(0);
+    const Gdiplus::Status saved = bitmap.Save(replacement.written_path(), &identifier, nullptr);
+    if (saved != Gdiplus::Ok) {
+        failure::note_gdiplus(saved);
+        return status_save_failed;
+    }
+    const int committed = replacement.commit();
+    if (committed != status_ok) failure::note_system_error();
+    return committed;
 }
 
 void CVellumcraft::find_encoder(const WCHAR* description, CLSID& identifier) {

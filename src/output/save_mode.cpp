@@ -1,4 +1,5 @@
 // The output format for a file-name extension, and the exact comparison of UTF-16 strings it uses.
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 #include "output_text.h"
 
@@ -29,14 +30,14 @@ bool CVellumcraft::wide_equal(const WCHAR* a, const WCHAR* b) {
 
 int CVellumcraft::get_save_mode(const WCHAR* extension, save_mode& mode) const {
     mode = save_mode_none;
-    if (!extension) return status_unsupported_save_mode;
+    if (!extension) return failure::settle(status_unsupported_save_mode);
     for (const ExtensionRow& row : extension_table) {
         if (wide_equal(extension, row.extension)) {
             mode = row.mode;
             return status_ok;
         }
     }
-    return status_unsupported_save_mode;
+    return failure::settle(status_unsupported_save_mode);
 }
 
 }  // namespace Vellumcrafting

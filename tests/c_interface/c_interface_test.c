@@ -470,6 +470,25 @@ static void check_documents(void) {
     CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_page(reloaded, path, length, 1));
     vellumcraft_page_count_get(reloaded, &count);
     CHECK(count == 2);
+    /* The same writer writes a PDF: the page at a quality, then every page of the file as it holds them. */
+    path = path_in(output_folder, "c_interface_document.pdf", &length);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_document_begin(document, path, length, VELLUMCRAFT_DOCUMENT_FORMAT_PDF));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS, vellumcraft_document_page_add(document, image, &options));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_page_add(document, image, &quality));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_pages_add_from_file(document, source, (UINT)strlen(source),
+                                                                                 0, VELLUMCRAFT_ALL_PAGES));
+    CHECK(vellumcraft_document_page_count(document) == 4);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_end(document));
+    {
+        char head[8] = {0};
+        FILE* written = fopen(path, "rb");
+        CHECK(written != NULL);
+        if (written) {
+            CHECK(fread(head, 1, sizeof head, written) == sizeof head && memcmp(head, "%PDF-1.4", 8) == 0);
+            fclose(written);
+        }
+    }
     vellumcraft_document_destroy(document);
     vellumcraft_document_destroy(NULL);
     vellumcraft_destroy(image);
@@ -528,6 +547,44 @@ static void check_edits(void) {
     vellumcraft_destroy(image);
 }
 
+/* Revision 2: the statuses' words, and what lay behind the last failure on this thread. */
+static void check_failure_words(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_failure failure;
+    UINT length = 0;
+    const char* missing = path_in(data_folder, "no_such_file.png", &length);
+    CHECK(strcmp(vellumcraft_status_name(VELLUMCRAFT_STATUS_TOO_MANY_PIXELS), "status_too_many_pixels") == 0);
+    CHECK(strcmp(vellumcraft_status_text(VELLUMCRAFT_STATUS_IMAGING_FAILED),
+                 "The file could not be opened or decoded.") == 0);
+    CHECK(strcmp(vellumcraft_gdiplus_status_name(18), "GdiplusNotInitialized") == 0);
+    CHECK(strcmp(vellumcraft_gdiplus_status_name(-1), "Unknown") == 0);
+    CHECK(strcmp(vellumcraft_gdiplus_status_name(22), "Unknown") == 0);
+
+    CHECK_STATUS(VELLUMCRAFT_STATUS_IMAGING_FAILED, vellumcraft_load_file(image, missing, length));
+    memset(&failure, 0x55, sizeof failure);
+    vellumcraft_last_failure_get(&failure);
+    CHECK(failure.status == VELLUMCRAFT_STATUS_IMAGING_FAILED);
+    CHECK(failure.gdiplus_status != 0);
+    vellumcraft_last_failure_get(NULL);
+
+    /* A null handle is a failure like any other. */
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_IP_contrast_invert(NULL));
+    vellumcraft_last_failure_get(&failure);
+    CHECK(failure.status == VELLUMCRAFT_STATUS_NULL_POINTER && failure.gdiplus_status == 0 &&
+          failure.system_error == 0);
+    vellumcraft_destroy(image);
+}
+
+/* A host's rows on its own stack: more than a page of locals, which a 32-bit Visual Studio–ABI program probes
+ * through __chkstk (its link line must provide it). */
+static void check_rows_on_the_stack(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    BYTE rows[16384];
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, load_page(image, "bmp_4bpp.bmp", 0));
+    CHECK(copy_rows(image, rows, sizeof rows) > 0);
+    vellumcraft_destroy(image);
+}
+
 int main(int argc, char** argv) {
     vellumcraft_gdiplus* gdiplus;
     if (argc == 3 && strlen(argv[1]) < sizeof data_folder && strlen(argv[2]) < sizeof output_folder) {
@@ -553,6 +610,8 @@ int main(int argc, char** argv) {
     check_DIB_exchange();
     check_drawing();
     check_documents();
+    check_failure_words();
+    check_rows_on_the_stack();
     vellumcraft_gdiplus_stop(gdiplus);
     vellumcraft_gdiplus_stop(NULL);
     printf("%s: %d failed\n", failures ? "FAILED" : "passed", failures);

@@ -15,11 +15,14 @@ if [ "$1" = --check ]; then
 fi
 arch=$1
 # On x86, Wine's import libraries are made of mingw-style objects that declare no safe exception handlers, which
-# lld-link's default /safeseh refuses; the program itself has none to declare.
+# lld-link's default /safeseh refuses; the program itself has none to declare. A 32-bit function with more than a
+# page of locals probes its stack through __chkstk, which Visual Studio's C runtime carries and Wine's universal C
+# runtime lacks: Wine's ntdll has it, so the x86 link line names libntdll.a too.
 link_options=()
+extra_libraries=()
 case "$arch" in
   x86_64) wine_pe=x86_64-windows ;;
-  i686) wine_pe=i386-windows link_options=(/safeseh:no) ;;
+  i686) wine_pe=i386-windows link_options=(/safeseh:no) extra_libraries=(libntdll.a) ;;
   *) echo "msvc_host.sh: no architecture $arch" >&2; exit 2 ;;
 esac
 wine_include=/usr/include/wine/wine
@@ -48,5 +51,5 @@ clang --target="$arch-pc-windows-msvc" -std=c99 -Wall -Wextra -Wpedantic -Werror
   -D_InterlockedCompareExchange128=wine_InterlockedCompareExchange128 "$@" -c "$source" -o "$object"
 lld-link /nologo /subsystem:console /entry:mainCRTStartup "${link_options[@]}" "/out:$output" "$object" "$import_library" \
   "$wine_libraries/libwinecrt0.a" "$wine_libraries/libucrtbase.a" "$wine_libraries/libkernel32.a" \
-  "$wine_libraries/libgdi32.a"
+  "$wine_libraries/libgdi32.a" "${extra_libraries[@]/#/$wine_libraries/}"
 rm -f "$object"

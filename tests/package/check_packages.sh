@@ -42,9 +42,18 @@ check_deb() {
   build_packages package
   local debs=("$source"/build/package/packages/*.deb)
   lintian --fail-on error,warning "${debs[@]}"
+  local package multiarch
   for deb in "${debs[@]}"; do
-    installed+=("$(dpkg-deb -f "$deb" Package)")
+    package=$(dpkg-deb -f "$deb" Package)
+    installed+=("$package")
     echo "$(basename "$deb"): depends on $(dpkg-deb -f "$deb" Depends)"
+    # The libraries and their development files side by side for several architectures; the rest for any.
+    case "$package" in
+      libvellumcraft[0-9]* | libvellumcraft-dev) multiarch=same ;;
+      *) multiarch=foreign ;;
+    esac
+    [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$multiarch" ] ||
+      { echo "$(basename "$deb") has Multi-Arch '$(dpkg-deb -f "$deb" Multi-Arch)', not $multiarch" >&2; return 1; }
   done
   if dpkg-query -W "${installed[@]}" >/dev/null 2>&1; then
     echo "some Vellumcraft package is installed already; remove it first" >&2
@@ -66,6 +75,8 @@ check_deb() {
   [ -f /usr/share/doc/vellumcraft-doc/html/index.html ]
   # The installed demo finds the installed samples, from any folder.
   (cd "$work" && vellumcraft demo "$work/deb-demo" >/dev/null)
+  # python3-vellumcraft's module, over the installed library found by its system name.
+  check_python deb /usr/lib/python3/dist-packages/vellumcraft "$(dpkg -L libvellumcraft0 | grep 'libvellumcraft\.so\.0$')"
 
   apt-get purge -y -qq "${installed[@]}" >/dev/null
   installed=()
@@ -91,6 +102,42 @@ check_deb() {
   cmake --build "$work/tgz-cmake" >/dev/null
   "$work/tgz-cmake/package_host"
   check_api_host tgz "${tree[0]}" "$(dirname "$(find "${tree[0]}" -name vellumcraft.pc | head -n 1)")"
+
+  echo "== package: the Python package, installed by pip from the source tree, the library beside it"
+  cp -r "$source/python" "$work/python-source"
+  /usr/bin/python3 -m pip install -q --no-build-isolation --no-index --target "$work/pip-site" "$work/python-source" \
+    2>&1 | grep -v "Running pip as the 'root' user" || true
+  cp -P "$(dirname "$platform_library")"/lib{vellumcraft,vcplatform}.so.* "$work/pip-site/vellumcraft/"
+  PYTHONPATH="$work/pip-site" check_python pip "$work/pip-site/vellumcraft" "$work/pip-site/vellumcraft/libvellumcraft.so.0"
+}
+
+# NAME MODULE_FOLDER LIBRARY: the Python package's tests over the installed module of MODULE_FOLDER, which loads
+# LIBRARY of its own accord
+check_python() {
+  (cd "$work" && VELLUMCRAFT_PYTHON_INSTALLED=1 /usr/bin/python3 - "$2" "$3" <<'PYTHON'
+import os, sys
+import vellumcraft, vellumcraft._library as found
+module, library = sys.argv[1], sys.argv[2]
+assert os.path.dirname(os.path.realpath(vellumcraft.__file__)) == os.path.realpath(module), vellumcraft.__file__
+loaded = found.library._name
+assert os.path.realpath(loaded) == os.path.realpath(library) or loaded == os.path.basename(library), loaded
+print(f"vellumcraft from {module}, over {loaded}")
+PYTHON
+  )
+  PYTHONDONTWRITEBYTECODE=1 VELLUMCRAFT_PYTHON_INSTALLED=1 VC_TEST_DATA="$source/tests/data" /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+    "$source/python/tests"
+}
+
+# TRIPLET BINARY: the DLLs that BINARY imports are Windows' own or Vellumcraft.dll
+check_system_dlls_only() {
+  local dll
+  for dll in $("$1-objdump" -p "$2" | sed -n 's/^\s*DLL Name: //p'); do
+    case "${dll,,}" in
+      kernel32.dll | user32.dll | gdi32.dll | gdiplus.dll | ole32.dll | msvcrt.dll | shell32.dll | comdlg32.dll | \
+        comctl32.dll | advapi32.dll | api-ms-win-* | vellumcraft.dll) ;;
+      *) echo "$(basename "$2") needs $dll, which is not one of Windows' own DLLs" >&2; return 1 ;;
+    esac
+  done
 }
 
 check_zip() {
@@ -110,32 +157,33 @@ check_zip_of() {
   prefix=${prefix[0]}
   echo "$(basename "${zip[0]}"): $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
 
-  # Every binary is of the package's architecture, and every DLL it imports is in the package or is one of
-  # Windows' own.
-  local missing=0
+  # Every binary is of the package's architecture, and needs no DLL but Windows' own and Vellumcraft.dll: the
+  # mingw-w64 runtime (libstdc++, libgcc, libwinpthread) is linked into each.
+  local binary
   for binary in "$prefix"/bin/*.exe "$prefix"/bin/*.dll; do
     "$triplet-objdump" -f "$binary" | grep -qx ".*file format $machine" ||
-      { echo "$(basename "$binary") is not $machine" >&2; missing=1; }
-    for dll in $("$triplet-objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
-      case "${dll,,}" in
-        kernel32.dll | user32.dll | gdi32.dll | gdiplus.dll | ole32.dll | msvcrt.dll | shell32.dll | comdlg32.dll | \
-          comctl32.dll | advapi32.dll | api-ms-win-*) ;;
-        *) [ -f "$prefix/bin/$dll" ] || { echo "$(basename "$binary") needs $dll, which is not in the package" >&2; missing=1; } ;;
-      esac
-    done
+      { echo "$(basename "$binary") is not $machine" >&2; return 1; }
+    check_system_dlls_only "$triplet" "$binary"
   done
-  [ "$missing" -eq 0 ]
+  [ "$(find "$prefix/bin" -iname '*.dll' | wc -l)" -eq 1 ] || { echo "the .zip carries DLLs besides Vellumcraft.dll" >&2; return 1; }
 
-  local host_build="$work/$preset-cmake" pkgconfig_host="$work/$preset-pkgconfig.exe"
+  # The toolchain file searches the cross tree alone for packages (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY): the
+  # unpacked folder is found as one more root.
+  local host_build="$work/$preset-cmake" pkgconfig_host="$work/$preset-pkgconfig.exe" plain_host="$work/$preset-plain.exe"
   cmake -S "$host" -B "$host_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/$toolchain" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$host_build" >/dev/null
-  # The C++ runtime static as in the toolchain file, the package's libraries through their import libraries.
+  # Everything static, as in the toolchain file, with pkg-config's flags and with -lVellumcraft by hand: neither
+  # picks Visual Studio's Vellumcraft.lib, which has the C interface alone.
   # shellcheck disable=SC2046
   "$triplet-g++-posix" -std=c++17 -static -o "$pkgconfig_host" "$host/main.cpp" \
-    $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags vellumcraft) \
-    -Wl,-Bdynamic $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --libs vellumcraft) -Wl,-Bstatic
-  "$triplet-objdump" -f "$host_build/package_host.exe" "$pkgconfig_host" | grep -cx ".*file format $machine" | grep -qx 2
+    $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs vellumcraft)
+  "$triplet-g++-posix" -std=c++17 -static -o "$plain_host" "$host/main.cpp" -I"$prefix/include" -L"$prefix/lib" \
+    -lVellumcraft -lgdiplus -lgdi32
+  for binary in "$host_build/package_host.exe" "$pkgconfig_host" "$plain_host"; do
+    "$triplet-objdump" -f "$binary" | grep -qx ".*file format $machine"
+    check_system_dlls_only "$triplet" "$binary"
+  done
 
   export WINEDEBUG=-all WINEPREFIX="$source/build/wine-prefix"
   "$source/scripts/wine-prefix.sh"
@@ -144,6 +192,7 @@ check_zip_of() {
   path=$(winepath -w "$prefix/bin" 2>/dev/null)
   WINEPATH=$path wine "$host_build/package_host.exe" | tr -d '\r'
   WINEPATH=$path wine "$pkgconfig_host" | tr -d '\r'
+  WINEPATH=$path wine "$plain_host" | tr -d '\r'
 
   # A host of the Visual Studio ABI (the C interface's test) built against the package's C header, its
   # .def-made import library Vellumcraft.lib and its DLL alone.

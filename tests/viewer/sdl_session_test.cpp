@@ -80,6 +80,14 @@ protected:
         if (held != KMOD_NONE) queue_modifier(SDL_KEYUP, held);
         viewer.pump();
     }
+    // Characters typed, as SDL's text input gives them.
+    void text(const std::string& typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = window_id();
+        typed.copy(e.text.text, sizeof e.text.text - 1);
+        push(e);
+    }
     void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
         e.type = type;
@@ -365,6 +373,107 @@ TEST_F(SdlSession, QuittingWithUnsavedChangesAsksFirst) {
     EXPECT_NE(viewer.view().message().find("quit again"), std::string::npos) << viewer.view().message();
     key(SDLK_q, KMOD_LCTRL);
     EXPECT_FALSE(viewer.pump());
+}
+
+// The keys of a reader, each scripted against the mirror; the overlays are drawn over the page, so while one
+// is shown the window is held to the overlay's box instead of the mirror's frame.
+TEST_F(SdlSession, TheReadersKeys) {
+    const Modifiers none{}, control{true, false}, shift{false, true};
+    ASSERT_EQ(viewer.open(vcsession::document), Vellumcrafting::status_ok);
+    mirror.open(vcsession::document);
+    check("a document, its small first page at 100 %");
+
+    key(SDLK_0, KMOD_LSHIFT);
+    mirror.key(Key::digit_0, shift);
+    check("Shift+0 enlarges it to fit");
+    key(SDLK_w);
+    mirror.key(Key::letter_w, none);
+    check("W fits the width");
+
+    key(SDLK_g);
+    text("g3");
+    mirror.key(Key::letter_g, none);
+    mirror.type_text("g3");
+    EXPECT_EQ(viewer.view().overlay(), mirror.overlay());
+    {
+        settle();
+        const std::vector<std::uint32_t> pixels = window_pixels();
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(pixels[static_cast<std::size_t>(9) * viewer.width() + 9], 0x101010u) << "the typed line's box";
+    }
+    key(SDLK_RETURN);
+    mirror.key(Key::enter, none);
+    check("G 3 Enter: the third page");
+    EXPECT_EQ(viewer.view().page_number(), 2u);
+
+    key(SDLK_HOME, KMOD_LCTRL);
+    mirror.key(Key::home, control);
+    check("Ctrl+Home: the first page");
+    key(SDLK_END, KMOD_LCTRL);
+    mirror.key(Key::end, control);
+    check("Ctrl+End: the last page");
+    key(SDLK_HOME, KMOD_LCTRL);
+    mirror.key(Key::home, control);
+    key(SDLK_1);
+    mirror.key(Key::digit_1, none);
+    check("the first page at 100 %");
+
+    for (int i = 0; i < 2; ++i) {
+        key(SDLK_SPACE);
+        mirror.key(Key::space, none);
+    }
+    check("Space to the bottom, then on to the next page");
+    key(SDLK_SPACE, KMOD_LSHIFT);
+    mirror.key(Key::space, shift);
+    check("Shift+Space back to the first page's bottom");
+
+    key(SDLK_F1);
+    mirror.key(Key::f1, none);
+    EXPECT_TRUE(viewer.view().help_shown());
+    {
+        settle();
+        const std::vector<std::uint32_t> pixels = window_pixels();
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(pixels[static_cast<std::size_t>(9) * viewer.width() + 9], 0x101010u) << "the help's box";
+    }
+    key(SDLK_ESCAPE);
+    mirror.key(Key::escape, none);
+    check("the help closed");
+
+    // The samples' folder: sample_page.png, then sample_pages.tif.
+    key(SDLK_LEFTBRACKET);
+    mirror.key(Key::bracket_left, none);
+    check("[ the image file before, in the samples' folder");
+    EXPECT_EQ(viewer.view().path(), vcsession::sample);
+    key(SDLK_RIGHTBRACKET);
+    mirror.key(Key::bracket_right, none);
+    check("] back to the document");
+    EXPECT_EQ(viewer.view().path(), vcsession::document);
+
+    // Ctrl+O: no dialog here, a line to type the path in.
+    key(SDLK_o, KMOD_LCTRL);
+    mirror.key(Key::letter_o, control);
+    EXPECT_TRUE(viewer.view().typing());
+    key(SDLK_BACKSPACE);
+    mirror.key(Key::backspace, none);
+    const std::string folder = vcsession::sample.substr(0, vcsession::sample.find_last_of('/') + 1);
+    const std::string rest = vcsession::sample.substr(folder.size() - 1);
+    text(rest);
+    mirror.type_text(rest);
+    EXPECT_EQ(viewer.view().overlay(), mirror.overlay());
+    key(SDLK_RETURN);
+    mirror.key(Key::enter, none);
+    check("Ctrl+O, a path typed, Enter");
+    EXPECT_EQ(viewer.view().path(), vcsession::sample);
+
+    key(SDLK_F11);
+    mirror.key(Key::f11, none);
+    EXPECT_TRUE(viewer.view().full_screen());
+    EXPECT_NE(SDL_GetWindowFlags(viewer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    key(SDLK_F11);
+    mirror.key(Key::f11, none);
+    EXPECT_FALSE(viewer.view().full_screen());
+    EXPECT_EQ(SDL_GetWindowFlags(viewer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ struct Case {
 // Fit in 800 x 600: 67 % rounds up past the width, so 66 %, a 791 x 593 page centred at (4, 3).
 const View fitted{66, true, {4, 3, 795, 596}, {0, 800, 0}, {0, 600, 0}};
 // 100 % around the centre: the page pixel (600, 450) stays at (400, 300).
-const View actual{100, false, {0, 0, 1199, 899}, {200, 800, 399}, {150, 600, 299}};
+const View actual{100, false, {0, 0, 1199, 899}, {200, 800, 400}, {150, 600, 300}};
 
 const Case cases[] = {
     {"open fits the page", {resize(800, 600), open_sample()}, fitted},
@@ -114,104 +114,123 @@ const Case cases[] = {
     {"fit again", {resize(800, 600), open_sample(), key(Key::digit_1), ctrl_key(Key::digit_0)}, fitted},
     {"zoom in steps from the fit",
      {resize(800, 600), open_sample(), key(Key::plus)},
-     {67, false, {0, 0, 803, 602}, {2, 800, 3}, {2, 600, 2}}},
+     {67, false, {0, 0, 803, 602}, {2, 800, 4}, {2, 600, 3}}},
     {"zoom out steps",
      {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::minus), key(Key::minus)},
-     {67, false, {0, 0, 803, 602}, {2, 800, 3}, {2, 600, 2}}},
+     {67, false, {0, 0, 803, 602}, {2, 800, 4}, {2, 600, 3}}},
     {"End, Home and Space",
      {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::end)},
-     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {299, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 400}, {300, 600, 300}}},
     {"Home goes to the top",
      {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::end), key(Key::home)},
-     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {0, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 400}, {0, 600, 300}}},
     {"Space pages down to the bottom",
      {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::space)},
-     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {299, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 400}, {300, 600, 300}}},
     {"Shift+Space pages up",
      {resize(800, 600), open_sample(), key(Key::digit_1), shift_key(Key::space)},
-     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {0, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 400}, {0, 600, 300}}},
     {"arrows move a line of 16 pixels",
      {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::down), key(Key::left), key(Key::left)},
-     {100, false, {0, 0, 1199, 899}, {168, 800, 399}, {166, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {168, 800, 400}, {166, 600, 300}}},
     {"the wheel scrolls three lines a notch",
      {resize(800, 600), open_sample(), key(Key::digit_1), wheel(5, 5, -120)},
-     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {198, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 400}, {198, 600, 300}}},
     {"half notches add up",
      {resize(800, 600), open_sample(), key(Key::digit_1), wheel(5, 5, 60), wheel(5, 5, 60)},
-     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {102, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 400}, {102, 600, 300}}},
     {"Shift+wheel scrolls sideways",
      {resize(800, 600), open_sample(), key(Key::digit_1), shift_wheel(-240)},
-     {100, false, {0, 0, 1199, 899}, {296, 800, 399}, {150, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {296, 800, 400}, {150, 600, 300}}},
     {"Ctrl+wheel zooms around the cursor",
      {resize(800, 600), open_sample(), key(Key::digit_1), ctrl_wheel(100, 100, 120)},
-     {125, false, {0, 0, 1498, 1123}, {275, 800, 698}, {213, 600, 523}}},
+     {125, false, {0, 0, 1498, 1123}, {275, 800, 699}, {213, 600, 524}}},
     {"Ctrl+wheel over a fitting page",
      {resize(800, 600), open_sample(), ctrl_wheel(400, 300, -120)},
      {50, false, {100, 75, 699, 524}, {0, 800, 0}, {0, 600, 0}}},
     {"scroll-bar lines and pages",
      {resize(800, 600), open_sample(), key(Key::digit_1), bar(SB_VERT, SB_LINEDOWN), bar(SB_HORZ, SB_PAGELEFT)},
-     {100, false, {0, 0, 1199, 899}, {0, 800, 399}, {166, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {0, 800, 400}, {166, 600, 300}}},
     {"thumb track is clamped to the limit",
      {resize(800, 600), open_sample(), key(Key::digit_1), bar(SB_HORZ, SB_THUMBTRACK, 100000),
       bar(SB_VERT, SB_THUMBTRACK, 7)},
-     {100, false, {0, 0, 1199, 899}, {399, 800, 399}, {7, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {400, 800, 400}, {7, 600, 300}}},
     {"thumb position and end of scroll move nothing",
      {resize(800, 600), open_sample(), key(Key::digit_1), bar(SB_VERT, SB_THUMBPOSITION, 9),
       bar(SB_VERT, SB_ENDSCROLL)},
      actual},
     {"top and bottom on the horizontal bar",
      {resize(800, 600), open_sample(), key(Key::digit_1), bar(SB_HORZ, SB_RIGHT), bar(SB_VERT, SB_TOP)},
-     {100, false, {0, 0, 1199, 899}, {399, 800, 399}, {0, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {400, 800, 400}, {0, 600, 300}}},
     {"a fitting page keeps its bars at 0",
      {resize(800, 600), open_sample(), bar(SB_VERT, SB_BOTTOM), key(Key::end)},
      fitted},
     {"past 65,535 pixels the thumb still tracks",
      {resize(800, 600), open_sample(), key(Key::digit_1), ctrl_wheel(0, 0, 120 * 13),
       bar(SB_HORZ, SB_THUMBTRACK, 70001)},
-     {6400, false, {0, 0, 76736, 57536}, {70001, 800, 75936}, {9600, 600, 56936}}},
+     {6400, false, {0, 0, 76736, 57536}, {70001, 800, 75937}, {9600, 600, 56937}}},
     {"zoom stops at its largest step",
      {resize(800, 600), open_sample(), key(Key::digit_1), ctrl_wheel(0, 0, 120 * 30), key(Key::plus)},
-     {6400, false, {0, 0, 76736, 57536}, {12800, 800, 75936}, {9600, 600, 56936}}},
+     {6400, false, {0, 0, 76736, 57536}, {12800, 800, 75937}, {9600, 600, 56937}}},
     {"a resize refits a fitting page",
      {resize(800, 600), open_sample(), resize(400, 400)},
      {33, true, {2, 52, 397, 348}, {0, 400, 0}, {0, 400, 0}}},
     {"a resize keeps a chosen zoom and clamps the scroll",
      {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::end), resize(1000, 800)},
-     {100, false, {0, 0, 1199, 899}, {199, 1000, 199}, {99, 800, 99}}},
+     {100, false, {0, 0, 1199, 899}, {200, 1000, 200}, {100, 800, 100}}},
     {"a resize to nothing",
      {resize(800, 600), open_sample(), key(Key::digit_1), resize(0, 0)},
-     {100, false, {0, 0, 1199, 899}, {200, 0, 1199}, {150, 0, 899}}},
+     {100, false, {0, 0, 1199, 899}, {200, 0, 1200}, {150, 0, 900}}},
     {"turn right refits",
      {resize(800, 600), open_sample(), key(Key::letter_r)},
      {50, true, {175, 0, 624, 599}, {0, 800, 0}, {0, 600, 0}}},
     {"turn left keeps 100 % and starts at the top",
      {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::letter_l)},
-     {100, false, {0, 0, 899, 1199}, {0, 800, 99}, {0, 600, 599}}},
+     {100, false, {0, 0, 899, 1199}, {0, 800, 100}, {0, 600, 600}}},
     {"turning back and forth", {resize(800, 600), open_sample(), key(Key::letter_l), key(Key::letter_r)}, fitted},
     {"invert keeps the view",
      {resize(800, 600), open_sample(), key(Key::digit_1), key(Key::down), key(Key::letter_i)},
-     {100, false, {0, 0, 1199, 899}, {200, 800, 399}, {166, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {200, 800, 400}, {166, 600, 300}}},
     {"a right drag pans",
      {resize(800, 600), open_sample(), key(Key::digit_1), right_drag(300, 300), drag_to(250, 320), release(240, 330)},
-     {100, false, {0, 0, 1199, 899}, {260, 800, 399}, {120, 600, 299}}},
+     {100, false, {0, 0, 1199, 899}, {260, 800, 400}, {120, 600, 300}}},
     {"a template drag moves no view",
      {resize(800, 600), open_sample(), left_drag(104, 103), drag_to(150, 120), release(204, 153)},
      fitted},
-    {"a document opens at its first page",
+    {"a document opens at its first page, a small one at 100 %",
      {resize(800, 600), open_document()},
+     {100, true, {188, 25, 612, 574}, {0, 800, 0}, {0, 600, 0}}},
+    {"Shift+0 enlarges a small page to fit",
+     {resize(800, 600), open_document(), shift_key(Key::digit_0)},
      {109, true, {169, 1, 631, 599}, {0, 800, 0}, {0, 600, 0}}},
     {"N shows the next page, fitted",
      {resize(800, 600), open_document(), key(Key::letter_n)},
+     {100, true, {125, 88, 674, 512}, {0, 800, 0}, {0, 600, 0}}},
+    {"an enlarging fit is kept from page to page",
+     {resize(800, 600), open_document(), shift_key(Key::digit_0), key(Key::letter_n)},
      {141, true, {13, 1, 787, 598}, {0, 800, 0}, {0, 600, 0}}},
     {"Ctrl+Page Down twice, then P",
      {resize(800, 600), open_document(), ctrl_key(Key::page_down), ctrl_key(Key::page_down), key(Key::letter_p)},
-     {141, true, {13, 1, 787, 598}, {0, 800, 0}, {0, 600, 0}}},
+     {100, true, {125, 88, 674, 512}, {0, 800, 0}, {0, 600, 0}}},
     {"past the last page stays there",
-     {resize(800, 600), open_document(), key(Key::letter_n), key(Key::letter_n), key(Key::letter_n)},
+     {resize(800, 600), open_document(), shift_key(Key::digit_0), key(Key::letter_n), key(Key::letter_n),
+      key(Key::letter_n)},
      {150, true, {176, 1, 624, 599}, {0, 800, 0}, {0, 600, 0}}},
     {"before the first page stays there",
      {resize(800, 600), open_document(), ctrl_key(Key::page_up)},
-     {109, true, {169, 1, 631, 599}, {0, 800, 0}, {0, 600, 0}}},
+     {100, true, {188, 25, 612, 574}, {0, 800, 0}, {0, 600, 0}}},
+    {"Ctrl+End and Ctrl+Home go to the last and the first page",
+     {resize(800, 600), open_document(), shift_key(Key::digit_0), ctrl_key(Key::end)},
+     {150, true, {176, 1, 624, 599}, {0, 800, 0}, {0, 600, 0}}},
+    {"Ctrl+Home goes back to the first page",
+     {resize(800, 600), open_document(), ctrl_key(Key::end), ctrl_key(Key::home)},
+     {100, true, {188, 25, 612, 574}, {0, 800, 0}, {0, 600, 0}}},
+    {"W fits the width, never enlarging",
+     {resize(800, 600), open_sample(), key(Key::letter_w)},
+     {66, true, {4, 3, 795, 596}, {0, 800, 0}, {0, 600, 0}}},
+    {"W in a low window fits the width, and End reaches the last row",
+     {resize(800, 300), open_sample(), key(Key::letter_w), key(Key::end)},
+     {66, true, {4, 0, 795, 593}, {0, 800, 0}, {294, 300, 294}}},
     {"a chosen zoom is kept from page to page",
      {resize(800, 600), open_document(), key(Key::digit_1), key(Key::letter_n)},
      {100, false, {125, 88, 674, 512}, {0, 800, 0}, {0, 600, 0}}},
@@ -303,6 +322,8 @@ TEST_F(ViewControllerTest, FailedOpenKeepsThePageAndSaysWhy) {
     EXPECT_EQ(view.path(), sample);
     EXPECT_TRUE(view.has_page());
     EXPECT_NE(view.message().find(vctool::status_name(status)), std::string::npos) << view.message();
+    EXPECT_NE(view.message().find(vctool::status_sentence(status)), std::string::npos) << view.message();
+    EXPECT_NE(view.message().find("(GDI+ "), std::string::npos) << view.message();
     EXPECT_NE(view.status_line().find("1200 x 900"), std::string::npos) << view.status_line();
     EXPECT_EQ(view.open(sample), status_ok);
     EXPECT_TRUE(view.message().empty());
@@ -358,6 +379,34 @@ TEST_F(ViewControllerTest, SavesByExtension) {
     std::remove(saved.c_str());
     EXPECT_EQ(view.save(::testing::TempDir() + "viewer-save.gif"), Vellumcrafting::status_unsupported_save_mode);
     EXPECT_NE(view.message().find("status_unsupported_save_mode"), std::string::npos);
+}
+
+// Save as PDF writes the open document, every page, the page shown turned as it is; the page stays edited.
+TEST_F(ViewControllerTest, SavesTheDocumentAsPdf) {
+    ASSERT_EQ(view.open(document), status_ok);
+    view.key(Key::letter_n, {});
+    view.turn_right();
+    const std::string saved = ::testing::TempDir() + "viewer-document.Pdf";
+    std::remove(saved.c_str());
+    ASSERT_EQ(view.save(saved), status_ok);
+    EXPECT_TRUE(view.page_edited());
+    std::FILE* file = std::fopen(saved.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char head[8] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, file), sizeof head);
+    std::fclose(file);
+    EXPECT_EQ(std::string(head, 8), "%PDF-1.4");
+#ifndef _WIN32
+    // Three pages, as pdfinfo reads them.
+    const std::string command = "pdfinfo -f 1 -l 3 " + saved + " | grep -c '^Page.*size'";
+    std::FILE* listing = popen(command.c_str(), "r");
+    ASSERT_NE(listing, nullptr);
+    char count[8] = {};
+    EXPECT_NE(std::fgets(count, sizeof count, listing), nullptr);
+    pclose(listing);
+    EXPECT_EQ(std::string(count), "3\n");
+#endif
+    std::remove(saved.c_str());
 }
 
 TEST_F(ViewControllerTest, StatusLineFollowsThePageAndTheCursor) {
@@ -439,7 +488,15 @@ TEST_F(ViewControllerTest, FitsAtTheLargestZoomThatFits) {
 }
 
 TEST_F(ViewControllerTest, FrontEndCommandsAreHandedBack) {
-    EXPECT_EQ(view.key(Key::letter_o, {true, false}), Command::open);
+    // Ctrl+O asks the front end's asker instead.
+    int asked = 0;
+    view.set_open_asker([&]() -> std::optional<std::string> {
+        ++asked;
+        return std::nullopt;
+    });
+    EXPECT_EQ(view.key(Key::letter_o, {true, false}), Command::none);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(view.key(Key::f11, {}), Command::full_screen);
     EXPECT_EQ(view.key(Key::letter_s, {true, false}), Command::save);
     EXPECT_EQ(view.key(Key::letter_q, {true, false}), Command::quit);
     EXPECT_EQ(view.key(Key::letter_o, {}), Command::none);
@@ -546,6 +603,8 @@ TEST_F(LoaderThread, AFailedLoadKeepsThePageShown) {
     EXPECT_EQ(page_line(), sample + " 0: 1200x900");
     EXPECT_EQ(view.zoom(), 100u);
     EXPECT_EQ(view.message().rfind("Could not open not_an_image.txt: ", 0), 0u) << view.message();
+    // The loader's thread took what GDI+ said, and the window's thread tells it.
+    EXPECT_NE(view.message().find(" (GDI+ "), std::string::npos) << view.message();
 }
 
 }  // namespace

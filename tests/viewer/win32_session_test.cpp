@@ -5,7 +5,9 @@
 
 #include <shlobj.h>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "win32_viewer.h"
 #include "window_session.h"
@@ -58,6 +60,21 @@ protected:
     // Messages are sent without painting: check() paints once, so that it knows what the window held.
     void send(UINT message, WPARAM w, LPARAM l) { SendMessageA(page(), message, w, l); }
     void key(WPARAM code) { send(WM_KEYDOWN, code, 1); }
+    // A key with Ctrl or Shift held, as the thread's key state tells the viewer.
+    void key_with(WPARAM code, bool control, bool shift) {
+        BYTE state[256] = {};
+        GetKeyboardState(state);
+        BYTE held[256];
+        std::memcpy(held, state, sizeof held);
+        held[VK_CONTROL] = control ? 0x80 : 0;
+        held[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(held);
+        key(code);
+        SetKeyboardState(state);
+    }
+    void type(const std::string& text) {
+        for (const char c : text) send(WM_CHAR, static_cast<unsigned char>(c), 1);
+    }
     void wheel(int x, int y, int delta, WORD keys = 0) {
         POINT screen{x, y};
         ClientToScreen(page(), &screen);
@@ -129,8 +146,13 @@ protected:
         char text[512] = {};
         SendMessageA(viewer->status_bar(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
         EXPECT_EQ(viewer->view().loading(), !loading.empty());
-        EXPECT_EQ(std::string(text),
-                  loading.empty() ? mirror.status_line() : "Loading " + loading + "...  |  " + mirror.status_line());
+        // The status bar holds the line, or as much of it as fits, cut with an ellipsis.
+        const std::string want =
+            loading.empty() ? mirror.status_line() : "Loading " + loading + "...  |  " + mirror.status_line();
+        const std::string shown = text;
+        const bool cut = shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "...") == 0 &&
+                         want.compare(0, shown.size() - 3, shown, 0, shown.size() - 3) == 0;
+        EXPECT_TRUE(shown == want || cut) << shown << "\n" << want;
         GetWindowTextA(viewer->frame(), text, sizeof text);
         EXPECT_EQ(std::string(text), mirror.title());
     }
@@ -296,6 +318,87 @@ TEST_F(Win32Session, EveryGestureShowsWhatTheControllerComputed) {
     viewer->view().hold_loads(false);
     mirror.open(vcsession::not_an_image);
     check("the failed load left the page");
+}
+
+// The keys of a reader, each scripted against the mirror. Ctrl+O asks the front end, whose system dialog the
+// test replaces with a path of its own; the help and the typed line are drawn over the page.
+TEST_F(Win32Session, TheReadersKeys) {
+    const Modifiers none{}, control{true, false}, shift{false, true};
+    ASSERT_EQ(viewer->open(vcsession::document), Vellumcrafting::status_ok);
+    mirror.open(vcsession::document);
+    check("a document, its small first page at 100 %");
+
+    key_with('0', false, true);
+    mirror.key(Key::digit_0, shift);
+    check("Shift+0 enlarges it to fit");
+    key('W');
+    mirror.key(Key::letter_w, none);
+    check("W fits the width");
+
+    key('G');
+    type("g3");
+    mirror.key(Key::letter_g, none);
+    mirror.type_text("g3");
+    EXPECT_EQ(viewer->view().overlay(), mirror.overlay());
+    key(VK_RETURN);
+    mirror.key(Key::enter, none);
+    check("G 3 Enter: the third page");
+    EXPECT_EQ(viewer->view().page_number(), 2u);
+
+    key_with(VK_HOME, true, false);
+    mirror.key(Key::home, control);
+    check("Ctrl+Home: the first page");
+    key_with(VK_END, true, false);
+    mirror.key(Key::end, control);
+    check("Ctrl+End: the last page");
+    key_with(VK_HOME, true, false);
+    mirror.key(Key::home, control);
+    key('1');
+    mirror.key(Key::digit_1, none);
+    check("the first page at 100 %");
+
+    for (int i = 0; i < 2; ++i) {
+        key(VK_SPACE);
+        mirror.key(Key::space, none);
+    }
+    check("Space to the bottom, then on to the next page");
+    key_with(VK_SPACE, false, true);
+    mirror.key(Key::space, shift);
+    check("Shift+Space back to the first page's bottom");
+
+    key(VK_F1);
+    mirror.key(Key::f1, none);
+    EXPECT_TRUE(viewer->view().help_shown());
+    pump();
+    EXPECT_FALSE(vcsession::same_view(mirror, read_back().data(), mirror.client_width())) << "the help over the page";
+    key(VK_ESCAPE);
+    mirror.key(Key::escape, none);
+    check("the help closed");
+
+    key(VK_OEM_4);
+    mirror.key(Key::bracket_left, none);
+    check("[ the image file before, in the samples' folder");
+    const std::string before = viewer->view().path();
+    EXPECT_EQ(before.substr(before.find_last_of("/\\") + 1), "sample_page.png") << before;
+    key(VK_OEM_6);
+    mirror.key(Key::bracket_right, none);
+    check("] back to the document");
+
+    viewer->view().set_open_asker([] { return std::optional<std::string>(vcsession::sample); });
+    mirror.set_open_asker([] { return std::optional<std::string>(vcsession::sample); });
+    key_with('O', true, false);
+    mirror.key(Key::letter_o, control);
+    check("Ctrl+O: the path the front end gave");
+    EXPECT_EQ(viewer->view().path(), vcsession::sample);
+
+    key(VK_F11);
+    mirror.key(Key::f11, none);
+    EXPECT_TRUE(viewer->view().full_screen());
+    EXPECT_EQ(GetWindowLongPtrA(viewer->frame(), GWL_STYLE) & WS_CAPTION, 0);
+    key(VK_F11);
+    mirror.key(Key::f11, none);
+    EXPECT_FALSE(viewer->view().full_screen());
+    EXPECT_NE(GetWindowLongPtrA(viewer->frame(), GWL_STYLE) & WS_CAPTION, 0);
 }
 
 }  // namespace

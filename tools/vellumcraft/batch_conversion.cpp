@@ -39,7 +39,7 @@ public:
             std::printf("%s\n", result.summary.c_str());
             std::fflush(stdout);
         } else {
-            report_failure("convert", result.failed_file, result.status);
+            report_failure("convert", result.failed_file, result.status, result.failure);
         }
         ++done_;
         show_progress();

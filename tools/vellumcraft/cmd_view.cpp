@@ -3,64 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "command_text.h"
 #include "commands.h"
-#include "view_input.h"
 
 #ifndef _WIN32
 #include "sdl_viewer.h"
 #endif
 
 namespace {
-
-const char* describe(vcview::Command command) {
-    using vcview::Command;
-    switch (command) {
-        case Command::zoom_fit:
-            return "zoom so that the whole page fits";
-        case Command::zoom_actual:
-            return "zoom to 100%";
-        case Command::zoom_in:
-            return "zoom in a step";
-        case Command::zoom_out:
-            return "zoom out a step";
-        case Command::turn_left:
-            return "turn the page a quarter turn counter-clockwise";
-        case Command::turn_right:
-            return "turn the page a quarter turn clockwise";
-        case Command::invert:
-            return "invert the page";
-        case Command::clear_template:
-            return "clear the template";
-        case Command::line_up:
-            return "scroll up a line";
-        case Command::line_down:
-            return "scroll down a line";
-        case Command::line_left:
-            return "scroll left a line";
-        case Command::line_right:
-            return "scroll right a line";
-        case Command::page_up:
-            return "scroll up a page";
-        case Command::page_down:
-            return "scroll down a page";
-        case Command::top:
-            return "go to the top";
-        case Command::bottom:
-            return "go to the bottom";
-        case Command::next_page:
-            return "show the next page of a file of several";
-        case Command::previous_page:
-            return "show the previous page of a file of several";
-        case Command::open:
-            return "open a file: on this viewer, drop it on the window";
-        case Command::save:
-            return "save the page beside its file as NAME-edited, in the same format";
-        case Command::quit:
-            return "quit";
-        default:
-            return "";
-    }
-}
 
 // The help, with the keys taken from the viewer's one binding table.
 const std::string& usage_text() {
@@ -75,11 +25,7 @@ const std::string& usage_text() {
             "When no display can be opened it says so and exits with 1; it also exits with 1 when the last file it\n"
             "was asked to open could not be opened.\n"
             "\n";
-        for (const vcview::Binding& binding : vcview::bindings) {
-            std::string keys = binding.keys;
-            keys.resize(keys.size() < 14 ? 14 : keys.size() + 1, ' ');
-            help += "  " + keys + "  " + describe(binding.command) + "\n";
-        }
+        for (const std::string& line : vcview::key_help_lines()) help += "  " + line + "\n";
         return help;
     }();
     return text;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Vellumcraft.h"
+
 namespace vctool {
 
 using Arguments = std::vector<std::string>;
@@ -26,11 +28,11 @@ struct Registration {
     explicit Registration(Command command) { commands().push_back(command); }
 };
 
-// The library's status name and a plain sentence for it.
-const char* status_name(int status);
-const char* status_sentence(int status);
-
-// "vellumcraft COMMAND: FILE: status_name: sentence" on stderr; answers exit_failed.
+// "vellumcraft COMMAND: FILE: status_name: sentence (GDI+ X, system error N)" on stderr, the library's words
+// and what it recorded behind the failure; answers exit_failed.
+int report_failure(const char* command, const std::string& file, int status,
+                   const Vellumcrafting::failure_detail& failure);
+// As above, with the calling thread's last failure: call it right after the failing call, on its thread.
 int report_failure(const char* command, const std::string& file, int status);
 // "vellumcraft COMMAND: MESSAGE" and the command's synopsis on stderr; answers exit_usage.
 int report_usage(const char* command, const std::string& message);

@@ -5,8 +5,12 @@
 #include <string>
 
 #include "VellumcraftVersion.h"
+#ifndef _WIN32
+#include "vcplatform/instruction_set.h"
+#endif
 #include "commands.h"
 #include "pixel_limit_option.h"
+#include "status_text.h"
 #include "thread_option.h"
 
 namespace vctool {
@@ -45,10 +49,16 @@ void print_overview(std::FILE* out) {
 
 }  // namespace
 
-int report_failure(const char* command, const std::string& file, int status) {
-    std::fprintf(stderr, "vellumcraft %s: %s: %s: %s\n", command, file.c_str(), status_name(status),
-                 status_sentence(status));
+int report_failure(const char* command, const std::string& file, int status,
+                   const Vellumcrafting::failure_detail& failure) {
+    const std::string cause = failure_cause(failure);
+    std::fprintf(stderr, "vellumcraft %s: %s: %s: %s%s%s%s\n", command, file.c_str(), status_name(status),
+                 status_sentence(status), cause.empty() ? "" : " (", cause.c_str(), cause.empty() ? "" : ")");
     return exit_failed;
+}
+
+int report_failure(const char* command, const std::string& file, int status) {
+    return report_failure(command, file, status, failure_behind(status));
 }
 
 int report_usage(const char* command, const std::string& message) {
@@ -81,6 +91,10 @@ int main(int argc, char** argv) {
     }
     if (first == "--version") {
         std::printf("vellumcraft %s\n", VELLUMCRAFT_VERSION_STRING);
+#ifndef _WIN32
+        // The stand-in's kernels run at one instruction set a process, which VCPLATFORM_SIMD may lower.
+        std::printf("stand-in instruction set: %s\n", vcplatform_instruction_set());
+#endif
         return vctool::exit_success;
     }
     const vctool::Command* command = vctool::find_command(first.c_str());

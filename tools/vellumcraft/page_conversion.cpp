@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "status_text.h"
+
 namespace vctool {
 namespace {
 
@@ -46,10 +48,12 @@ ConversionResult convert_page(CVellumcraft& image, const std::string& in, const 
     result.status = image.load_file_page(in.c_str(), static_cast<UINT>(in.size()), steps.page);
     if (result.status == Vellumcrafting::status_ok) result.status = image.rotate_multiple_90(steps.quarter_turns);
     if (result.status == Vellumcrafting::status_ok && steps.invert) result.status = image.IP_contrast_invert();
-    if (result.status != Vellumcrafting::status_ok) return result;
-    result.failed_file = out;
-    result.status = image.save_file(out.c_str(), static_cast<UINT>(out.size()), mode, steps.save);
-    if (result.status == Vellumcrafting::status_ok) result.summary = describe(image, in, out, mode, steps);
+    if (result.status == Vellumcrafting::status_ok) {
+        result.failed_file = out;
+        result.status = image.save_file(out.c_str(), static_cast<UINT>(out.size()), mode, steps.save);
+        if (result.status == Vellumcrafting::status_ok) result.summary = describe(image, in, out, mode, steps);
+    }
+    if (result.status != Vellumcrafting::status_ok) result.failure = failure_behind(result.status);
     return result;
 }
 

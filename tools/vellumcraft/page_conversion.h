@@ -19,6 +19,8 @@ struct ConversionResult {
     int status = Vellumcrafting::status_ok;
     std::string failed_file;  // the file the failure concerns: the input, or the output for a failed save
     std::string summary;      // on success: "IN -> OUT: PNG, W x H pixels, X x Y dpi[, turned][, inverted]"
+    // What GDI+ and the system said behind a failure, taken on the converting thread.
+    Vellumcrafting::failure_detail failure;
 };
 
 // Converts `in` into `out` in `mode` with `image`, which is left holding the converted page.

@@ -83,6 +83,7 @@ void PageLoader::serve() {
         loaded.status = r.opening
                             ? loaded.page->load_file(r.path.c_str(), static_cast<UINT>(r.path.size()))
                             : loaded.page->load_file_page(r.path.c_str(), static_cast<UINT>(r.path.size()), r.number);
+        if (loaded.status != Vellumcrafting::status_ok) Vellumcrafting::last_failure_get(loaded.failure);
 
         lock.lock();
         if (stopping_) return;

@@ -27,6 +27,8 @@ struct PageRequest {
 struct LoadedPage {
     PageRequest request;
     int status = Vellumcrafting::status_ok;
+    // What GDI+ and the system said behind a failure, taken on the loader's thread.
+    Vellumcrafting::failure_detail failure;
     // The loader's own object, handed over whole; nothing else holds its block.
     std::unique_ptr<Vellumcrafting::CVellumcraft> page;
 };

@@ -1,57 +1,27 @@
 #include "status_text.h"
-#include "Vellumcraft.h"
 
 namespace vctool {
-namespace {
 
-struct StatusText {
-    int status;
-    const char* name;
-    const char* sentence;
-};
-
-constexpr StatusText status_texts[] = {
-    {Vellumcrafting::status_ok, "status_ok", "Done."},
-    {Vellumcrafting::status_out_of_memory, "status_out_of_memory", "There was not enough memory."},
-    {Vellumcrafting::status_bitmap_query_failed, "status_bitmap_query_failed",
-     "The decoded picture could not be described."},
-    {Vellumcrafting::status_rotate_failed, "status_rotate_failed", "The page could not be turned."},
-    {Vellumcrafting::status_save_failed, "status_save_failed", "The file could not be written."},
-    {Vellumcrafting::status_draw_failed, "status_draw_failed", "The page could not be drawn."},
-    {Vellumcrafting::status_unsupported_save_mode, "status_unsupported_save_mode",
-     "That output format is not supported."},
-    {Vellumcrafting::status_null_pointer, "status_null_pointer", "There is no page, or no place to put it."},
-    {Vellumcrafting::status_bad_scroll_bar, "status_bad_scroll_bar", "That scroll bar does not exist."},
-    {Vellumcrafting::status_unsupported_format, "status_unsupported_format",
-     "The file is not in an image format that can be read."},
-    {Vellumcrafting::status_path_conversion_failed, "status_path_conversion_failed",
-     "The path could not be converted."},
-    {Vellumcrafting::status_imaging_failed, "status_imaging_failed", "The file could not be opened or decoded."},
-    {Vellumcrafting::status_no_image, "status_no_image", "There is no page."},
-    {Vellumcrafting::status_zoom_undefined, "status_zoom_undefined", "No zoom fits a zero width."},
-    {Vellumcrafting::status_no_such_page, "status_no_such_page", "The file has no page of that number."},
-    {Vellumcrafting::status_unsupported_save_options, "status_unsupported_save_options",
-     "The format cannot be saved with those options."},
-    {Vellumcrafting::status_too_many_pixels, "status_too_many_pixels",
-     "The page has more pixels than the limit allows."},
-};
-
-const StatusText* find(int status) {
-    for (const auto& text : status_texts)
-        if (text.status == status) return &text;
-    return nullptr;
+Vellumcrafting::failure_detail failure_behind(int status) {
+    Vellumcrafting::failure_detail detail;
+    Vellumcrafting::last_failure_get(detail);
+    return detail.status == status ? detail : Vellumcrafting::failure_detail{};
 }
 
-}  // namespace
-
-const char* status_name(int status) {
-    const StatusText* text = find(status);
-    return text ? text->name : "unknown status";
+std::string failure_cause(const Vellumcrafting::failure_detail& detail) {
+    std::string cause;
+    if (detail.gdiplus_status != Gdiplus::Ok)
+        cause = std::string("GDI+ ") + Vellumcrafting::gdiplus_status_name(detail.gdiplus_status);
+    if (detail.system_error != 0)
+        cause += (cause.empty() ? "" : ", ") + std::string("system error ") + std::to_string(detail.system_error);
+    return cause;
 }
 
-const char* status_sentence(int status) {
-    const StatusText* text = find(status);
-    return text ? text->sentence : "The library answered a status it does not document.";
+std::string failure_message(int status, const Vellumcrafting::failure_detail& detail) {
+    std::string message = std::string(status_name(status)) + ". " + status_sentence(status);
+    const std::string cause = failure_cause(detail);
+    if (!cause.empty()) message += " (" + cause + ")";
+    return message;
 }
 
 }  // namespace vctool

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "document_save.h"
+#include "file_extension.h"
 #include "fit_zoom.h"
 #include "page_file.h"
+#include "pdf_save.h"
 #include "status_text.h"
 
 namespace vcview {
@@ -57,7 +59,7 @@ int ViewController::open(const std::string& path) {
     Vellumcrafting::CVellumcraft next;
     const int status = next.load_file(path.c_str(), static_cast<UINT>(path.size()));
     if (status != status_ok) {
-        report_failure(PendingLoad{true, true, path, 0, 0}, status);
+        report_failure(PendingLoad{true, true, path, 0, 0}, status, vctool::failure_behind(status));
         return status;
     }
     show_opened(path, next);
@@ -84,6 +86,15 @@ int ViewController::go_to_page(UINT number) {
         page_edited_ = true;
         return status_ok;
     }
+    if (ahead_.failed && ahead_.path == path_ && ahead_.number == number) {
+        // Loaded ahead and failed: its failure is told now, not waited for again.
+        const int status = ahead_.status;
+        const Vellumcrafting::failure_detail failure = ahead_.failure;
+        ahead_ = {};
+        pending_ = {};
+        report_failure(PendingLoad{true, false, path_, number, 0}, status, failure);
+        return status;
+    }
     if (ahead_.page && ahead_.path == path_ && ahead_.number == number) {
         const std::unique_ptr<Vellumcrafting::CVellumcraft> page = std::move(ahead_.page);
         pending_ = {};
@@ -97,7 +108,7 @@ int ViewController::go_to_page(UINT number) {
     Vellumcrafting::CVellumcraft next;
     const int status = next.load_file_page(path_.c_str(), static_cast<UINT>(path_.size()), number);
     if (status != status_ok) {
-        report_failure(PendingLoad{true, false, path_, number, 0}, status);
+        report_failure(PendingLoad{true, false, path_, number, 0}, status, vctool::failure_behind(status));
         return status;
     }
     show_page(number, next);
@@ -140,17 +151,18 @@ void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& 
     if (fitting_) zoom_ = fit_zoom();
     zoom_ = std::min(zoom_, largest_zoom());
     lay_out();
+    arrive();
     load_ahead();
 }
 
-void ViewController::report_failure(const PendingLoad& load, int status) {
+void ViewController::report_failure(const PendingLoad& load, int status,
+                                    const Vellumcrafting::failure_detail& failure) {
     const std::string what = load.opening ? "Could not open " + base_name(load.path)
                                           : "Could not show page " + std::to_string(load.number + 1);
     // A file that is not there at all is told apart from one that is there and can't be read.
     std::error_code error;
     const bool missing = !std::filesystem::exists(std::filesystem::u8path(load.path), error) && !error;
-    message_ = missing ? what + ": there is no such file."
-                       : what + ": " + vctool::status_name(status) + ". " + vctool::status_sentence(status);
+    message_ = missing ? what + ": there is no such file." : what + ": " + vctool::failure_message(status, failure);
     if (load.opening) open_failed_ = true;
     ++revision_;
 }
@@ -187,11 +199,15 @@ void ViewController::load_ahead() {
 
 void ViewController::load_on_thread(std::function<void()> wake) {
     stop_loader();
+    wake_ = wake;
     loader_ = std::make_unique<PageLoader>(std::move(wake));
     loader_->hold(loads_held_);
 }
 
 void ViewController::stop_loader() {
+    // A save under way ends first: it wakes the window the loader's owner is about to let go of.
+    saver_.wait();
+    wake_ = nullptr;
     loader_.reset();
     if (pending_.active) ++revision_;
     pending_ = {};
@@ -199,25 +215,32 @@ void ViewController::stop_loader() {
 }
 
 void ViewController::collect_loads() {
+    finish_save();
     if (!loader_) return;
     for (LoadedPage& loaded : loader_->take_finished()) {
         if (pending_.active && loaded.request.ticket == pending_.ticket) {
             const PendingLoad done = pending_;
             pending_ = {};
             if (loaded.status != status_ok)
-                report_failure(done, loaded.status);
+                report_failure(done, loaded.status, loaded.failure);
             else if (done.opening)
                 show_opened(done.path, *loaded.page);
             else
                 show_page(done.number, *loaded.page);
         } else if (loaded.request.ticket == ahead_.ticket && loaded.status == status_ok) {
             ahead_.page = std::move(loaded.page);
+        } else if (loaded.request.ticket == ahead_.ticket) {
+            ahead_.failed = true;
+            ahead_.status = loaded.status;
+            ahead_.failure = loaded.failure;
         }
         // Anything else was asked for and given up since: it goes here.
     }
 }
 
 void ViewController::settle() {
+    saver_.wait();
+    finish_save();
     if (!loader_) return;
     // Showing a finished page asks for the next one ahead, which the loader may finish before busy() is
     // asked; busy() counts finished pages not yet taken, so that one is taken on the next round.
@@ -233,21 +256,29 @@ void ViewController::hold_loads(bool held) {
 }
 
 int ViewController::save(const std::string& path) {
-    // A TIFF of a document of several pages is the whole document, with every page the user edited.
-    const bool whole = saves_whole_document(path, document_pages_);
+    // A TIFF of a document of several pages, and any PDF, is the whole document, with every page the user
+    // edited (a PDF holds the edits, but the pages' own file is still unchanged); any other save is of the page
+    // shown, on a thread of its own where there is a loader thread.
+    const bool pdf = vchost::names_pdf(path);
+    const bool whole = pdf || saves_whole_document(path, document_pages_);
+    if (!whole && loader_ && wake_) {
+        start_save(path);
+        return status_ok;
+    }
     int status = status_ok;
     if (whole) {
         std::map<UINT, Vellumcrafting::CVellumcraft> edited = edited_pages_;
         if (page_edited_) edited[page_number_] = page_;
-        status = save_document(path_, document_pages_, edited, path);
-        if (status == status_ok) edited_pages_.clear();
+        status = pdf ? save_document_as_pdf(path_, document_pages_, edited, path)
+                     : save_document(path_, document_pages_, edited, path);
+        if (status == status_ok && !pdf) edited_pages_.clear();
     } else {
         status = vchost::save_page(page_, path);
     }
-    if (status == status_ok) page_edited_ = false;
+    if (status == status_ok && !pdf) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
-                                   : "Could not save " + base_name(path) + ": " + vctool::status_name(status) + ". " +
-                                         vctool::status_sentence(status);
+                                   : "Could not save " + base_name(path) + ": " +
+                                         vctool::failure_message(status, vctool::failure_behind(status));
     return status;
 }
 
@@ -284,8 +315,9 @@ void ViewController::view_changed() {
 UINT ViewController::scroll_bar_limit(int bar) const {
     RECT laid_out{};
     page_.device_rect_get(laid_out);
-    const long long extent = bar == SB_HORZ ? static_cast<long long>(laid_out.right) - laid_out.left
-                                            : static_cast<long long>(laid_out.bottom) - laid_out.top;
+    // The page is drawn from left to right inclusive: it covers right - left + 1 device columns (rows alike).
+    const long long extent = bar == SB_HORZ ? static_cast<long long>(laid_out.right) - laid_out.left + 1
+                                            : static_cast<long long>(laid_out.bottom) - laid_out.top + 1;
     const long long area = bar == SB_HORZ ? client_.right : client_.bottom;
     return extent > area ? static_cast<UINT>(extent - area) : 0u;
 }
@@ -350,11 +382,16 @@ UINT ViewController::fit_zoom() const {
     LONG width = 0, height = 0;
     WORD bits = 0;
     page_.image_dimensions_get(width, height, bits);
-    return fitting_zoom(width, height, client_.right, client_.bottom, largest_zoom());
+    // A small page fits at 100 % unless the user asked for it to be enlarged; fitting the width leaves the
+    // height free.
+    const UINT most = fit_enlarges_ ? largest_zoom() : std::min(100u, largest_zoom());
+    return fitting_zoom(width, fit_width_ ? 1 : height, client_.right, client_.bottom, most);
 }
 
 void ViewController::zoom_to_fit() {
     fitting_ = true;
+    fit_width_ = false;
+    fit_enlarges_ = false;
     zoom_ = fit_zoom();
     lay_out();
 }
@@ -457,8 +494,8 @@ void ViewController::turn(UINT quarter_turns) {
     page_.image_dimensions_get(width, height, bits);
     const int status = page_.rotate_multiple_90(quarter_turns);
     if (status != status_ok) {
-        message_ = std::string("Could not turn the page: ") + vctool::status_name(status) + ". " +
-                   vctool::status_sentence(status);
+        message_ =
+            std::string("Could not turn the page: ") + vctool::failure_message(status, vctool::failure_behind(status));
         return;
     }
     page_edited_ = true;
@@ -480,15 +517,17 @@ void ViewController::invert() {
     if (status == status_ok)
         page_edited_ = true;
     else
-        message_ = std::string("Could not invert the page: ") + vctool::status_name(status) + ". " +
-                   vctool::status_sentence(status);
+        message_ = std::string("Could not invert the page: ") +
+                   vctool::failure_message(status, vctool::failure_behind(status));
     lay_out();
 }
 
 Command ViewController::key(Key key, Modifiers modifiers) {
+    if (key_while_typing(key)) return Command::none;
     const Command command = command_for(key, modifiers);
     run(command);
-    return command == Command::open || command == Command::save || command == Command::quit ? command : Command::none;
+    return command == Command::save || command == Command::quit || command == Command::full_screen ? command
+                                                                                                   : Command::none;
 }
 
 void ViewController::run(Command command) {
@@ -496,7 +535,9 @@ void ViewController::run(Command command) {
     const bool needs_no_page =
         command == Command::none || command == Command::open || command == Command::save || command == Command::quit;
     // With no page there is nothing to zoom, turn or scroll; the status line already says how to open one.
+    if (run_reading(command)) return;
     if (!has_page() && !needs_no_page) return;
+    if (hold_edit(command)) return;
     switch (command) {
         case Command::zoom_fit:
             zoom_to_fit();
@@ -552,10 +593,7 @@ void ViewController::run(Command command) {
         case Command::previous_page:
             if (target_page() > 0) go_to_page(target_page() - 1);
             break;
-        case Command::none:
-        case Command::open:
-        case Command::save:
-        case Command::quit:
+        default:
             break;
     }
 }

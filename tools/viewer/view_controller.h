@@ -5,10 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Vellumcraft.h"
 #include "page_loader.h"
+#include "page_saver.h"
 #include "view_input.h"
 
 namespace vcview {
@@ -61,7 +64,10 @@ public:
     void settle();
     // For the tests: while held, the loader starts no decoding, so a load lasts as long as a test needs.
     void hold_loads(bool held);
-    // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG).
+    // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG),
+    // or, for PDF, the open document: every page of it, each page the user edited as it is now.
+    // With a loader thread the save runs on a thread of its own over a copy of the page, the answer is status_ok
+    // for the request, and collect_loads() tells how it ended; without one it runs here.
     int save(const std::string& path);
 
     // The client area changed size.
@@ -90,7 +96,7 @@ public:
     void turn_left();
     void invert();
 
-    // A key; answers what the front end must do itself (open or save with its dialogs, quit) or none.
+    // A key; answers what the front end must do itself (save with its dialog, quit, show full screen) or none.
     Command key(Key key, Modifiers modifiers);
     void run(Command command);
     // A message of the front end's own, shown in the status line until the next input.
@@ -100,6 +106,28 @@ public:
     }
     // What the status line says while no page is shown, as the front end offers to open one.
     void set_empty_hint(const std::string& hint) { empty_hint_ = hint; }
+
+    // Reading (reading.cpp). Fit modes: the whole page or its width, never enlarging a small page beyond
+    // 100 % unless asked to; the view keeps fitting as the window is resized.
+    void zoom_to_fit_width(bool enlarging);
+    void zoom_to_fit_page(bool enlarging);
+    bool fitting_width() const { return fit_width_; }
+    // The page's number typed after G; characters typed into an open line (UTF-8, from the front end's text
+    // input), Enter and Backspace arrive as keys.
+    void type_text(const std::string& text);
+    bool typing() const { return prompt_ != Prompt::none; }
+    bool help_shown() const { return help_shown_; }
+    // What the front end draws over the page, a line each: the help of every key, or the line being typed;
+    // empty when nothing is.
+    std::vector<std::string> overlay() const;
+    // Ctrl+O asks the front end for a path (its system dialog), which answers nothing when the user gave none;
+    // a controller without an asker opens a line over the page to type the path in.
+    void set_open_asker(std::function<std::optional<std::string>()> asker) { open_asker_ = std::move(asker); }
+    // F11 toggles it; the front end shows the window so.
+    bool full_screen() const { return full_screen_; }
+    // A save runs on a thread of its own while the window goes on (with a loader thread; without one it runs
+    // on the caller's thread); turns and inversions wait until it has ended.
+    bool saving() const { return saving_; }
 
     // Paints the view into dc with the viewer's colours; status_null_pointer when there is no page.
     int paint(HDC dc) const;
@@ -151,11 +179,15 @@ private:
         UINT number = 0;
         unsigned ticket = 0;
         std::unique_ptr<Vellumcrafting::CVellumcraft> page;
+        // The loader answered a failure for it: shown as soon as the page is asked for.
+        bool failed = false;
+        int status = Vellumcrafting::status_ok;
+        Vellumcrafting::failure_detail failure;
     };
 
     void show_opened(const std::string& path, const Vellumcrafting::CVellumcraft& page);
     void show_page(UINT number, const Vellumcrafting::CVellumcraft& page);
-    void report_failure(const PendingLoad& load, int status);
+    void report_failure(const PendingLoad& load, int status, const Vellumcrafting::failure_detail& failure);
     void keep_edits();
     std::string dropped_edits_note() const;
     void forget_message();
@@ -172,6 +204,18 @@ private:
     void turn(UINT quarter_turns);
     RECT dragged_template(POINT to) const;
     POINT centre() const { return {client_.right / 2, client_.bottom / 2}; }
+    // Reading (reading.cpp).
+    enum class Prompt { none, page, path };
+    bool run_reading(Command command);
+    bool key_while_typing(Key key);
+    void page_forward();
+    void page_back();
+    void open_neighbour(int step);
+    void ask_to_open();
+    void start_save(const std::string& path);
+    void finish_save();
+    bool hold_edit(Command command);
+    void arrive();
 
     Vellumcrafting::CVellumcraft page_;
     std::string path_;
@@ -198,6 +242,19 @@ private:
     bool loads_held_ = false;
     PendingLoad pending_;
     PageAhead ahead_;
+    // Reading.
+    bool fit_width_ = false;
+    bool fit_enlarges_ = false;
+    bool help_shown_ = false;
+    bool full_screen_ = false;
+    bool arrive_at_bottom_ = false;  // the next page shown is shown from its bottom (Shift+Space)
+    Prompt prompt_ = Prompt::none;
+    std::string typed_;
+    std::function<std::optional<std::string>()> open_asker_;
+    std::function<void()> wake_;
+    PageSaver saver_;
+    bool saving_ = false;
+    std::vector<Command> held_edits_;
 };
 
 }  // namespace vcview

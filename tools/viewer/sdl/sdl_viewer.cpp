@@ -63,6 +63,21 @@ Key key_of(SDL_Keycode code) {
             return Key::end;
         case SDLK_ESCAPE:
             return Key::escape;
+        case SDLK_g:
+            return Key::letter_g;
+        case SDLK_LEFTBRACKET:
+            return Key::bracket_left;
+        case SDLK_RIGHTBRACKET:
+            return Key::bracket_right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::enter;
+        case SDLK_BACKSPACE:
+            return Key::backspace;
+        case SDLK_F1:
+            return Key::f1;
+        case SDLK_F11:
+            return Key::f11;
         default:
             return Key::other;
     }
@@ -103,7 +118,8 @@ bool SdlViewer::start(int width, int height, std::string& error) {
         return false;
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-    view_.set_empty_hint("Drop a file on the window to open it");
+    view_.set_empty_hint("Open a file with Ctrl+O (type its path), or drop one on the window");
+    SDL_StartTextInput();
     // Pages load on the controller's loader thread, which posts this event when one is done; SDL's queue takes
     // events from any thread.
     loaded_event_ = SDL_RegisterEvents(1);
@@ -178,6 +194,9 @@ void SdlViewer::handle(const SDL_Event& event) {
         case SDL_KEYUP:
             held_modifiers_ = event.key.keysym.mod;
             break;
+        case SDL_TEXTINPUT:
+            view_.type_text(event.text.text);
+            break;
         case SDL_MOUSEWHEEL: {
             const int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
             const Modifiers modifiers = modifiers_of(held_modifiers_);
@@ -218,8 +237,8 @@ void SdlViewer::handle_key(const SDL_KeyboardEvent& key) {
         case Command::quit:
             if (confirmed("quit", view_.unsaved_changes(), "quit again to quit without them")) running_ = false;
             break;
-        case Command::open:
-            view_.tell("Drop a file on the window to open it");
+        case Command::full_screen:
+            SDL_SetWindowFullscreen(window_.get(), view_.full_screen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             break;
         case Command::save:
             save_beside();
@@ -315,6 +334,7 @@ void SdlViewer::paint_frame() {
             std::fill_n(reinterpret_cast<std::uint32_t*>(frame_->row(y)), width_, std::uint32_t(0x404040));
     }
     GdiFlush();
+    overlay_.draw(view_.overlay(), *frame_, width_ - bar_thickness);
     draw_bars();
     SDL_UpdateTexture(texture_.get(), nullptr, frame_->bits(), static_cast<int>(frame_->stride()));
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);

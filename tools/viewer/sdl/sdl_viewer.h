@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "memory_dc.h"
+#include "sdl_overlay.h"
 #include "view_controller.h"
 
 namespace vcview {
@@ -91,6 +92,7 @@ private:
     Uint16 held_modifiers_ = 0;
     int grab_ = 0;                                   // where on the thumb it was taken
     Uint32 loaded_event_ = static_cast<Uint32>(-1);  // the loader's wake-up
+    SdlOverlay overlay_;                             // the help or the line typed, over the page
 };
 
 }  // namespace vcview

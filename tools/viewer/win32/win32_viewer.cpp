@@ -64,6 +64,20 @@ Key key_of(WPARAM code) {
             return Key::end;
         case VK_ESCAPE:
             return Key::escape;
+        case 'G':
+            return Key::letter_g;
+        case VK_OEM_4:
+            return Key::bracket_left;
+        case VK_OEM_6:
+            return Key::bracket_right;
+        case VK_RETURN:
+            return Key::enter;
+        case VK_BACK:
+            return Key::backspace;
+        case VK_F1:
+            return Key::f1;
+        case VK_F11:
+            return Key::f11;
         default:
             return Key::other;
     }
@@ -114,6 +128,11 @@ Win32Viewer::Win32Viewer(HINSTANCE instance) {
     DragAcceptFiles(frame_, TRUE);
     // Pages load on the controller's loader thread, which posts this message to the frame when one is done.
     HWND frame = frame_;
+    // Ctrl+O asks with the system's dialog.
+    view_.set_open_asker([this]() -> std::optional<std::string> {
+        if (!may_drop_changes()) return std::nullopt;
+        return ask_open();
+    });
     view_.load_on_thread([frame] { PostMessageA(frame, page_loaded_message, 0, 0); });
     lay_out_children();
     show();
@@ -181,6 +200,7 @@ LRESULT Win32Viewer::page_message(UINT message, WPARAM w, LPARAM l) {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(page_window_, &paint);
             if (view_.paint(dc) != Vellumcrafting::status_ok) FillRect(dc, &paint.rcPaint, background_);
+            draw_overlay(dc);
             EndPaint(page_window_, &paint);
             return 0;
         }
@@ -226,6 +246,13 @@ LRESULT Win32Viewer::page_message(UINT message, WPARAM w, LPARAM l) {
         case WM_KEYDOWN:
             key(w);
             return 0;
+        case WM_CHAR:
+            // Typed characters for the line over the page (a page's number); control characters are keys.
+            if (w >= 0x20 && w != 0x7f) {
+                view_.type_text(std::string(1, static_cast<char>(w)));
+                show();
+            }
+            return 0;
         default:
             return DefWindowProcA(page_window_, message, w, l);
     }
@@ -260,8 +287,8 @@ void Win32Viewer::scroll_message(int bar, WPARAM w) {
 void Win32Viewer::key(WPARAM virtual_key) {
     const Modifiers modifiers{GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0};
     switch (view_.key(key_of(virtual_key), modifiers)) {
-        case Command::open:
-            if (may_drop_changes()) ask_open();
+        case Command::full_screen:
+            apply_full_screen();
             break;
         case Command::save:
             ask_save();
@@ -291,7 +318,7 @@ void Win32Viewer::drop(HDROP files) {
     show();
 }
 
-void Win32Viewer::ask_open() {
+std::optional<std::string> Win32Viewer::ask_open() {
     char path[MAX_PATH * 4] = {};
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -300,7 +327,8 @@ void Win32Viewer::ask_open() {
     dialog.lpstrFile = path;
     dialog.nMaxFile = sizeof path;
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (GetOpenFileNameA(&dialog)) view_.open(path);
+    if (!GetOpenFileNameA(&dialog)) return std::nullopt;
+    return std::string(path);
 }
 
 void Win32Viewer::ask_save() {
@@ -314,7 +342,8 @@ void Win32Viewer::ask_save() {
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = frame_;
-    dialog.lpstrFilter = "PNG\0*.png\0TIFF\0*.tif;*.tiff\0JPEG\0*.jpg;*.jpeg\0BMP\0*.bmp\0";
+    dialog.lpstrFilter =
+        "PNG\0*.png\0TIFF\0*.tif;*.tiff\0JPEG\0*.jpg;*.jpeg\0BMP\0*.bmp\0PDF document, every page\0*.pdf\0";
     dialog.lpstrDefExt = "png";
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrFile = path;
@@ -340,7 +369,7 @@ void Win32Viewer::show() {
         }
         InvalidateRect(page_window_, nullptr, FALSE);
     }
-    const std::string status = view_.status_line();
+    const std::string status = fitted_status(view_.status_line());
     if (status != shown_status_) {
         shown_status_ = status;
         SendMessageA(status_bar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(status.c_str()));

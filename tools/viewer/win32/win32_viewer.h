@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "view_controller.h"
@@ -42,8 +43,12 @@ private:
     void key(WPARAM virtual_key);
     void scroll_message(int bar, WPARAM w);
     void drop(HDROP files);
-    void ask_open();
+    std::optional<std::string> ask_open();
     void ask_save();
+    // Reading (win32_reading.cpp).
+    void apply_full_screen();
+    void draw_overlay(HDC dc) const;
+    std::string fitted_status(const std::string& status) const;
     bool may_drop_changes();
     // Scroll bars and a repaint when the view changed; the status bar and the title when theirs did.
     void show();
@@ -56,6 +61,8 @@ private:
     HBRUSH background_ = nullptr;
     unsigned shown_revision_ = ~0u;
     std::string shown_status_, shown_title_;
+    bool full_screen_ = false;
+    RECT windowed_{};  // the frame's place before full screen
     std::function<bool(const std::string& question)> confirm_;
 };
 

@@ -9,10 +9,14 @@
 #include <cstring>
 #include <new>
 
+#include "../../kernel/system_error.h"
+
 namespace vcplatform::codecs {
 namespace {
 
+// Also leaves the error in GetLastError(), as Windows' own file calls do.
 Outcome status_of_errno(int error) {
+    set_last_error_from_errno(error);
     switch (error) {
         case ENOENT:
         case ENOTDIR:

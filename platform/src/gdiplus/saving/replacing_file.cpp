@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../../kernel/system_error.h"
 #include "../../test_build.h"
 
 namespace vcplatform {
@@ -135,7 +136,9 @@ bool sync_folder(const std::string& folder) {
     return done;
 }
 
+// Also leaves the error in GetLastError(), as Windows' own file calls do.
 Gdiplus::Status status_for(int error) {
+    vcplatform::set_last_error_from_errno(error);
     return error == EACCES || error == EPERM || error == EROFS ? Gdiplus::AccessDenied : Gdiplus::Win32Error;
 }
 
