@@ -18,11 +18,6 @@ namespace vcplatform::codecs {
 namespace {
 
 using png_unfilter::pixel_bytes;
-using png_unfilter::unfilter_average;
-using png_unfilter::unfilter_paeth;
-using png_unfilter::unfilter_sub;
-using png_unfilter::unfilter_up;
-using png_unfilter::widen_row;
 
 struct DecompressorRelease {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -113,23 +108,23 @@ bool gather_data(ImageFile& file, std::size_t inflated, Gathered& data) {
 
 // One row's bytes, filtered by `filter` against the row above (all zero above the first). False for a
 // filter type PNG does not have.
-bool unfilter(unsigned filter, const BYTE* __restrict in, const BYTE* __restrict prev, BYTE* __restrict out,
-              std::size_t bytes) {
+bool unfilter(const png_unfilter::Forms& forms, unsigned filter, const BYTE* __restrict in, const BYTE* __restrict prev,
+              BYTE* __restrict out, std::size_t bytes) {
     switch (filter) {
         case 0:
             std::memcpy(out, in, bytes);
             return true;
         case 1:
-            unfilter_sub(in, out, bytes);
+            forms.sub(in, out, bytes);
             return true;
         case 2:
-            unfilter_up(in, prev, out, bytes);
+            forms.up(in, prev, out, bytes);
             return true;
         case 3:
-            unfilter_average(in, prev, out, bytes);
+            forms.average(in, prev, out, bytes);
             return true;
         case 4:
-            unfilter_paeth(in, prev, out, bytes);
+            forms.paeth(in, prev, out, bytes);
             return true;
         default:
             return false;
@@ -186,10 +181,11 @@ bool read_clean_rgb_rows(ImageFile& file, Picture& bitmap) {
     BYTE* prev = rows.data();
     BYTE* cur = prev + (line - 1);
     std::memset(prev, 0, line - 1);
+    const png_unfilter::Forms& forms = png_unfilter::forms();
     for (std::size_t y = 0; y < height; ++y) {
         const BYTE* in = data + y * line;
-        if (!unfilter(in[0], in + 1, prev, cur, line - 1)) return false;
-        widen_row(cur, block + y * row_bytes, width);
+        if (!unfilter(forms, in[0], in + 1, prev, cur, line - 1)) return false;
+        forms.widen(cur, block + y * row_bytes, width);
         std::swap(prev, cur);
     }
     turn_rows_bottom_up(block, row_bytes, height);

@@ -16,7 +16,7 @@
 
 #include "../../worker_pool.h"
 #include "../common/encoder_output.h"
-#include "../common/encoders.h"
+#include "tiff_codec.h"
 #include "tiff_file_writer.h"
 #include "tiff_strips.h"
 
