@@ -514,6 +514,8 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory_options(vellumcra
 /// Frees bytes that vellumcraft_save_memory() or vellumcraft_save_memory_options() handed out; null is ignored.
 /// @param bytes what the save handed out
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);
+
+/// @}
 /// @name Page facts and the pixel limit (revision 2)
 /// @{
 
@@ -545,6 +547,7 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_max_pixels_set(uint64_t pixe
 /// Vellumcrafting::max_pixels_get(): the pixel limit in force (0: none).
 /// @return the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_C_API uint64_t VELLUMCRAFT_CALL vellumcraft_max_pixels_get(void);
+
 /// @}
 /// @name Documents of many pages (revision 2)
 /// A document writer: each function is the Vellumcrafting::CDocumentWriter member of the same name. A null

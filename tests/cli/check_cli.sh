@@ -117,6 +117,9 @@ expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not re
 expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not read\$" \
   convert "$work/pdf/one.pdf" --to "$work/pdf/again.pdf" --document
 expect 2 err "^vellumcraft info: $work/pdf/one\.pdf: PDFs are written, not read\$" info "$work/pdf/one.pdf"
+expect 2 err "^vellumcraft pages: $work/pdf/one\.pdf: PDFs are written, not read; pages edits TIFF documents\$" \
+  pages "$work/pdf/one.pdf" append "$page"
+expect 2 err 'PDFs are written, not read' pages "$data/tiff_pages_mixed.tif" extract 0 "$work/pdf/page.pdf"
 expect 2 err '^vellumcraft convert: --paper a5: use a4 or letter$' convert "$page" "$work/x.pdf" --paper a5
 expect 2 err '^vellumcraft convert: --depth 24\|8\|1\|auto: not 4$' convert "$page" "$work/x.pdf" --depth 4
 expect 2 err '^vellumcraft convert: --compression is for TIFF files' convert "$page" "$work/x.pdf" --compression lzw
