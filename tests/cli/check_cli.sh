@@ -177,6 +177,17 @@ else
   expect 2 err '^vellumcraft: --threads is for the Linux build' --threads 2 info "$page"
 fi
 
+# --max-pixels N before the command sets the pixel limit by the number rules of every option.
+expect 1 err 'status_too_many_pixels' --max-pixels 34 convert "$page" "$work/limit.png"
+[ ! -e "$work/limit.png" ] || { echo "FAIL: a page over the pixel limit was saved"; failures=$((failures + 1)); }
+expect 0 out 'limit\.png: ' --max-pixels 35 convert "$page" "$work/limit.png"
+expect 0 out 'limit\.png: ' --max-pixels 0 convert "$page" "$work/limit.png"
+for value in -1 +1 ' 1' 1x 9223372036854775808 ''; do
+  expect 2 err "^vellumcraft: can't use --max-pixels '.*'; --max-pixels N: a whole number from 0 to 9223372036854775807\$" \
+    --max-pixels "$value" info "$page"
+done
+expect 2 err '^vellumcraft convert: --max-pixels is not an option of convert$' convert "$page" "$work/x.png" --max-pixels 5
+
 # Every command listed has a help of its own, with its synopsis first.
 for command in $("${launcher[@]}" "$tool" --help | tr -d "\r" | sed -n 's/^  vellumcraft \([a-z-]*\).*/\1/p'); do
   expect 0 out "^usage: vellumcraft $command" "$command" --help
