@@ -146,11 +146,11 @@ typedef struct vellumcraft_save_options {
 /// The options of a load, field for field Vellumcrafting::load_options (upright 0 or 1; background a
 /// `COLORREF`, 0 for black; fit_width and fit_height 0 for full size).
 typedef struct vellumcraft_load_options {
-    UINT page;
-    int32_t upright;
-    DWORD background;
-    UINT fit_width;
-    UINT fit_height;
+    UINT page;         ///< the page to load, from 0
+    int32_t upright;   ///< 1: turn and flip the page as the file's orientation says; 0: keep it as stored
+    DWORD background;  ///< the colour under transparent pixels, a `COLORREF`
+    UINT fit_width;    ///< with fit_height, the box the page is shrunk to fit while it loads; 0 for full size
+    UINT fit_height;   ///< see fit_width
 } vellumcraft_load_options;
 
 /// An image object (a Vellumcrafting::CVellumcraft), known to the host only by its address.
