@@ -623,6 +623,72 @@ VELLUMCRAFT_C_API UINT VELLUMCRAFT_CALL vellumcraft_document_page_count(const ve
 
 /// @}
 
+/// @name PDF documents (revision 2)
+/// A PDF document with its settings: each function is the Vellumcrafting::CPdfDocument member of the same
+/// name. A null document makes a function that returns a status answer ::VELLUMCRAFT_STATUS_NULL_POINTER.
+/// @{
+
+/// A PDF document being written (a Vellumcrafting::CPdfDocument), known to the host only by its address.
+typedef struct vellumcraft_pdf vellumcraft_pdf;
+
+/// Vellumcrafting::CPdfDocument::paper_own: each page the size of its image at its resolution.
+#define VELLUMCRAFT_PAPER_OWN 0
+/// Vellumcrafting::CPdfDocument::paper_a4.
+#define VELLUMCRAFT_PAPER_A4 1
+/// Vellumcrafting::CPdfDocument::paper_letter.
+#define VELLUMCRAFT_PAPER_LETTER 2
+
+/// Vellumcrafting::CPdfDocument::settings, field for field.
+typedef struct vellumcraft_pdf_settings {
+    int32_t quality;      ///< 1 to 100: pages that are encoded go in as JPEG at that quality; 0: without loss
+    int32_t depth;        ///< a Vellumcrafting::save_options::depth_kind value (::VELLUMCRAFT_DEPTH_AUTO ...)
+    int32_t paper;        ///< ::VELLUMCRAFT_PAPER_OWN, ::VELLUMCRAFT_PAPER_A4 or ::VELLUMCRAFT_PAPER_LETTER
+    const WCHAR* title;   ///< the document's title, NUL-terminated UTF-16; null for none
+    const WCHAR* author;  ///< the document's author, as the title
+} vellumcraft_pdf_settings;
+
+/// Creates a PDF document not begun; needs no GDI+.
+/// @return its handle, or null when no memory could be had for it
+VELLUMCRAFT_C_API vellumcraft_pdf* VELLUMCRAFT_CALL vellumcraft_pdf_create(void);
+/// Destroys a PDF document; one not finished is given up. A null handle is ignored.
+/// @param pdf the document; not used again
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_pdf_destroy(vellumcraft_pdf* pdf);
+/// Vellumcrafting::CPdfDocument::begin().
+/// @param pdf the document
+/// @param path the target's path in the ANSI code page (UTF-8 on Linux)
+/// @param length the number of bytes of `path`
+/// @param settings how the document is written; null for the defaults (lossless, depth auto, own paper, no
+///        title or author)
+/// @return what the member answers
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_pdf_begin(vellumcraft_pdf* pdf, const char* path, UINT length,
+                                                             const vellumcraft_pdf_settings* settings);
+/// Vellumcrafting::CPdfDocument::add_file_page().
+/// @param pdf the document
+/// @param path the file's path in the ANSI code page
+/// @param length the number of bytes of `path`
+/// @param page the page, counted from 0
+/// @return what the member answers
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_pdf_add_file_page(vellumcraft_pdf* pdf, const char* path,
+                                                                     UINT length, UINT page);
+/// Vellumcrafting::CPdfDocument::add_page(); a null image answers ::VELLUMCRAFT_STATUS_NULL_POINTER.
+/// @param pdf the document
+/// @param image the page to add
+/// @return what the member answers
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_pdf_add_page(vellumcraft_pdf* pdf, const vellumcraft_image* image);
+/// Vellumcrafting::CPdfDocument::finish().
+/// @param pdf the document
+/// @return what the member answers
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_pdf_finish(vellumcraft_pdf* pdf);
+/// Vellumcrafting::CPdfDocument::abandon(). A null handle is ignored.
+/// @param pdf the document
+VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_pdf_abandon(vellumcraft_pdf* pdf);
+/// Vellumcrafting::CPdfDocument::page_count_get().
+/// @param pdf the document
+/// @return the pages added to the document begun; 0 for a null handle
+VELLUMCRAFT_C_API UINT VELLUMCRAFT_CALL vellumcraft_pdf_page_count(const vellumcraft_pdf* pdf);
+
+/// @}
+
 /// @name What a failure says (revision 2)
 /// @{
 

@@ -149,3 +149,18 @@ def test_bytes_edits_and_documents(gdiplus, data, tmp_path):
             document.add_file(data("tiff_pages_mixed.tif"))
             pages = document.page_count
         assert vellumcraft.page_facts(tmp_path / "both.tif").page_count == pages
+
+
+def test_a_pdf_takes_its_paper_title_and_pages(gdiplus, data, tmp_path):
+    target = tmp_path / "scan.pdf"
+    with pytest.raises(vellumcraft.VellumcraftError):
+        vellumcraft.PdfDocument(target, quality=101)
+    with pytest.raises(ValueError):
+        vellumcraft.PdfDocument(target, paper="a3")
+    with vellumcraft.Image() as page, vellumcraft.PdfDocument(target, paper="a4", title="Scan") as pdf:
+        pdf.add_file_page(data("tiff_bilevel_g4.tif"))
+        page.load(data("png_palette8.png"))
+        pdf.add(page)
+        assert pdf.page_count == 2
+    written = target.read_bytes()
+    assert written.startswith(b"%PDF-") and b"595.2756 841.8898" in written and b"/Title" in written

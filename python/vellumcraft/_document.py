@@ -4,8 +4,8 @@ import ctypes
 import os
 
 from ._failure import check
-from ._image import _Owned, path_bytes, save_options
-from ._library import functions
+from ._image import DEPTHS, _Owned, path_bytes, save_options
+from ._library import PDF_SETTINGS, functions
 from ._ranges import checked
 
 ALL_PAGES = 0xFFFFFFFF
@@ -48,5 +48,55 @@ class Document(_Owned):
         try:
             if kind is None and not self.closed:
                 self.end()
+        finally:
+            self.close()
+
+
+PAPERS = {"own": 0, "a4": 1, "letter": 2}
+
+
+def _utf16(text):
+    return None if text is None else str(text).encode("utf-16-le") + b"\0\0"
+
+
+class PdfDocument(_Owned):
+    """A PDF document with its settings (a CPdfDocument): pages of files go in as the files hold them where
+    PDF carries their data, other pages without loss (or as JPEG at a quality), each on its own sheet or
+    fitted on A4 or Letter. The file appears whole at the end, or not at all. Keep a GdiPlus alive while
+    adding and finishing. Leaving a with block finishes it (or, on an exception, gives it up)."""
+
+    def __init__(self, path, quality=0, depth="auto", paper="own", title=None, author=None):
+        if str(depth) not in DEPTHS or paper not in PAPERS:
+            raise ValueError(f"depth must be one of {list(DEPTHS)} and paper one of {list(PAPERS)}")
+        super().__init__(functions.pdf_create(), functions.pdf_destroy, "vellumcraft_pdf_create")
+        self._title, self._author = _utf16(title), _utf16(author)  # read by begin: kept alive through it
+        settings = PDF_SETTINGS(checked(quality, "INT32", "quality"), DEPTHS[str(depth)], PAPERS[paper],
+                                self._title, self._author)
+        encoded, length = path_bytes(path)
+        self._path = os.fspath(path)
+        check(self._path, functions.pdf_begin(self.handle, encoded, length, ctypes.byref(settings)))
+
+    def add_file_page(self, path, page=0):
+        """Adds one page of an image file, as the file holds it where PDF can carry it."""
+        encoded, length = path_bytes(path)
+        check(os.fspath(path), functions.pdf_add_file_page(self.handle, encoded, length,
+                                                           checked(page, "UINT", "page")))
+
+    def add(self, image):
+        """Adds the image object's page as it holds it now."""
+        check(self._path, functions.pdf_add_page(self.handle, image.handle))
+
+    @property
+    def page_count(self):
+        return functions.pdf_page_count(self.handle)
+
+    def finish(self):
+        """Writes the end of the document and moves it into place."""
+        check(self._path, functions.pdf_finish(self.handle))
+
+    def __exit__(self, kind, value, traceback):
+        try:
+            if kind is None and not self.closed:
+                self.finish()
         finally:
             self.close()

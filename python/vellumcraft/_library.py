@@ -41,6 +41,13 @@ class SAVE_OPTIONS(ctypes.Structure):
     _fields_ = [("quality", INT32), ("compression", INT32), ("depth", INT32)]
 
 
+class PDF_SETTINGS(ctypes.Structure):
+    """vellumcraft_pdf_settings; the title and author are NUL-terminated UTF-16 units."""
+
+    _fields_ = [("quality", INT32), ("depth", INT32), ("paper", INT32), ("title", ctypes.c_char_p),
+                ("author", ctypes.c_char_p)]
+
+
 class LOAD_OPTIONS(ctypes.Structure):
     """vellumcraft_load_options."""
 
@@ -114,6 +121,13 @@ FUNCTIONS = {
     "document_pages_add_from_file": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, UINT, UINT]),
     "document_end": (ctypes.c_int, [HANDLE]),
     "document_page_count": (UINT, [HANDLE]),
+    "pdf_create": (HANDLE, []),
+    "pdf_destroy": (None, [HANDLE]),
+    "pdf_begin": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, _pointer(PDF_SETTINGS)]),
+    "pdf_add_file_page": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, UINT]),
+    "pdf_add_page": (ctypes.c_int, [HANDLE, HANDLE]),
+    "pdf_finish": (ctypes.c_int, [HANDLE]),
+    "pdf_page_count": (UINT, [HANDLE]),
     "status_name": (ctypes.c_char_p, [ctypes.c_int]),
     "status_text": (ctypes.c_char_p, [ctypes.c_int]),
     "gdiplus_status_name": (ctypes.c_char_p, [INT32]),

@@ -495,6 +495,50 @@ static void check_documents(void) {
     vellumcraft_destroy(reloaded);
 }
 
+/* Whether the file holds the text anywhere in its first 256 KiB. */
+static int file_holds(const char* path, const char* text) {
+    static char bytes[256 * 1024];
+    size_t size, i, length = strlen(text);
+    FILE* file = fopen(path, "rb");
+    if (!file) return 0;
+    size = fread(bytes, 1, sizeof bytes, file);
+    fclose(file);
+    for (i = 0; i + length <= size; ++i)
+        if (memcmp(bytes + i, text, length) == 0) return 1;
+    return 0;
+}
+
+/* A PDF with its settings: A4 paper and a title, a page of a file and an image object's page. */
+static void check_pdf_settings(void) {
+    static const WCHAR title[] = {'S', 'c', 'a', 'n', 0};
+    vellumcraft_pdf* pdf = vellumcraft_pdf_create();
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_pdf_settings settings = {101, VELLUMCRAFT_DEPTH_AUTO, VELLUMCRAFT_PAPER_A4, title, NULL};
+    UINT length = 0, source_length = 0;
+    char source[600];
+    const char* path = path_in(data_folder, "tiff_bilevel_g4.tif", &source_length);
+    strcpy(source, path);
+    path = path_in(output_folder, "c_interface_settings.pdf", &length);
+    CHECK(pdf != NULL);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_pdf_begin(NULL, path, length, NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_pdf_add_page(pdf, NULL));
+    CHECK(vellumcraft_pdf_page_count(NULL) == 0);
+    vellumcraft_pdf_abandon(NULL);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS, vellumcraft_pdf_begin(pdf, path, length, &settings));
+    settings.quality = 0;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_pdf_begin(pdf, path, length, &settings));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_pdf_add_file_page(pdf, source, source_length, 0));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file(image, source, source_length));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_pdf_add_page(pdf, image));
+    CHECK(vellumcraft_pdf_page_count(pdf) == 2);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_pdf_finish(pdf));
+    CHECK(file_holds(path, "%PDF-") && file_holds(path, "/Title") && file_holds(path, "595.2756 841.8898"));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_pdf_finish(pdf));
+    vellumcraft_pdf_destroy(pdf);
+    vellumcraft_pdf_destroy(NULL);
+    vellumcraft_destroy(image);
+}
+
 /* A path in UTF-16 names the file its ASCII form names. */
 static void check_wide_paths(void) {
     static BYTE before[4096], after[4096];
@@ -635,6 +679,7 @@ int main(int argc, char** argv) {
     check_DIB_exchange();
     check_drawing();
     check_documents();
+    check_pdf_settings();
     check_failure_words();
     check_rows_on_the_stack();
     vellumcraft_gdiplus_stop(gdiplus);
