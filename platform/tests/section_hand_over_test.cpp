@@ -317,6 +317,52 @@ TEST_F(SectionHandOver, AFrameThatCantBeHadLeavesTheFrameShownThoughItsPixelsWen
     DllExports::GdipDisposeImage(bitmap);
 }
 
+// Pages of straight ARGB rows (a GIF's composed screen, alpha) are composed over the background in their
+// own rows, which become the section's; a bitmap that was changed takes the copying road. Both roads give
+// the same section, and the bitmap whose rows went reads the frame again from its file.
+TEST_F(SectionHandOver, AComposedPageGivesTheSectionTheCopyingRoadGives) {
+    const struct {
+        const char* file;
+        UINT frame;
+    } pages[] = {{"gif_disposal.gif", 0}, {"gif_disposal.gif", 2},    {"gif_disposal.gif", 3},   {"gif_offset.gif", 0},
+                 {"png_rgba.png", 0},     {"tiff_rgba_assoc.tif", 0}, {"ico_bmp32_alpha.ico", 0}};
+    for (const auto& page : pages) {
+        for (const ARGB background : {0xff000000u, 0xffffffffu, 0x80336699u, 0x00000000u}) {
+            SCOPED_TRACE(std::string(page.file) + " frame " + std::to_string(page.frame) + " background " +
+                         std::to_string(background));
+            auto open = [&] {
+                GpBitmap* bitmap = load(fixture(page.file));
+                if (page.frame > 0) {
+                    EXPECT_EQ(DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionTime, page.frame), Ok);
+                }
+                return bitmap;
+            };
+            GpBitmap* copied = open();
+            REAL dpi = 0;
+            DllExports::GdipGetImageHorizontalResolution(copied, &dpi);
+            ASSERT_EQ(DllExports::GdipBitmapSetResolution(copied, dpi, dpi), Ok);  // changed: the copying road
+            const Page want = read_page(copied);
+            HBITMAP want_section = nullptr;
+            ASSERT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(copied, &want_section, background), Ok);
+
+            GpBitmap* bitmap = open();
+            HBITMAP section = nullptr;
+            ASSERT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &section, background), Ok);
+            expect_same(read_section(section), read_section(want_section));
+            std::memset(section_bits(section), 0x5a, section_bytes(section));
+            expect_same(read_page(bitmap), want);
+            HBITMAP again = nullptr;
+            ASSERT_EQ(DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &again, background), Ok);
+            expect_same(read_section(again), read_section(want_section));
+            DeleteObject(want_section);
+            DeleteObject(section);
+            DeleteObject(again);
+            DllExports::GdipDisposeImage(copied);
+            DllExports::GdipDisposeImage(bitmap);
+        }
+    }
+}
+
 TEST_F(SectionHandOver, EveryCallReleasesWhatItMade) {
     const auto before = vcplatform::seam::handle_record();
     for (const char* file : files) {

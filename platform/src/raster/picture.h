@@ -190,6 +190,28 @@ public:
         return true;
     }
 
+    // Hands rows of its own, still as decoded and top-down, to `take` as one block, which answers whether
+    // it took it: a DIB section made over them. The picture keeps only its source then, which it must have,
+    // and decodes its frame again when it is next read. Nothing changes when they can't be handed over.
+    template <class Take>
+    bool hand_over_own_pixels(Take&& take) {
+        if (place_ != PixelPlace::own || !source_ || changed_since_decoding || stride_ <= 0 ||
+            scan0_ != storage_.get() || storage_.get_deleter().claimed == 0)
+            return false;
+        LargeBlock block(storage_.get(), storage_.get_deleter().claimed);
+        if (!take(block)) {
+            block.release();  // still the storage's
+            return false;
+        }
+        block.release();
+        storage_.release();  // the section's now
+        storage_ = PixelStorage();
+        place_ = PixelPlace::with_source;
+        scan0_ = nullptr;
+        stride_ = 0;
+        return true;
+    }
+
 private:
     Outcome pack_section_pixels();
     // Records the size and format of pixels a picture opened for its facts leaves to its source.

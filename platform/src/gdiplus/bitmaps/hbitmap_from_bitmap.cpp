@@ -2,7 +2,8 @@
 // background colour (source over, premultiplied, as GDI's alpha-aware calls read a 32-bit section).
 // Opaque pixels come out as they are with a fourth byte of 255; a transparent pixel over an opaque
 // background comes out opaque. A decoded opaque page whose pixels are already laid out as the section
-// (section pixels) gives them to the section without a copy.
+// (section pixels) gives them to the section without a copy; a decoded page of straight ARGB rows is
+// composed over the background in its own rows, which then become the section's.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -156,6 +157,34 @@ HBITMAP hand_over_section_pixels(BitmapObject& bitmap, const BITMAPINFO& info) {
     return section;
 }
 
+// A decoded page of straight ARGB rows (a GIF's composed screen) becomes the section's bits: composed over
+// the background in its own rows, which are put bottom-up, two rows at a time through two rows aside, so
+// that the page and its section are never held at once. The bitmap decodes its file again if read later.
+// Null, and the bitmap as it was, when they can't be handed over.
+HBITMAP hand_over_composed_pixels(BitmapObject& bitmap, const BITMAPINFO& info, ARGB background) {
+    const std::size_t row_bytes = std::size_t(bitmap.width) * sizeof(ARGB);
+    std::unique_ptr<BYTE[]> upper(new (std::nothrow) BYTE[row_bytes]), lower(new (std::nothrow) BYTE[row_bytes]);
+    if (!upper || !lower) return nullptr;
+    DibSection* section = nullptr;
+    bitmap.hand_over_own_pixels([&](LargeBlock& block) {
+        section = create_dib_section_over(&info, block);
+        return section != nullptr;
+    });
+    if (!section) return nullptr;
+    // The block's first row is the page's top one, which is the section's last.
+    const UINT height = bitmap.height;
+    for (UINT top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
+        BYTE* top_row = section->bits + std::size_t(top) * row_bytes;
+        BYTE* bottom_row = section->bits + std::size_t(bottom) * row_bytes;
+        compose_row(top_row, upper.get(), bitmap.width, background);
+        if (bottom != top) compose_row(bottom_row, lower.get(), bitmap.width, background);
+        std::memcpy(bottom_row, upper.get(), row_bytes);
+        if (bottom != top) std::memcpy(top_row, lower.get(), row_bytes);
+        if (bottom == 0) break;
+    }
+    return section;
+}
+
 }  // namespace
 }  // namespace vcplatform
 
@@ -191,6 +220,15 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
         vcplatform::as_dib_section(handed)->description_fault = fault;
         *result = handed;
         return Ok;
+    }
+    if (bitmap->place() == vcplatform::PixelPlace::own && bitmap->layout() == PixelFormat32bppARGB &&
+        !bitmap->turn_pending() && !vcplatform::has_channel_masks(*bitmap) && bitmap->source() &&
+        !bitmap->changed_since_decoding) {
+        if (HBITMAP handed = vcplatform::hand_over_composed_pixels(*bitmap, info, background)) {
+            vcplatform::as_dib_section(handed)->description_fault = fault;
+            *result = handed;
+            return Ok;
+        }
     }
     const Status in_format = vcplatform::status_of(bitmap->settle_format());
     if (in_format != Ok) return in_format;
