@@ -108,6 +108,7 @@ struct Layout {
     std::uint32_t rows;
     std::uint32_t tile_width = 0;
     unsigned pages = 1;
+    bool planes_apart = false;  // each sample in pieces of its own, one plane after another
 };
 
 // An uncompressed little-endian TIFF of pages of W x H pixels, 8 bits a sample. Sample c of pixel (x, y)
@@ -126,14 +127,20 @@ std::string uncompressed_tiff(const Layout& layout) {
         const std::uint32_t piece_width = tiled ? layout.tile_width : W;
         const std::uint32_t across = (W + piece_width - 1) / piece_width, down = (H + layout.rows - 1) / layout.rows;
         std::vector<std::uint32_t> offsets, counts;
-        for (std::uint32_t piece = 0; piece < across * down; ++piece) {
-            offsets.push_back(static_cast<std::uint32_t>(file.size()));
-            const UINT x0 = piece % across * piece_width, y0 = piece / across * layout.rows;
-            for (UINT y = y0; y < y0 + layout.rows && (tiled || y < H); ++y)
-                for (UINT x = x0; x < x0 + piece_width; ++x)
-                    for (unsigned c = 0; c < layout.samples; ++c)
-                        file += static_cast<char>(x < W && y < H && c < 3 ? busy(x + 5 * page, y) >> (16 - 8 * c) : 0);
-            counts.push_back(static_cast<std::uint32_t>(file.size()) - offsets.back());
+        const unsigned planes = layout.planes_apart ? layout.samples : 1;
+        for (unsigned plane = 0; plane < planes; ++plane) {
+            for (std::uint32_t piece = 0; piece < across * down; ++piece) {
+                offsets.push_back(static_cast<std::uint32_t>(file.size()));
+                const UINT x0 = piece % across * piece_width, y0 = piece / across * layout.rows;
+                for (UINT y = y0; y < y0 + layout.rows && (tiled || y < H); ++y)
+                    for (UINT x = x0; x < x0 + piece_width; ++x)
+                        for (unsigned c = 0; c < layout.samples; ++c) {
+                            if (layout.planes_apart && c != plane) continue;
+                            file +=
+                                static_cast<char>(x < W && y < H && c < 3 ? busy(x + 5 * page, y) >> (16 - 8 * c) : 0);
+                        }
+                counts.push_back(static_cast<std::uint32_t>(file.size()) - offsets.back());
+            }
         }
         auto put_array = [&](const std::vector<std::uint32_t>& values, int bytes) {
             const std::uint32_t at = static_cast<std::uint32_t>(file.size());
@@ -149,7 +156,7 @@ std::string uncompressed_tiff(const Layout& layout) {
             std::uint16_t tag, type;
             std::uint32_t count, value;
         };
-        const std::uint32_t pieces = across * down;
+        const std::uint32_t pieces = across * down * planes;
         const std::uint32_t photometric = layout.samples == 1 ? 1 : layout.samples == 3 ? 2 : 5;
         std::vector<Entry> entries = {{256, 4, 1, W},
                                       {257, 4, 1, H},
@@ -162,7 +169,7 @@ std::string uncompressed_tiff(const Layout& layout) {
             entries.push_back({278, 4, 1, layout.rows});
             entries.push_back({279, 4, pieces, pieces == 1 ? counts[0] : counts_at});
         }
-        entries.push_back({284, 3, 1, 1});
+        entries.push_back({284, 3, 1, layout.planes_apart ? 2u : 1u});
         if (tiled) {
             entries.push_back({322, 4, 1, layout.tile_width});
             entries.push_back({323, 4, 1, layout.rows});
@@ -235,8 +242,13 @@ TEST_F(TiffOnThePool, LoadedPixelsAreTheSameForAnyThreads) {
     // Through the RGBA interface: tiles that overhang the page at the right and the bottom, and CMYK strips.
     vcptest::write_file(scratch.path("rgb_tiles.tif"), uncompressed_tiff({3, 64, 112}));
     vcptest::write_file(scratch.path("cmyk_5_rows.tif"), uncompressed_tiff({4, 5}));
-    for (const char* name :
-         {"rgb_lzw.tif", "argb_lzw.tif", "grey_3_rows.tif", "rgb_1_row.tif", "rgb_tiles.tif", "cmyk_5_rows.tif"}) {
+    // Planes apart, in strips (a last one short of rows) and in tiles: the page the strips of planes together give.
+    vcptest::write_file(scratch.path("rgb_planes_7_rows.tif"), uncompressed_tiff({3, 7, 0, 1, true}));
+    vcptest::write_file(scratch.path("rgb_planes_tiles.tif"), uncompressed_tiff({3, 64, 112, 1, true}));
+    for (const char* name : {"rgb_planes_7_rows.tif", "rgb_planes_tiles.tif"})
+        EXPECT_TRUE(decode(scratch.path(name), 1) == decode(scratch.path("rgb_1_row.tif"), 1)) << name;
+    for (const char* name : {"rgb_lzw.tif", "argb_lzw.tif", "grey_3_rows.tif", "rgb_1_row.tif", "rgb_tiles.tif",
+                             "cmyk_5_rows.tif", "rgb_planes_7_rows.tif", "rgb_planes_tiles.tif"}) {
         SCOPED_TRACE(name);
         const Decoded one = decode(scratch.path(name), 1);
         ASSERT_EQ(one.status, Ok);

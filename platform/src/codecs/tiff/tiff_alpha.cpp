@@ -80,13 +80,14 @@ public:
 
     // Pieces [first, end) of the page, numbered across then down, until one fails or `stop` is set.
     Outcome read_range(Picture& bitmap, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
+        // Planes stored apart follow one another, each in as many pieces as the page has in a plane.
+        const uint32_t total = f_.tiled ? TIFFNumberOfTiles(tiff_) : TIFFNumberOfStrips(tiff_);
+        if (std::uint64_t(piece_count()) * (s_.separate ? f_.samples : 1) > total) return Outcome::generic_error;
+        if (rgb_strips_apart()) return read_planes_by_rows(bitmap, first, end, stop);
         const unsigned planes = plane_count();
         std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[static_cast<std::size_t>(piece_bytes_) * planes]);
         if (!buffer) return Outcome::out_of_memory;
         const uint32_t across = (f_.width - 1) / piece_width_ + 1;
-        // Planes stored apart follow one another, each in as many pieces as the page has in a plane.
-        const uint32_t total = f_.tiled ? TIFFNumberOfTiles(tiff_) : TIFFNumberOfStrips(tiff_);
-        if (std::uint64_t(piece_count()) * (s_.separate ? f_.samples : 1) > total) return Outcome::generic_error;
         const uint32_t stride = s_.separate ? total / f_.samples : 0;
         for (std::size_t n = first; n < end; ++n) {
             if (stop.load(std::memory_order_relaxed)) return Outcome::generic_error;
@@ -108,6 +109,37 @@ public:
 
 private:
     unsigned plane_count() const { return s_.separate ? s_.colours + (s_.alpha ? 1 : 0) : 1; }
+
+    // 8-bit RGB strips with the planes apart: read a row at a time, a whole plane of a strip before the next
+    // plane's (so that no strip is decoded twice), each row put into its channel of the section pixels.
+    // A band holds one row of one plane instead of a strip of every plane, whatever the strips' height.
+    bool rgb_strips_apart() const { return s_.separate && !f_.tiled && s_.colours == 3 && s_.bytes == 1 && !s_.alpha; }
+
+    Outcome read_planes_by_rows(Picture& bitmap, std::size_t first, std::size_t end, const std::atomic<bool>& stop) {
+        const tmsize_t row_bytes = TIFFScanlineSize(tiff_);
+        if (row_bytes < tmsize_t(f_.width)) return Outcome::generic_error;
+        std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[static_cast<std::size_t>(row_bytes)]);
+        if (!row) return Outcome::out_of_memory;
+        for (std::size_t n = first; n < end; ++n) {
+            const uint32_t top = static_cast<uint32_t>(n) * piece_height_;
+            const uint32_t height = std::min(piece_height_, f_.height - top);
+            for (uint16_t plane = 0; plane < 3; ++plane) {
+                // Red, green and blue go to the third, second and first byte of each pixel.
+                const unsigned channel = 2u - plane;
+                for (uint32_t r = 0; r < height; ++r) {
+                    if (stop.load(std::memory_order_relaxed)) return Outcome::generic_error;
+                    if (TIFFReadScanline(tiff_, row.get(), top + r, plane) < 0) return Outcome::generic_error;
+                    BYTE* out = bitmap.row(top + r) + channel;
+                    const BYTE* in = row.get();
+                    for (uint32_t c = 0; c < f_.width; ++c) out[4 * std::size_t(c)] = in[c];
+                    if (plane == 2) {  // the last pass: the filler byte too
+                        for (uint32_t c = 0; c < f_.width; ++c) out[4 * std::size_t(c) + 3] = 255;
+                    }
+                }
+            }
+        }
+        return Outcome::ok;
+    }
 
     // The piece's pixels that lie on the page into the bitmap's rows as blue, green, red, alpha.
     void put(const Piece& piece, const BYTE* const* plane, Picture& bitmap) const {
