@@ -1,7 +1,8 @@
 # Fails on an include that runs against the layers: the library reaches the platform only through its
 # public header, the stand-in never includes the library, and inside the stand-in each area includes only
 # the areas below it:
-#   gdiplus -> codecs -> raster -> base;  gdiplus -> gdi, kernel -> base;  raster -> gdi
+#   gdiplus -> codecs -> raster -> gdi -> base;  codecs -> kernel -> base  (the kernel: memory, code pages
+#   and the last error that file work leaves, as Windows' own file calls do)
 # where base is the files at the top of platform/src (the worker pool, large buffers, picture sizes, the
 # test build's questions). An area is entered from another through its own top files (codecs through the
 # format table and decode_image, gdiplus through nothing: it is the top). Within an area the rooms (its
@@ -14,35 +15,9 @@
 # Run as a test: cmake -DSOURCE=<tree> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(below_base "")
-set(below_kernel base)
-set(below_gdi base)
-set(below_raster base gdi)
-set(below_codecs base raster)
-set(below_gdiplus base kernel gdi raster codecs)
+include(${CMAKE_CURRENT_LIST_DIR}/stand_in_layers.cmake)
 
-# The rooms of an area, each with the rooms below it; "top" is the area's own top files.
-set(rooms_codecs_top formats common)
-set(rooms_codecs_formats common)
-set(rooms_codecs_common "")
-set(rooms_gdiplus_drawing bitmaps scaling top)
-set(rooms_gdiplus_saving bitmaps top)
-set(rooms_gdiplus_bitmaps top)
-set(rooms_gdiplus_scaling "")
-set(rooms_gdiplus_top "")
-
-set(platform_src ${SOURCE}/platform/src)
 set(faults "")
-
-# The area of a file under platform/src: its first folder, or base for the files at the top.
-function(area_of path result)
-  file(RELATIVE_PATH relative ${platform_src} ${path})
-  if(relative MATCHES "^([^/]+)/")
-    set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
-  else()
-    set(${result} base PARENT_SCOPE)
-  endif()
-endfunction()
 
 # The quoted and angled includes of a file, as "quoted:NAME" and "angled:NAME".
 function(includes_of path result)
@@ -56,20 +31,6 @@ function(includes_of path result)
     endif()
   endforeach()
   set(${result} ${found} PARENT_SCOPE)
-endfunction()
-
-# The room of a file within its area: top, one of the area's named rooms, or `formats` for a codec's folder.
-function(room_of path area result)
-  file(RELATIVE_PATH relative ${platform_src} ${path})
-  if(relative MATCHES "^${area}/([^/]+)/")
-    set(room ${CMAKE_MATCH_1})
-    if(area STREQUAL "codecs" AND NOT room STREQUAL "common")
-      set(room formats)
-    endif()
-  else()
-    set(room top)
-  endif()
-  set(${result} ${room} PARENT_SCOPE)
 endfunction()
 
 # The stand-in's own files: each include of another area must name an area below, through its top files,
@@ -123,16 +84,14 @@ foreach(path IN LISTS platform_files)
       elseif(NOT target_room STREQUAL "top")
         list(APPEND faults "${path}: includes ${name}, inside ${target_area}'s ${target_room}; enter ${target_area} through its top files")
       endif()
-    elseif(NOT target_room STREQUAL room OR (room STREQUAL "formats" AND NOT target STREQUAL path))
+    else()
       file(RELATIVE_PATH own ${platform_src} ${folder})
       get_filename_component(target_folder ${target} DIRECTORY)
       file(RELATIVE_PATH theirs ${platform_src} ${target_folder})
-      if(target_room STREQUAL room AND own STREQUAL theirs)
-        continue()  # the same folder
-      endif()
-      if(NOT DEFINED rooms_${area}_${room})
+      may_reach(${area} ${room} "${own}" ${target_area} ${target_room} "${theirs}" allowed)
+      if(NOT DEFINED rooms_${area}_${room} AND NOT own STREQUAL theirs)
         list(APPEND faults "${path}: the room ${own} has no place among ${area}'s rooms (cmake/check_layers.cmake)")
-      elseif(NOT target_room IN_LIST rooms_${area}_${room})
+      elseif(NOT allowed)
         list(APPEND faults "${path}: the room ${own} includes ${name} of ${theirs}, which is not below it")
       endif()
     endif()

@@ -45,7 +45,8 @@ lists the commands;
 .B \\-\\-help
 describes one;
 .B \\-\\-version
-prints the version.
+prints the version and, on Linux, the instruction set (portable, sse2 or avx2) the stand-in's kernels run at,
+which the environment variable VCPLATFORM_SIMD may lower.
 .SH OPTIONS
 .TP
 \\fB\\-\\-threads\\fR \\fIN\\fR

@@ -1,5 +1,6 @@
 // Drives several image objects through construction, copying, assignment, destruction, loading, both paths of
-// the DIB import, rotation, inversion, saving, layout, scrolling and drawing, in the order the input chooses.
+// the DIB import, rotation, inversion, saving, PDF documents, layout, scrolling and drawing, in the order the
+// input chooses.
 // After every step it compares the objects with a small model of who holds which page:
 //   - each object's block handle, dimensions and page count are what the model says;
 //   - each live block's pixels are the model's (inversion shows through every holder, rotation and loading
@@ -240,6 +241,17 @@ struct OtherSlot {
     int slot;
 };
 OtherSlot read_other_slot(ByteReader& in) { return {in.byte() % slot_count}; }
+// A PDF of the slot's page and a file's first page, on a sheet and at a quality the input chooses.
+struct PdfArguments {
+    int file;
+    CPdfDocument::paper_size paper;
+    std::int32_t quality;
+};
+PdfArguments read_pdf(ByteReader& in) {
+    const int file = in.byte() % file_count;
+    const auto paper = static_cast<CPdfDocument::paper_size>(in.byte() % 3);
+    return {file, paper, in.byte() % 2 ? 50 : 0};
+}
 
 struct LoadArguments {
     int file;
@@ -383,6 +395,7 @@ class Run {
 public:
     explicit Run(const std::string& folder) {
         for (int k = 0; k < file_count; ++k) paths_[k] = folder + "/file" + std::to_string(k);
+        pdf_path_ = folder + "/document.pdf";
         for (const auto& path : paths_) std::remove(path.c_str());
         device_context();
         baseline_ = vcfuzz::snapshot();
@@ -727,6 +740,39 @@ private:
         }
     }
 
+    // The page goes in as the object holds it, the file as its load would take it; the document is whole.
+    void write_pdf(int s, const PdfArguments& arguments) {
+        std::remove(pdf_path_.c_str());
+        CPdfDocument document;
+        CPdfDocument::settings settings;
+        settings.paper = arguments.paper;
+        settings.quality = arguments.quality;
+        VCFUZZ_CHECK_EQ(document.begin(pdf_path_.c_str(), static_cast<UINT>(pdf_path_.size()), settings), status_ok);
+        const int page = document.add_page(object(s));
+        VCFUZZ_CHECK_EQ(page, model_.slots[s].block == no_block ? status_null_pointer : status_ok);
+        const std::string& path = paths_[arguments.file];
+        const int file = document.add_file_page(path.c_str(), static_cast<UINT>(path.size()), 0);
+        switch (model_.files[arguments.file].kind) {
+            case FileState::missing:
+                VCFUZZ_CHECK(file == status_unsupported_format || file == status_imaging_failed);
+                break;
+            case FileState::exact:
+            case FileState::lossy:
+                VCFUZZ_CHECK_EQ(file, status_ok);
+                break;
+            case FileState::unknown:
+                VCFUZZ_CHECK(vcfuzz::is_take_in_status(file));
+                break;
+        }
+        UINT pages = 0;
+        document.page_count_get(pages);
+        VCFUZZ_CHECK_EQ(pages, (page == status_ok ? 1u : 0u) + (file == status_ok ? 1u : 0u));
+        VCFUZZ_CHECK_EQ(document.finish(), status_ok);
+        std::FILE* written = std::fopen(pdf_path_.c_str(), "rb");
+        VCFUZZ_CHECK(written != nullptr);
+        if (written) std::fclose(written);
+    }
+
     void write_bmp(int, const BmpFile& arguments) {
         const int k = arguments.file;
         const Page& page = arguments.page;
@@ -913,6 +959,7 @@ private:
     std::array<std::optional<CVellumcraft>, slot_count> objects_;
     Model model_;
     std::array<std::string, file_count> paths_;
+    std::string pdf_path_;
     vcfuzz::PlatformSnapshot baseline_{}, before_{};
     std::size_t host_frees_ = 0;
     HGLOBAL stale_ = nullptr;  // the last block freed, for imports of a handle that is no longer live
@@ -939,6 +986,7 @@ const Run::Step Run::steps[] = {
     {"truncate", &read_and_run<&Run::read_truncation, &Run::truncate_file>},
     {"query", &read_and_run<read_query, &Run::query>},
     {"load page", &read_and_run<read_page_load, &Run::load_page>},
+    {"write PDF", &read_and_run<read_pdf, &Run::write_pdf>},
 };
 
 void Run::step(ByteReader& in) {

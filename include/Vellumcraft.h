@@ -826,6 +826,11 @@ public:
     enum document_format : std::int32_t {
         /// TIFF: one page an image file directory, each with its own compression and depth.
         document_format_tiff = 1,
+        /// PDF: the pages as CPdfDocument writes them with its default settings (each page its image's size),
+        /// written into the new file as they are added. A page's options choose its form: a quality makes it
+        /// JPEG, a depth its depth (the default: the smallest that keeps every pixel); a compression is
+        /// refused. File pages go in as the file holds them where PDF carries them so.
+        document_format_pdf = 2,
     };
 
     /// A writer with no document begun. Allocates nothing; needs no GDI+.
@@ -915,6 +920,92 @@ private:
     static void page_of(const CVellumcraft& image, HGLOBAL& block, BITMAPINFOHEADER& header, POINT& resolution);
 
     document* state;
+};
+
+/// @brief A PDF document of image pages, written page by page into a new file beside its path, which takes
+/// the path's name at finish() and not before: the host sees the whole document or none, and a file already
+/// at the path stays as it was until then.
+///
+/// A page added from a file goes in as the file holds it wherever PDF carries the data as they are: a
+/// baseline or progressive JPEG byte for byte, a CCITT G4 TIFF page (one image a strip), a non-interlaced PNG
+/// without alpha by its compressed data. Any other page is decoded as load_file_page() decodes it and goes
+/// in as an image object's page does: encoded by GDI+'s PNG encoder, without loss, or by its JPEG encoder
+/// where the settings ask for a quality. Each page is its image at its resolution (points = pixels × 72 ÷
+/// dpi, 96 dpi where it has none), or fitted and centred on the paper the settings name. The document
+/// information holds the producer, the dates, and the title and author where given.
+class VELLUMCRAFT_API CPdfDocument {
+public:
+    /// The sheet of every page.
+    enum paper_size : std::int32_t {
+        paper_own = 0,     ///< each page the size of its image at its resolution
+        paper_a4 = 1,      ///< A4 (595.28 × 841.89 points), the image fitted and centred
+        paper_letter = 2,  ///< US Letter (612 × 792 points), the image fitted and centred
+    };
+    /// How the document is written.
+    struct settings {
+        /// 1 to 100: image objects' pages and decoded pages as JPEG at that quality; 0: without loss.
+        std::int32_t quality = 0;
+        /// The depth of image objects' pages and decoded pages, as save_file() with options chooses it: auto
+        /// (the default here) the smallest that keeps every pixel; 1 black and white as G4, 8 grey or a
+        /// palette, 24 RGB, each as save_options::depth_kind converts a page. JPEG takes 8 and 24.
+        save_options::depth_kind depth = save_options::depth_auto;
+        /// The sheet of every page.
+        paper_size paper = paper_own;
+        /// The document information's title: NUL-terminated UTF-16, read by begin(); null or empty: none.
+        const WCHAR* title = nullptr;
+        /// The document information's author, as the title.
+        const WCHAR* author = nullptr;
+    };
+
+    /// A document not begun. Allocates nothing; needs no GDI+.
+    CPdfDocument();
+    /// Gives up a document not finished: its new file is deleted.
+    virtual ~CPdfDocument();
+    /// Not copyable: each object is one file being written.
+    CPdfDocument(const CPdfDocument&) = delete;
+    /// Not assignable.
+    CPdfDocument& operator=(const CPdfDocument&) = delete;
+
+    /// Begins a document for a path, giving up any document begun before. The path is not touched yet.
+    /// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param options how the document is written
+    /// @retval status_ok begun
+    /// @retval status_path_conversion_failed the path did not convert, or length is 0
+    /// @retval status_unsupported_save_options a quality outside 0 to 100, a depth not listed (or 1 with a
+    ///         quality), or a paper size not listed
+    /// @retval status_save_failed the new file beside the path could not be made
+    int begin(const char* path, UINT length, const settings& options);
+    /// Adds one page of an image file. A page that can't be read adds nothing and the document goes on.
+    /// Needs GDI+ where the page is decoded.
+    /// @param path the file's path in the ANSI code page
+    /// @param length the number of bytes of `path` to convert
+    /// @param page the page, counted from 0
+    /// @retval status_ok added
+    /// @retval status_null_pointer no document is begun
+    /// @retval status_save_failed the document could not be written: it is given up
+    /// @return otherwise what load_file_page() answers for the page
+    int add_file_page(const char* path, UINT length, UINT page);
+    /// Adds the object's page as it holds it now. Needs GDI+.
+    /// @param image the page
+    /// @retval status_ok added
+    /// @retval status_null_pointer no document is begun, or the object holds no page
+    /// @retval status_save_failed the page could not be encoded, or the document written (then given up)
+    int add_page(const CVellumcraft& image);
+    /// Ends the document and gives it the path's name, replacing what was there. The document is closed
+    /// whatever the outcome.
+    /// @retval status_ok the file is at the path, whole
+    /// @retval status_null_pointer no document is begun
+    /// @retval status_save_failed it could not be written or moved; the path is as it was
+    int finish();
+    /// Gives the document up: its new file is deleted and the path stays as it was.
+    void abandon();
+    /// The pages added to the document being written; 0 when none is begun.
+    /// @param[out] count receives the count
+    void page_count_get(UINT& count) const;
+
+private:
+    void* document;
 };
 
 }  // namespace Vellumcrafting

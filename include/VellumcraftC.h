@@ -482,6 +482,8 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_fit_within(vellumcraft_image*
 /// Frees bytes that vellumcraft_save_memory() or vellumcraft_save_memory_options() handed out; null is ignored.
 /// @param bytes what the save handed out
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);
+
+/// @}
 /// @name Page facts and the pixel limit (revision 2)
 /// @{
 
@@ -513,6 +515,7 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_max_pixels_set(uint64_t pixe
 /// Vellumcrafting::max_pixels_get(): the pixel limit in force (0: none).
 /// @return the most pixels a page may have, or 0 for no limit
 VELLUMCRAFT_C_API uint64_t VELLUMCRAFT_CALL vellumcraft_max_pixels_get(void);
+
 /// @}
 /// @name Documents of many pages (revision 2)
 /// A document writer: each function is the Vellumcrafting::CDocumentWriter member of the same name. A null
@@ -524,6 +527,8 @@ typedef struct vellumcraft_document vellumcraft_document;
 
 /// Vellumcrafting::CDocumentWriter::document_format_tiff.
 #define VELLUMCRAFT_DOCUMENT_FORMAT_TIFF 1
+/// Vellumcrafting::CDocumentWriter::document_format_pdf.
+#define VELLUMCRAFT_DOCUMENT_FORMAT_PDF 2
 /// Vellumcrafting::CDocumentWriter::all_pages.
 #define VELLUMCRAFT_ALL_PAGES 0xffffffffu
 
@@ -537,14 +542,14 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_document_destroy(vellumcraft
 /// @param document the writer
 /// @param path the path; need not end in a NUL
 /// @param length the number of bytes of `path`
-/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF or ::VELLUMCRAFT_DOCUMENT_FORMAT_PDF
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin(vellumcraft_document* document, const char* path,
                                                                   UINT length, int32_t format);
 /// Vellumcrafting::CDocumentWriter::document_begin() with a NUL-terminated UTF-16 path.
 /// @param document the writer
 /// @param path the path
-/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF
+/// @param format ::VELLUMCRAFT_DOCUMENT_FORMAT_TIFF or ::VELLUMCRAFT_DOCUMENT_FORMAT_PDF
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin_wide(vellumcraft_document* document,
                                                                        const WCHAR* path, int32_t format);

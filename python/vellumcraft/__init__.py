@@ -11,7 +11,7 @@ C type's range raises ValueError; a failed call raises VellumcraftError with the
 """
 
 from ._failure import Failure, VellumcraftError, last_failure, status_name, status_text
-from ._document import ALL_PAGES, DOCUMENT_FORMAT_TIFF, Document
+from ._document import ALL_PAGES, DOCUMENT_FORMAT_PDF, DOCUMENT_FORMAT_TIFF, Document
 from ._facts import max_pixels, page_facts, set_max_pixels
 from ._image import COMPRESSIONS, DEPTHS, GdiPlus, Image
 from ._library import functions as _functions
@@ -26,7 +26,7 @@ def interface_version():
 
 
 __all__ = [
-    "ALL_PAGES", "DOCUMENT_FORMAT_TIFF", "Document", "COMPRESSIONS", "DEPTHS", "Failure", "GdiPlus", "Image", "SAVE_MODE_BMP", "SAVE_MODE_JPEG", "SAVE_MODE_NAMES",
+    "ALL_PAGES", "DOCUMENT_FORMAT_PDF", "DOCUMENT_FORMAT_TIFF", "Document", "COMPRESSIONS", "DEPTHS", "Failure", "GdiPlus", "Image", "SAVE_MODE_BMP", "SAVE_MODE_JPEG", "SAVE_MODE_NAMES",
     "SAVE_MODE_PNG", "SAVE_MODE_TIFF", "VellumcraftError", "interface_version", "last_failure", "max_pixels",
     "page_facts", "set_max_pixels", "status_name", "status_text",
 ]

@@ -10,6 +10,7 @@ from ._ranges import checked
 
 ALL_PAGES = 0xFFFFFFFF
 DOCUMENT_FORMAT_TIFF = 1
+DOCUMENT_FORMAT_PDF = 2
 
 
 class Document(_Owned):

@@ -10,6 +10,7 @@
 #include "file_pages.h"
 #include "file_replacement.h"
 #include "output_text.h"
+#include "pdf/pdf_document.h"
 
 namespace Vellumcrafting {
 
@@ -17,6 +18,8 @@ class CDocumentWriter::document {
 public:
     std::unique_ptr<WCHAR[]> target;
     std::unique_ptr<DocumentPages> pages;
+    // A PDF's pages go into its file as they come, through the PDF writer.
+    std::unique_ptr<pdf::PdfDocument> pdf;
 };
 
 namespace {
@@ -55,9 +58,15 @@ int CDocumentWriter::document_begin(const char* path, UINT length, document_form
 int CDocumentWriter::document_begin(const WCHAR* path, document_format format) {
     document_abandon();
     if (!path || !path[0]) return status_null_pointer;
-    if (format != document_format_tiff) return status_unsupported_save_mode;
+    if (format != document_format_tiff && format != document_format_pdf) return status_unsupported_save_mode;
     std::unique_ptr<document> begun(new (std::nothrow) document());
     if (!begun) return status_out_of_memory;
+    if (format == document_format_pdf) {
+        begun->pdf.reset(new (std::nothrow) pdf::PdfDocument);
+        if (!begun->pdf) return status_out_of_memory;
+        const int opened = begun->pdf->begin(path, pdf::DocumentSettings{});
+        if (opened != status_ok) return opened;
+    }
     begun->target = copy_of(path);
     if (!begun->target) return status_out_of_memory;
     // The encoder is looked up once the first page comes: beginning needs no GDI+.
@@ -75,6 +84,7 @@ int CDocumentWriter::pages_ready() {
 
 int CDocumentWriter::page_add(const CVellumcraft& image, const save_options& options) {
     if (!state) return status_save_failed;
+    if (state->pdf) return state->pdf->add_image_page(image, options);
     const int ready = pages_ready();
     if (ready != status_ok) return ready;
     const int checked = check_save_options(CVellumcraft::save_mode_tiff, options);
@@ -110,6 +120,7 @@ int CDocumentWriter::file_page_count_get(const char* path, UINT length, UINT& co
 
 int CDocumentWriter::pages_add_from_file(const char* path, UINT length, UINT first_page, UINT count) {
     if (!state) return status_save_failed;
+    if (state->pdf) return state->pdf->add_file_pages(path, length, first_page, count);
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
     const int ready = pages_ready();
@@ -128,6 +139,7 @@ int CDocumentWriter::document_end() {
     if (!state) return status_save_failed;
     const std::unique_ptr<document> ended(state);
     state = nullptr;
+    if (ended->pdf) return ended->pdf->page_count() == 0 ? status_null_pointer : ended->pdf->finish();
     if (!ended->pages || ended->pages->page_count() == 0) return status_null_pointer;
     FileReplacement replacement(ended->target.get());
     if (replacement.status() != status_ok) return replacement.status();
@@ -144,7 +156,10 @@ void CDocumentWriter::document_abandon() {
 }
 
 void CDocumentWriter::page_count_get(UINT& count) const {
-    count = state && state->pages ? state->pages->page_count() : 0;
+    if (state && state->pdf)
+        count = static_cast<UINT>(state->pdf->page_count());
+    else
+        count = state && state->pages ? state->pages->page_count() : 0;
 }
 
 }  // namespace Vellumcrafting

@@ -470,6 +470,25 @@ static void check_documents(void) {
     CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_page(reloaded, path, length, 1));
     vellumcraft_page_count_get(reloaded, &count);
     CHECK(count == 2);
+    /* The same writer writes a PDF: the page at a quality, then every page of the file as it holds them. */
+    path = path_in(output_folder, "c_interface_document.pdf", &length);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_document_begin(document, path, length, VELLUMCRAFT_DOCUMENT_FORMAT_PDF));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS, vellumcraft_document_page_add(document, image, &options));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_page_add(document, image, &quality));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_pages_add_from_file(document, source, (UINT)strlen(source),
+                                                                                 0, VELLUMCRAFT_ALL_PAGES));
+    CHECK(vellumcraft_document_page_count(document) == 4);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_end(document));
+    {
+        char head[8] = {0};
+        FILE* written = fopen(path, "rb");
+        CHECK(written != NULL);
+        if (written) {
+            CHECK(fread(head, 1, sizeof head, written) == sizeof head && memcmp(head, "%PDF-1.4", 8) == 0);
+            fclose(written);
+        }
+    }
     vellumcraft_document_destroy(document);
     vellumcraft_document_destroy(NULL);
     vellumcraft_destroy(image);

@@ -45,4 +45,15 @@ cp "$data/tiff_pages_mixed.tif" "$output/document.tif"
 diff <("$tool" info "$output/python-document.tif" | sed "s|$output/python-|$output/|") <("$tool" info "$output/document.tif")
 refuses "$python" "$examples/document.py" "$output/none.tif" "$data/not_an_image.txt"
 [ ! -e "$output/none.tif" ]
+# A PDF document from Python: every page of a file, and a page of an image object at a quality.
+PYTHONPATH="$examples/../../python" "$python" - "$data/tiff_pages_mixed.tif" "$output/python.pdf" <<'PYTHON'
+import sys
+import vellumcraft as vc
+with vc.GdiPlus(), vc.Image() as image, vc.Document(sys.argv[2], vc.DOCUMENT_FORMAT_PDF) as document:
+    document.add_file(sys.argv[1])
+    image.load(sys.argv[1])
+    document.add(image, quality=70)
+    assert document.page_count == 4, document.page_count
+PYTHON
+head -c 8 "$output/python.pdf" | grep -q '^%PDF-1\.4' || { echo "the Python PDF is no PDF"; exit 1; }
 echo "the Python examples describe and convert as the sample host does"

@@ -99,6 +99,35 @@ expect 2 err "^vellumcraft convert: can't use --jobs '0'; --jobs N: a whole numb
 expect 2 err '^usage: vellumcraft convert' convert "$page" "$work/x.png" --jobs 2
 expect 2 err '^vellumcraft convert: --frame is not an option of convert$' convert "$page" "$work/x.png" --frame 1
 
+# PDF documents: one page, every page of several files, nothing at all when an input can't be read, and PDFs
+# refused as inputs.
+mkdir -p "$work/pdf"
+expect 0 out "^$work/pdf/one\.pdf: PDF, 1 page\$" convert "$data/tiff_pages_mixed.tif" "$work/pdf/one.pdf" --page 2
+expect 0 out "^$work/pdf/all\.pdf: PDF, 5 pages\$" \
+  convert "$data/pdf_g4_pages.tif" "$data/jpeg_grey.jpg" "$data/png_rgba.png" --to "$work/pdf/all.pdf" --document \
+  --paper letter --title "Scans" --quality 80
+expect 1 err "^vellumcraft convert: $work/missing\.png: status_imaging_failed: " \
+  convert "$data/jpeg_grey.jpg" "$work/missing.png" --to "$work/pdf/none.pdf" --document
+[ "$(ls -A "$work/pdf")" = "$(printf 'all.pdf\none.pdf')" ] ||
+  { echo "FAIL: a failed document left $(ls -A "$work/pdf" | tr '\n' ' ')"; failures=$((failures + 1)); }
+expect 1 err "^vellumcraft convert: $data/tiff_pages_mixed\.tif: status_no_such_page: " \
+  convert "$data/tiff_pages_mixed.tif" "$work/pdf/past.pdf" --page 3
+expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not read\$" \
+  convert "$work/pdf/one.pdf" "$work/x.png"
+expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not read\$" \
+  convert "$work/pdf/one.pdf" --to "$work/pdf/again.pdf" --document
+expect 2 err "^vellumcraft info: $work/pdf/one\.pdf: PDFs are written, not read\$" info "$work/pdf/one.pdf"
+expect 2 err '^vellumcraft convert: --paper a5: use a4 or letter$' convert "$page" "$work/x.pdf" --paper a5
+expect 2 err '^vellumcraft convert: --depth 24\|8\|1\|auto: not 4$' convert "$page" "$work/x.pdf" --depth 4
+expect 2 err '^vellumcraft convert: --compression is for TIFF files' convert "$page" "$work/x.pdf" --compression lzw
+expect 2 err '^vellumcraft convert: --depth 1 is for pages without loss' convert "$page" "$work/x.pdf" --depth 1 \
+  --quality 50
+expect 0 out "^$work/pdf/bilevel\.pdf: PDF, 1 page\$" convert "$page" "$work/pdf/bilevel.pdf" --depth 1
+expect 2 err "^vellumcraft convert: can't use --quality '0'; --quality Q: a whole number from 1 to 100\$" \
+  convert "$page" "$work/x.pdf" --quality 0
+expect 2 err '^vellumcraft convert: a PDF of several files needs IN\.\.\. --to OUT\.pdf --document$' \
+  convert "$page" "$page" --to "$work/x.pdf"
+
 # Save options: a malformed value is a usage error that writes nothing; a combination the format can't take
 # fails the save and keeps the target.
 for request in "--quality 0" "--quality 101" "--quality high" "--compression zip" "--compression" "--depth 4" \

@@ -65,9 +65,9 @@ std::vector<std::vector<BYTE>> outputs(HGLOBAL host_dib, const std::string& fold
         EXPECT_EQ(vctest::load(loaded, path), status_ok) << save.name;
         out.push_back(vctest::page_rows(loaded));
     }
-    vchost::MemoryDC frame(1280, 960);
+    vchost::MemoryDC frame(960, 720);
     EXPECT_TRUE(frame.ready());
-    page.device_rect_set(RECT{0, 0, 1280, 960});
+    page.device_rect_set(RECT{0, 0, 960, 720});
     page.display_zoom_set(170);
     page.set_template_rect(RECT{100, 80, 700, 500});
     EXPECT_EQ(page.display_image(frame.dc(), 0x00203040, Gdiplus::Color(0x80, 0x10, 0x20, 0x30)), status_ok);
@@ -79,7 +79,7 @@ std::vector<std::vector<BYTE>> outputs(HGLOBAL host_dib, const std::string& fold
 TEST(HostThreads, OneThreadAndManyWriteTheSameBytes) {
     const DefaultThreadsAfterwards restore;
     Vellumcrafting::CGdiPlusInit gdiplus;
-    HGLOBAL host_dib = vctest::make_pattern_dib(1600, 1200, grain);
+    HGLOBAL host_dib = vctest::make_pattern_dib(1280, 900, grain);
     ASSERT_NE(host_dib, nullptr);
     vctest::ScratchFolder one, many;
     ASSERT_TRUE(vcplatform_set_worker_threads(1));

@@ -360,6 +360,21 @@ TEST_F(SdlSession, EveryGestureShowsWhatTheControllerComputed) {
     EXPECT_FALSE(viewer.pump());
 }
 
+// With no dialogs, quitting with a page turned and not saved asks in the status line first; the second
+// Ctrl+Q quits.
+TEST_F(SdlSession, QuittingWithUnsavedChangesAsksFirst) {
+    viewer.confirm_with(nullptr);
+    ASSERT_EQ(viewer.open(vcsession::sample), Vellumcrafting::status_ok);
+    settle();
+    key(SDLK_r);
+    ASSERT_TRUE(viewer.view().unsaved_changes());
+    key(SDLK_q, KMOD_LCTRL);
+    EXPECT_TRUE(viewer.pump()) << "still running";
+    EXPECT_NE(viewer.view().message().find("quit again"), std::string::npos) << viewer.view().message();
+    key(SDLK_q, KMOD_LCTRL);
+    EXPECT_FALSE(viewer.pump());
+}
+
 // The keys of a reader, each scripted against the mirror; the overlays are drawn over the page, so while one
 // is shown the window is held to the overlay's box instead of the mirror's frame.
 TEST_F(SdlSession, TheReadersKeys) {

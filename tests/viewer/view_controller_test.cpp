@@ -381,6 +381,34 @@ TEST_F(ViewControllerTest, SavesByExtension) {
     EXPECT_NE(view.message().find("status_unsupported_save_mode"), std::string::npos);
 }
 
+// Save as PDF writes the open document, every page, the page shown turned as it is; the page stays edited.
+TEST_F(ViewControllerTest, SavesTheDocumentAsPdf) {
+    ASSERT_EQ(view.open(document), status_ok);
+    view.key(Key::letter_n, {});
+    view.turn_right();
+    const std::string saved = ::testing::TempDir() + "viewer-document.Pdf";
+    std::remove(saved.c_str());
+    ASSERT_EQ(view.save(saved), status_ok);
+    EXPECT_TRUE(view.page_edited());
+    std::FILE* file = std::fopen(saved.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char head[8] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, file), sizeof head);
+    std::fclose(file);
+    EXPECT_EQ(std::string(head, 8), "%PDF-1.4");
+#ifndef _WIN32
+    // Three pages, as pdfinfo reads them.
+    const std::string command = "pdfinfo -f 1 -l 3 " + saved + " | grep -c '^Page.*size'";
+    std::FILE* listing = popen(command.c_str(), "r");
+    ASSERT_NE(listing, nullptr);
+    char count[8] = {};
+    EXPECT_NE(std::fgets(count, sizeof count, listing), nullptr);
+    pclose(listing);
+    EXPECT_EQ(std::string(count), "3\n");
+#endif
+    std::remove(saved.c_str());
+}
+
 TEST_F(ViewControllerTest, StatusLineFollowsThePageAndTheCursor) {
     view.move({404, 303});
     const std::string line = view.status_line();

@@ -19,4 +19,9 @@ std::basic_string<WCHAR> upper_extension(const std::string& path) {
     return extension;
 }
 
+bool names_pdf(const std::string& path) {
+    const std::basic_string<WCHAR> extension = upper_extension(path);
+    return extension.size() == 3 && extension[0] == 'P' && extension[1] == 'D' && extension[2] == 'F';
+}
+
 }  // namespace vchost

@@ -15,4 +15,7 @@ std::size_t extension_dot(const std::string& path);
 // there is none.
 std::basic_string<WCHAR> upper_extension(const std::string& path);
 
+// Whether the path's extension is .pdf, in any case: a PDF document, which the hosts write and never read.
+bool names_pdf(const std::string& path);
+
 }  // namespace vchost

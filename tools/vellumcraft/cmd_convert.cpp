@@ -18,6 +18,7 @@
 #include "file_extension.h"
 #include "number_option.h"
 #include "page_conversion.h"
+#include "pdf_conversion.h"
 #include "save_option_flags.h"
 #include "usable_cores.h"
 
@@ -26,9 +27,9 @@ namespace {
 using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
-    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.tif --document) [--page N]\n"
-    "        [--rotate N] [--invert] [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto]\n"
-    "        [--depth 24|8|1|auto]\n"
+    "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.tif|OUT.pdf --document)\n"
+    "        [--page N] [--rotate N] [--invert] [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto]\n"
+    "        [--depth 24|8|1|auto] [--paper a4|letter] [--title T]\n"
     "\n"
     "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
     "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
@@ -46,8 +47,8 @@ constexpr const char* usage_text =
     "  --rotate N    turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
     "  --invert      complement every colour\n"
     "  --to DIR      convert every IN into the folder DIR\n"
-    "  --document    with --to OUT.tif: write every page of every IN (with --page N, page N of each) into the\n"
-    "                one TIFF document OUT, which appears whole at the end or not at all\n"
+    "  --document    with --to OUT.tif or OUT.pdf: write every page of every IN (with --page N, page N of each,\n"
+    "                for a TIFF) into the one document OUT, which appears whole at the end or not at all\n"
     "  --format EXT  the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
     "  --jobs N      convert N files at once (default: the cores this process may use)\n"
     "  --quality Q   JPEG quality, 1 to 100 (default: the encoder's)\n"
@@ -57,9 +58,18 @@ constexpr const char* usage_text =
     "  --depth 24|8|1|auto\n"
     "                bits a pixel (default 24; JPEG takes 24 and 8, grey): 8 is grey, or a palette of up to 256\n"
     "                colours; 1 is black and white, or a palette of two colours; a page that does not fit is\n"
-    "                converted; auto is the smallest depth that keeps every pixel\n";
+    "                converted; auto is the smallest depth that keeps every pixel\n"
+    "\n"
+    "PDF documents: convert IN OUT.pdf writes one page of IN (--page N) as a PDF, and\n"
+    "convert IN... --to OUT.pdf --document writes every page of every IN into one. JPEG files, CCITT G4 TIFF\n"
+    "pages and PNGs without alpha go in as their files hold them; other pages go in by the smallest form that\n"
+    "keeps every pixel (G4 for black and white, then grey, a palette or RGB), at --depth where given, or as\n"
+    "JPEG at --quality. The PDF appears whole once every page is in; an input that can't be read writes\n"
+    "nothing. PDFs are not read. --compression is for TIFF files.\n"
+    "  --paper P     each page fitted and centred on a4 or letter paper, instead of its own size\n"
+    "  --title T     the document's title\n";
 
-const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff or .png";
+const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif, .tif, .tiff, .png or .pdf";
 
 struct Request {
     std::vector<std::string> files;
@@ -178,6 +188,7 @@ int convert_many(const Request& request) {
 }
 
 int run(const vctool::Arguments& arguments) {
+    if (vctool::writes_pdf(arguments)) return vctool::convert_to_pdf(arguments);
     Request request;
     bool reported = false;
     if (!parse(arguments, request, reported)) {
@@ -186,11 +197,14 @@ int run(const vctool::Arguments& arguments) {
                                     "needs IN and OUT, files with --to DIR and --format EXT, or files with --to "
                                     "OUT.tif and --document, and no other arguments than its options");
     }
+    for (const std::string& in : request.files)
+        if (vchost::names_pdf(in)) return vctool::report_usage("convert", in + ": PDFs are written, not read");
     if (request.document) {
         CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
         CVellumcraft().get_save_mode(vchost::upper_extension(request.folder).c_str(), mode);
         if (mode != CVellumcraft::save_mode_tiff)
-            return vctool::report_usage("convert", request.folder + ": a document is a TIFF: use .tif or .tiff");
+            return vctool::report_usage("convert",
+                                        request.folder + ": a document is a TIFF or a PDF: use .tif, .tiff or .pdf");
         return vctool::convert_to_document(request.files, request.folder, request.steps, request.page_given);
     }
     return request.batch ? convert_many(request) : convert_one(request);

@@ -6,6 +6,7 @@
 
 #include "Vellumcraft.h"
 #include "commands.h"
+#include "pdf_conversion.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ bool describe(const std::string& file) {
 
 int run(const vctool::Arguments& files) {
     if (files.empty()) return vctool::report_usage("info", "needs at least one FILE");
+    for (const auto& file : files)
+        if (vchost::names_pdf(file)) return vctool::report_usage("info", file + ": PDFs are written, not read");
     Vellumcrafting::CGdiPlusInit gdiplus;
     bool all_read = true;
     for (const auto& file : files) all_read = describe(file) && all_read;

@@ -6,6 +6,7 @@
 #include "Vellumcraft.h"
 #include "commands.h"
 #include "number_option.h"
+#include "pdf_conversion.h"
 #include "view_frame.h"
 
 namespace {
@@ -73,6 +74,7 @@ int run(const vctool::Arguments& args) {
     vctool::ViewOptions options;
     UINT page_number = 0;
     if (args.size() < 2) return vctool::report_usage("render", "needs IN and OUT.png");
+    if (vchost::names_pdf(args[0])) return vctool::report_usage("render", args[0] + ": PDFs are written, not read");
     if (!parse_options(args, options, page_number)) return vctool::exit_usage;
     Vellumcrafting::CGdiPlusInit gdiplus;
     Vellumcrafting::CVellumcraft page;

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "VellumcraftVersion.h"
+#ifndef _WIN32
+#include "vcplatform/instruction_set.h"
+#endif
 #include "commands.h"
 #include "pixel_limit_option.h"
 #include "status_text.h"
@@ -88,6 +91,10 @@ int main(int argc, char** argv) {
     }
     if (first == "--version") {
         std::printf("vellumcraft %s\n", VELLUMCRAFT_VERSION_STRING);
+#ifndef _WIN32
+        // The stand-in's kernels run at one instruction set a process, which VCPLATFORM_SIMD may lower.
+        std::printf("stand-in instruction set: %s\n", vcplatform_instruction_set());
+#endif
         return vctool::exit_success;
     }
     const vctool::Command* command = vctool::find_command(first.c_str());

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "document_save.h"
+#include "file_extension.h"
 #include "fit_zoom.h"
 #include "page_file.h"
+#include "pdf_save.h"
 #include "status_text.h"
 
 namespace vcview {
@@ -254,9 +256,11 @@ void ViewController::hold_loads(bool held) {
 }
 
 int ViewController::save(const std::string& path) {
-    // A TIFF of a document of several pages is the whole document, with every page the user edited; any other
-    // save is of the page shown, on a thread of its own where there is a loader thread.
-    const bool whole = saves_whole_document(path, document_pages_);
+    // A TIFF of a document of several pages, and any PDF, is the whole document, with every page the user
+    // edited (a PDF holds the edits, but the pages' own file is still unchanged); any other save is of the page
+    // shown, on a thread of its own where there is a loader thread.
+    const bool pdf = vchost::names_pdf(path);
+    const bool whole = pdf || saves_whole_document(path, document_pages_);
     if (!whole && loader_ && wake_) {
         start_save(path);
         return status_ok;
@@ -265,12 +269,13 @@ int ViewController::save(const std::string& path) {
     if (whole) {
         std::map<UINT, Vellumcrafting::CVellumcraft> edited = edited_pages_;
         if (page_edited_) edited[page_number_] = page_;
-        status = save_document(path_, document_pages_, edited, path);
-        if (status == status_ok) edited_pages_.clear();
+        status = pdf ? save_document_as_pdf(path_, document_pages_, edited, path)
+                     : save_document(path_, document_pages_, edited, path);
+        if (status == status_ok && !pdf) edited_pages_.clear();
     } else {
         status = vchost::save_page(page_, path);
     }
-    if (status == status_ok) page_edited_ = false;
+    if (status == status_ok && !pdf) page_edited_ = false;
     message_ = status == status_ok ? "Saved " + base_name(path)
                                    : "Could not save " + base_name(path) + ": " +
                                          vctool::failure_message(status, vctool::failure_behind(status));

@@ -64,7 +64,8 @@ public:
     void settle();
     // For the tests: while held, the loader starts no decoding, so a load lasts as long as a test needs.
     void hold_loads(bool held);
-    // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG).
+    // Saves the page in the format its extension names (BMP, DIB, RLE, TIF, TIFF, JPG, JPEG, JPE, JFIF, PNG),
+    // or, for PDF, the open document: every page of it, each page the user edited as it is now.
     // With a loader thread the save runs on a thread of its own over a copy of the page, the answer is status_ok
     // for the request, and collect_loads() tells how it ended; without one it runs here.
     int save(const std::string& path);

@@ -28,22 +28,6 @@ typedef LONG HRESULT;
 #define STG_E_MEDIUMFULL ((HRESULT)0x80030070L)
 #define STG_E_INVALIDFLAG ((HRESULT)0x800300FFL)
 
-typedef union LARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        LONG HighPart;
-    } u;
-    LONGLONG QuadPart;
-} LARGE_INTEGER;
-
-typedef union ULARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        DWORD HighPart;
-    } u;
-    ULONGLONG QuadPart;
-} ULARGE_INTEGER;
-
 typedef struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;

@@ -53,6 +53,21 @@ typedef uint32_t UINT32;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
 typedef int BOOL;
+// 64-bit file positions and sizes, for the kernel's files and COM's streams.
+typedef union _LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+} LARGE_INTEGER, *PLARGE_INTEGER;
+typedef union _ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+} ULARGE_INTEGER, *PULARGE_INTEGER;
 typedef char CHAR;
 #ifdef __cplusplus
 typedef char16_t WCHAR;

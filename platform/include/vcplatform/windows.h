@@ -4,4 +4,6 @@
 #include "com.h"
 #include "gdi.h"
 #include "kernel.h"
+#include "kernel_files.h"
+#include "kernel_time.h"
 #include "win_types.h"

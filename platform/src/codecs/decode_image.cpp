@@ -23,7 +23,11 @@ Outcome decode_open_file(ImageFile& file, UINT frame, Picture& bitmap, bool maki
     const Outcome outcome = making && frame == 0 && format->open_first ? format->open_first(file, bitmap)
                                                                        : format->decode(file, bitmap, frame);
     // A picture opened for its facts has them, and its pixels promised.
-    return bitmap.read_as_asked(outcome) ? Outcome::ok : outcome;
+    const Outcome answered = bitmap.read_as_asked(outcome) ? Outcome::ok : outcome;
+    // Its frames follow one another as the format's row says, however many its decoder counted.
+    if (answered == Outcome::ok)
+        for (FrameDimension& dimension : bitmap.dimensions) dimension.kind = format->frame_kind;
+    return answered;
 }
 
 Outcome open_kept(ImageFile& file, const std::shared_ptr<const KeptFile>& kept) { return file.open(*kept); }

@@ -3,8 +3,12 @@
 
 #include <cstring>
 
-#include "common/decoders.h"
-#include "common/encoders.h"
+#include "bmp/bmp_codec.h"
+#include "gif/gif_codec.h"
+#include "ico/ico_codec.h"
+#include "jpeg/jpeg_codec.h"
+#include "png/png_codec.h"
+#include "tiff/tiff_codec.h"
 
 namespace vcplatform::codecs {
 namespace {

@@ -22,6 +22,7 @@ Outcome Picture::allocate(UINT new_width, UINT new_height, PixelFormat new_forma
     width = new_width;
     height = new_height;
     format = new_format;
+    layout_ = new_format;
     scan0_ = storage_.get();
     stride_ = static_cast<std::ptrdiff_t>(size.stride);
     return Outcome::ok;
@@ -40,6 +41,7 @@ void Picture::wrap(BYTE* rows, std::ptrdiff_t row_stride, UINT new_width, UINT n
     width = new_width;
     height = new_height;
     format = new_format;
+    layout_ = new_format;
     scan0_ = rows;
     stride_ = row_stride;
 }
@@ -59,6 +61,7 @@ Outcome Picture::allocate_section_pixels(UINT new_width, UINT new_height, bool z
     width = new_width;
     height = new_height;
     format = format_24bpp_rgb;
+    layout_ = format_32bpp_rgb;
     // Bottom-up: the top row is the last in memory.
     scan0_ = section_pixels_.get() + (total - row_bytes);
     stride_ = -static_cast<std::ptrdiff_t>(row_bytes);
@@ -71,6 +74,7 @@ Outcome Picture::promise_section_pixels(UINT new_width, UINT new_height) {
     if (!picture_size(new_width, new_height, 32, size) || test_build::picture_refused(size.bytes))
         return Outcome::out_of_memory;
     promise(new_width, new_height, format_24bpp_rgb);
+    layout_ = format_32bpp_rgb;
     return Outcome::ok;
 }
 
@@ -81,6 +85,7 @@ Outcome Picture::promise(UINT new_width, UINT new_height, PixelFormat new_format
     width = new_width;
     height = new_height;
     format = new_format;
+    layout_ = new_format;
     scan0_ = nullptr;
     stride_ = 0;
     return Outcome::facts_read;
@@ -95,6 +100,7 @@ void Picture::take_frame(Picture& decoded, UINT new_frame) {
     width = decoded.width;
     height = decoded.height;
     format = decoded.format;
+    layout_ = decoded.layout_;
     scan0_ = decoded.scan0_;
     stride_ = decoded.stride_;
     palette.swap(decoded.palette);

@@ -54,7 +54,7 @@ enum class PixelPlace {
     own,             // rows in the picture's format, in storage of its own
     callers,         // a caller's rows in the picture's format, wrapped and never written
     section_layout,  // a decoder's rows laid out as the picture's 32-bit bottom-up DIB section (blue, green,
-                     // red, 255), while the format still says what the file holds (24bppRGB)
+                     // red, 255: the layout 32bppRGB), while the format still says what the file holds (24bppRGB)
     with_source,     // handed to a DIB section, or not decoded yet: the source decodes them when read
 };
 
@@ -62,6 +62,8 @@ class Picture {
 public:
     UINT width = 0;
     UINT height = 0;
+    // The format GDI+ reports for the picture: what its file holds, or what it was made as. Its rows are laid
+    // out as layout() says, which differs from it while they are section pixels.
     PixelFormat format = format_32bpp_argb;
 
     // Colour table of indexed formats, as ARGB.
@@ -100,7 +102,11 @@ public:
         return scan0_ + static_cast<std::ptrdiff_t>(y) * stride_;
     }
     std::ptrdiff_t row_stride() const { return stride_; }
-    UINT bits_per_pixel() const { return format_bits(format); }
+    // The pixel format its rows are laid out in, held or promised: the reported format, but for section pixels,
+    // which are 32-bit rows of blue, green, red and a filler byte. Code that reads or writes the rows follows
+    // this, never the reported format.
+    PixelFormat layout() const { return layout_; }
+    UINT bits_per_pixel() const { return format_bits(layout_); }
 
     PixelPlace place() const { return place_; }
     bool has_section_pixels() const { return place_ == PixelPlace::section_layout; }
@@ -184,6 +190,7 @@ private:
     Outcome promise(UINT new_width, UINT new_height, PixelFormat new_format);
 
     PixelPlace place_ = PixelPlace::none;
+    PixelFormat layout_ = format_32bpp_argb;
     // Where the top row is, and the distance to the next; null while no pixels are held.
     BYTE* scan0_ = nullptr;
     std::ptrdiff_t stride_ = 0;

@@ -96,7 +96,7 @@ void read_row_argb(const Picture& bitmap, UINT y, ARGB* out) {
         read_masked_row(bitmap, src, out);
         return;
     }
-    switch (bitmap.format) {
+    switch (bitmap.layout()) {
         case format_1bpp_indexed:
             for (UINT x = 0; x < w; ++x) out[x] = palette_entry(bitmap, (src[x >> 3] >> (7 - (x & 7))) & 1u);
             break;

@@ -45,6 +45,7 @@ Outcome Picture::pack_section_pixels() {
     storage_ = std::move(rows);
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::own;
+    layout_ = format;
     scan0_ = storage_.get();
     stride_ = static_cast<std::ptrdiff_t>(row_bytes);
     return Outcome::ok;
@@ -64,9 +65,11 @@ Outcome Picture::restore() {
             // A picture opened for its facts gets the pixels in the format it was promised.
             storage_ = std::move(fresh->storage_);
             place_ = PixelPlace::own;
+            layout_ = fresh->layout_;
         } else if (fresh->has_section_pixels() && format == format_24bpp_rgb) {
             section_pixels_ = std::move(fresh->section_pixels_);
             place_ = PixelPlace::section_layout;
+            layout_ = fresh->layout_;
         } else {
             return Outcome::win32_error;
         }

@@ -1,12 +1,14 @@
 // The kernels of a turn: up to four by four pixels moved at once, in a portable form and in the forms of
-// the instruction sets that have them, each in a file of its own. The choice of form is made here, once, when
-// the stand-in is compiled; every form writes the same bytes.
+// the instruction sets that have them, each in a file of its own and each a type (PortableKernels,
+// Sse2Kernels) that the turn is compiled for; with_kernels runs a turn with the form of a level of the
+// instruction-set chain. Every form writes the same bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "../instruction_set.h"
 #include "raster_types.h"
 
 namespace vcplatform::turn_kernels {
@@ -44,8 +46,24 @@ void turn_square_exactly(const TurnSpot& spot, std::ptrdiff_t columns, std::ptrd
 
 }  // namespace vcplatform::turn_kernels
 
+#include "turn_kernels_scalar.h"
 #if defined(__SSE2__)
 #include "turn_kernels_sse2.h"
-#else
-#include "turn_kernels_scalar.h"
 #endif
+
+namespace vcplatform::turn_kernels {
+
+// Calls turn(kernels) with the kernels of the level (those of the level below where it has none of its own).
+template <class Turn>
+void with_kernels(InstructionSet level, Turn&& turn) {
+#if defined(__SSE2__)
+    if (level != InstructionSet::portable) {
+        turn(Sse2Kernels{});
+        return;
+    }
+#endif
+    (void)level;
+    turn(PortableKernels{});
+}
+
+}  // namespace vcplatform::turn_kernels

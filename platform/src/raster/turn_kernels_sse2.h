@@ -1,12 +1,11 @@
 // The turn's kernels in SSE2 registers: four pixels a register, a square of four transposed in four.
-// Included by turn_kernels.h alone, which chooses it where the compiler targets SSE2.
+// Included by turn_kernels.h alone, where the compiler targets SSE2.
 #pragma once
 
 #include <emmintrin.h>
 
 namespace vcplatform::turn_kernels {
-
-constexpr bool has_squares = true;
+namespace sse2 {
 
 // Four 3-byte pixels as four opaque 32-bit ones. Each half of the register takes two pixels (bytes 0 to
 // 5, and bytes 6 to 11 moved down), and the second pixel of each half moves up one byte. Reads 16 bytes
@@ -59,7 +58,7 @@ inline void store_four(BYTE* to, __m128i pixels) {
 // Four source rows of four pixels, transposed so that each source column is one register, and each
 // column stored as four pixels along its target row (backwards where the row runs against memory).
 template <std::size_t S, std::size_t T, bool Stream>
-void turn_square_of_four(const TurnSpot& spot) {
+void square_of_four(const TurnSpot& spot) {
     // Where the target rows run against memory, the source rows are taken bottom first, so that each
     // column comes out of the transposition already reversed.
     const bool backwards = spot.step_y < 0;
@@ -78,7 +77,7 @@ void turn_square_of_four(const TurnSpot& spot) {
 
 // Four pixels along a row that keeps its axis, stored forwards or mirrored (step_x negative).
 template <std::size_t S, std::size_t T>
-void turn_run_of_four(const BYTE* from, BYTE* to, std::ptrdiff_t step_x) {
+void run_of_four(const BYTE* from, BYTE* to, std::ptrdiff_t step_x) {
     __m128i pixels = load_four<S>(from);
     if (step_x < 0) {
         pixels = reversed(pixels);
@@ -89,4 +88,23 @@ void turn_run_of_four(const BYTE* from, BYTE* to, std::ptrdiff_t step_x) {
 
 // Streamed stores are ordered with the ones that follow only after a fence.
 inline void finish_streaming() { _mm_sfence(); }
+
+}  // namespace sse2
+
+struct Sse2Kernels {
+    static constexpr bool has_squares = true;
+
+    template <std::size_t S, std::size_t T, bool Stream>
+    static void square_of_four(const TurnSpot& spot) {
+        sse2::square_of_four<S, T, Stream>(spot);
+    }
+
+    template <std::size_t S, std::size_t T>
+    static void run_of_four(const BYTE* from, BYTE* to, std::ptrdiff_t step_x) {
+        sse2::run_of_four<S, T>(from, to, step_x);
+    }
+
+    static void finish_streaming() { sse2::finish_streaming(); }
+};
+
 }  // namespace vcplatform::turn_kernels

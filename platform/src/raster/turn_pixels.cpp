@@ -82,12 +82,12 @@ std::ptrdiff_t last_wide_column(std::ptrdiff_t width) {
 }
 
 // Types that keep the axes: rows go to rows, in order or mirrored, for source rows [y_begin, y_end).
-template <std::size_t S, std::size_t T>
+template <class K, std::size_t S, std::size_t T>
 void turn_keeping_axes(const Picture& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
                        std::ptrdiff_t y_begin, std::ptrdiff_t y_end) {
     const std::ptrdiff_t w = source.width;
     constexpr auto from_pixel = static_cast<std::ptrdiff_t>(S);
-    const bool in_squares = has_squares && (S == 3 || S == 4) && S <= T;
+    const bool in_squares = K::has_squares && (S == 3 || S == 4) && S <= T;
     const std::ptrdiff_t wide_end = in_squares ? last_wide_column<S>(w) + 1 : 0;
     for (std::ptrdiff_t y = y_begin; y < y_end; ++y) {
         const BYTE* from = source.row(static_cast<UINT>(y));
@@ -98,7 +98,7 @@ void turn_keeping_axes(const Picture& source, BYTE* origin, std::ptrdiff_t step_
         }
         std::ptrdiff_t x = 0;
         if constexpr ((S == 3 || S == 4) && S <= T)
-            for (; x < wide_end; x += 4) turn_run_of_four<S, T>(from + x * from_pixel, to + x * step_x, step_x);
+            for (; x < wide_end; x += 4) K::template run_of_four<S, T>(from + x * from_pixel, to + x * step_x, step_x);
         for (; x < w; ++x) put_pixel<S, T>(to + x * step_x, from + x * from_pixel);
     }
 }
@@ -109,7 +109,7 @@ void turn_keeping_axes(const Picture& source, BYTE* origin, std::ptrdiff_t step_
 // and those lines are streamed to memory rather than first read into the cache only to be overwritten.
 // Elsewhere bands of 4 rows keep the lines in flight few enough for the cache: with 16, a turn of 3-byte
 // pixels takes twice as long.
-template <std::size_t S, std::size_t T, bool Stream>
+template <class K, std::size_t S, std::size_t T, bool Stream>
 void turn_exchanging_axes(const Picture& source, BYTE* origin, std::ptrdiff_t step_x, std::ptrdiff_t step_y,
                           std::ptrdiff_t x_begin, std::ptrdiff_t x_end) {
     const std::ptrdiff_t w = source.width, h = source.height, source_stride = source.row_stride();
@@ -128,18 +128,18 @@ void turn_exchanging_axes(const Picture& source, BYTE* origin, std::ptrdiff_t st
                     const TurnSpot spot{source.row(static_cast<UINT>(y)) + from_pixel * x, source_stride,
                                         origin + x * step_x + y * step_y, step_x, step_y};
                     if (in_squares && rows == 4 && columns == 4 && x < wide_end)
-                        turn_square_of_four<S, T, Stream>(spot);
+                        K::template square_of_four<S, T, Stream>(spot);
                     else
                         turn_square_exactly<S, T>(spot, columns, rows);
                 }
             }
         }
     }
-    if (Stream) finish_streaming();
+    if (Stream) K::finish_streaming();
 }
 
 // Every pixel of source placed as p says, S bytes each into T bytes each, by the pool in bands.
-template <std::size_t S, std::size_t T>
+template <class K, std::size_t S, std::size_t T>
 void turn_placed(const Picture& source, const Placement& p, BYTE* target_top, std::ptrdiff_t target_stride) {
     constexpr auto to_pixel = static_cast<std::ptrdiff_t>(T);
     BYTE* origin = target_top + p.oy * target_stride + p.ox * to_pixel;
@@ -148,18 +148,18 @@ void turn_placed(const Picture& source, const Placement& p, BYTE* target_top, st
     const std::ptrdiff_t w = source.width, h = source.height;
     if (p.xx != 0) {
         in_bands(h, 1, w, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-            turn_keeping_axes<S, T>(source, origin, step_x, step_y, begin, end);
+            turn_keeping_axes<K, S, T>(source, origin, step_x, step_y, begin, end);
         });
         return;
     }
-    const bool stream = has_squares && T == 4 && h % line_pixels == 0 &&
+    const bool stream = K::has_squares && T == 4 && h % line_pixels == 0 &&
                         reinterpret_cast<std::uintptr_t>(target_top) % line_bytes == 0 &&
                         target_stride % static_cast<std::ptrdiff_t>(line_bytes) == 0;
     in_bands(w, column_group, h, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
         if (stream)
-            turn_exchanging_axes<S, T, true>(source, origin, step_x, step_y, begin, end);
+            turn_exchanging_axes<K, S, T, true>(source, origin, step_x, step_y, begin, end);
         else
-            turn_exchanging_axes<S, T, false>(source, origin, step_x, step_y, begin, end);
+            turn_exchanging_axes<K, S, T, false>(source, origin, step_x, step_y, begin, end);
     });
 }
 
@@ -185,39 +185,46 @@ void turn_packed(const Picture& source, const Placement& p, BYTE* target, std::p
 
 }  // namespace
 
-void turn_rgb24_into_rgb32(const Picture& source, Turn type, BYTE* target_top, std::ptrdiff_t target_stride) {
-    turn_placed<3, 4>(source, placement_for(type, source.width, source.height), target_top, target_stride);
+void turn_rgb24_into_rgb32(const Picture& source, Turn type, BYTE* target_top, std::ptrdiff_t target_stride,
+                           InstructionSet level) {
+    const Placement p = placement_for(type, source.width, source.height);
+    with_kernels(level,
+                 [&](auto kernels) { turn_placed<decltype(kernels), 3, 4>(source, p, target_top, target_stride); });
 }
 
-void turn_pixels(const Picture& source, Turn type, BYTE* target, std::size_t target_stride) {
+void turn_pixels(const Picture& source, Turn type, BYTE* target, std::size_t target_stride, InstructionSet level) {
     const Placement p = placement_for(type, source.width, source.height);
     const auto stride = static_cast<std::ptrdiff_t>(target_stride);
-    switch (source.bits_per_pixel()) {
-        case 1:
-        case 4:
-            turn_packed(source, p, target, stride);
-            break;
-        case 8:
-            turn_placed<1, 1>(source, p, target, stride);
-            break;
-        case 16:
-            turn_placed<2, 2>(source, p, target, stride);
-            break;
-        case 24:
-            turn_placed<3, 3>(source, p, target, stride);
-            break;
-        case 32:
-            turn_placed<4, 4>(source, p, target, stride);
-            break;
-        case 48:
-            turn_placed<6, 6>(source, p, target, stride);
-            break;
-        case 64:
-            turn_placed<8, 8>(source, p, target, stride);
-            break;
-        default:
-            break;
+    const unsigned bits = source.bits_per_pixel();
+    if (bits == 1 || bits == 4) {
+        turn_packed(source, p, target, stride);
+        return;
     }
+    with_kernels(level, [&](auto kernels) {
+        using K = decltype(kernels);
+        switch (bits) {
+            case 8:
+                turn_placed<K, 1, 1>(source, p, target, stride);
+                break;
+            case 16:
+                turn_placed<K, 2, 2>(source, p, target, stride);
+                break;
+            case 24:
+                turn_placed<K, 3, 3>(source, p, target, stride);
+                break;
+            case 32:
+                turn_placed<K, 4, 4>(source, p, target, stride);
+                break;
+            case 48:
+                turn_placed<K, 6, 6>(source, p, target, stride);
+                break;
+            case 64:
+                turn_placed<K, 8, 8>(source, p, target, stride);
+                break;
+            default:
+                break;
+        }
+    });
 }
 
 }  // namespace vcplatform

@@ -342,7 +342,8 @@ void Win32Viewer::ask_save() {
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = frame_;
-    dialog.lpstrFilter = "PNG\0*.png\0TIFF\0*.tif;*.tiff\0JPEG\0*.jpg;*.jpeg\0BMP\0*.bmp\0";
+    dialog.lpstrFilter =
+        "PNG\0*.png\0TIFF\0*.tif;*.tiff\0JPEG\0*.jpg;*.jpeg\0BMP\0*.bmp\0PDF document, every page\0*.pdf\0";
     dialog.lpstrDefExt = "png";
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrFile = path;

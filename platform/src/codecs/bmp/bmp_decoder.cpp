@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "../../raster/dib_description.h"
-#include "../common/decoders.h"
+#include "bmp_codec.h"
 
 namespace vcplatform::codecs {
 namespace {

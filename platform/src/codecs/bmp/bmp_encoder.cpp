@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "../common/encoder_output.h"
-#include "../common/encoders.h"
+#include "bmp_codec.h"
 
 namespace vcplatform {
 namespace {

@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t writer_capacity = std::size_t(1) << 20;
 
 bool is_plain_24_bit(const Picture& bitmap) {
-    return bitmap.format == format_24bpp_rgb &&
+    return bitmap.layout() == format_24bpp_rgb &&
            (bitmap.channel_masks[0] | bitmap.channel_masks[1] | bitmap.channel_masks[2]) == 0;
 }
 

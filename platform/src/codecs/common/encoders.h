@@ -1,6 +1,7 @@
-// The encoders behind GdipSaveImageToFile. Each writes the whole bitmap in its format, with the settings
-// the save's encoder parameters asked for (the format's defaults for the rest) and the bitmap's
-// resolution, to an open, empty, seekable file. The file descriptor stays the caller's: no encoder closes it.
+// What the encoders behind GdipSaveImageToFile share; each format declares its own in its folder. Each
+// writes the whole bitmap in its format, with the settings the save's encoder parameters asked for (the
+// format's defaults for the rest) and the bitmap's resolution, to an open, empty, seekable file. The file descriptor
+// stays the caller's: no encoder closes it.
 #pragma once
 
 #include <memory>
@@ -42,12 +43,5 @@ public:
 
 // Writes pages into an open, empty file that stays the caller's; null when there is no memory.
 using PageDocumentOpener = std::unique_ptr<PageDocument> (*)(int fd);
-std::unique_ptr<PageDocument> open_tiff_document(int fd);
-
-Outcome encode_bmp(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Outcome encode_jpeg(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Outcome encode_gif(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Outcome encode_tiff(const Picture& bitmap, int fd, const EncodeSettings& settings);
-Outcome encode_png(const Picture& bitmap, int fd, const EncodeSettings& settings);
 
 }  // namespace vcplatform

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "../../system_error.h"
+#include "../../kernel/system_error.h"
 
 namespace vcplatform::codecs {
 namespace {

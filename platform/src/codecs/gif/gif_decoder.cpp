@@ -14,8 +14,8 @@
 #include <new>
 #include <vector>
 
-#include "../common/decoders.h"
 #include "../common/page_index.h"
+#include "gif_codec.h"
 
 namespace vcplatform::codecs {
 namespace {

@@ -8,7 +8,7 @@
 #include <gif_lib.h>
 
 #include "../common/encoder_output.h"
-#include "../common/encoders.h"
+#include "gif_codec.h"
 
 namespace vcplatform {
 namespace {

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "../common/decoders.h"
+#include "../png/png_codec.h"
+#include "ico_codec.h"
 
 namespace vcplatform::codecs {
 namespace {

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "../../worker_pool.h"
-#include "../common/decoders.h"
 #include "exif_orientation.h"
+#include "jpeg_codec.h"
 #include "jpeg_restarts.h"
+#include "jpeg_sources.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.
 #define _BASETSD_H_
@@ -45,27 +46,10 @@ struct JpegErrors {
 // past this many scans, the work would grow with what the file claims rather than with the pixels.
 constexpr int most_scans = 500;
 
-// A band's own stream over a file with restart markers: the file's header with the band's height, the
-// file's data from the start of one interval to the end of another, its markers numbered again from RST0 as
-// a stream starting there has them, and EOI.
-struct RestartStream {
-    const RestartLayout* layout;
-    const BYTE* header;  // the band's copy of the layout's header
-    std::uint64_t data_begin, data_end;
-    std::size_t first_interval;
-};
-
-// The compressed data: streamed from the file's buffer, or, for a band, from the same file at a position and
-// through a buffer of the band's own, so that bands read at once and none reads beyond where it stops. A
-// band over restart intervals reads its RestartStream, shared_position counting through that stream.
+// libjpeg's source manager over one of the sources of compressed bytes (jpeg_sources.h).
 struct JpegSource {
     jpeg_source_mgr manager;
-    ImageFile* file;
-    const ImageFile* shared;
-    std::uint64_t shared_position;
-    BYTE* shared_buffer;
-    std::size_t shared_buffer_size;
-    const RestartStream* stream;
+    JpegBytes* bytes;
     JpegErrors* errors;
 };
 
@@ -97,63 +81,13 @@ void on_output(j_common_ptr) {}
 void init_source(j_decompress_ptr) {}
 void term_source(j_decompress_ptr) {}
 
-// The next bytes of a band's RestartStream, its markers renumbered in the band's buffer.
-std::size_t fill_from_stream(JpegSource& source, const BYTE*& data, bool& failed) {
-    static constexpr BYTE end_of_image[2] = {0xFF, 0xD9};
-    const RestartStream& stream = *source.stream;
-    const std::vector<std::uint64_t>& markers = stream.layout->markers;
-    const std::uint64_t header_size = stream.layout->header.size();
-    const std::uint64_t data_size = stream.data_end - stream.data_begin;
-    std::uint64_t& at = source.shared_position;
-    std::size_t length = 0;
-    if (at < header_size) {
-        data = stream.header + at;
-        length = static_cast<std::size_t>(header_size - at);
-    } else if (at < header_size + data_size) {
-        const std::uint64_t offset = stream.data_begin + (at - header_size);
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(source.shared_buffer_size, stream.data_end - offset));
-        length = source.shared->read_concurrently(offset, source.shared_buffer, wanted, failed);
-        auto m =
-            static_cast<std::size_t>(std::lower_bound(markers.begin(), markers.end(), offset - 1) - markers.begin());
-        for (; m < markers.size() && markers[m] + 1 < offset + length; ++m)
-            if (markers[m] + 1 >= offset)
-                source.shared_buffer[markers[m] + 1 - offset] =
-                    static_cast<BYTE>(0xD0 + (m - stream.first_interval) % 8);
-        data = source.shared_buffer;
-    } else if (at < header_size + data_size + 2) {
-        const auto past = static_cast<std::size_t>(at - header_size - data_size);
-        data = end_of_image + past;
-        length = 2 - past;
-    }
-    at += length;
-    return length;
-}
-
 boolean fill_input_buffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegSource*>(info->src);
     const BYTE* data = nullptr;
-    std::size_t length = 0;
-    Outcome short_data = Outcome::generic_error;
-    if (source->stream) {
-        bool failed = false;
-        length = fill_from_stream(*source, data, failed);
-        if (failed) short_data = Outcome::win32_error;
-    } else if (source->file) {
-        length = source->file->next_chunk(data);
-        short_data = source->file->short_data_status();
-    } else {
-        bool failed = false;
-        length = source->shared_position >= source->shared->size()
-                     ? 0
-                     : source->shared->read_concurrently(source->shared_position, source->shared_buffer,
-                                                         source->shared_buffer_size, failed);
-        source->shared_position += length;
-        data = source->shared_buffer;
-        if (failed) short_data = Outcome::win32_error;
-    }
+    Outcome ended = Outcome::generic_error;
+    const std::size_t length = source->bytes->next(data, ended);
     if (length == 0) {
-        source->errors->failure = short_data;
+        source->errors->failure = ended;
         ERREXIT(info, JERR_INPUT_EOF);
     }
     source->manager.next_input_byte = data;
@@ -172,10 +106,7 @@ void skip_input_data(j_decompress_ptr info, long count) {
     }
     const std::size_t beyond = skip - source->manager.bytes_in_buffer;
     source->manager.bytes_in_buffer = 0;
-    if (source->file)
-        source->file->seek(source->file->position() + beyond);
-    else
-        source->shared_position += beyond;
+    source->bytes->skip(beyond);
 }
 
 struct Decompressor {
@@ -294,7 +225,7 @@ Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& f
     return Outcome::ok;
 }
 
-Outcome set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFile* file) {
+Outcome set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, JpegBytes& bytes) {
     d.info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = on_error;
     errors.manager.emit_message = on_message;
@@ -314,15 +245,9 @@ Outcome set_up(Decompressor& d, JpegErrors& errors, JpegSource& source, ImageFil
     source.manager.term_source = term_source;
     source.manager.next_input_byte = nullptr;
     source.manager.bytes_in_buffer = 0;
-    source.file = file;
-    source.shared = nullptr;
-    source.shared_position = 0;
-    source.shared_buffer = nullptr;
-    source.shared_buffer_size = 0;
-    source.stream = nullptr;
+    source.bytes = &bytes;
     source.errors = &errors;
     d.info.src = &source.manager;
-    if (file) file->seek(0);
     return Outcome::ok;
 }
 
@@ -360,13 +285,15 @@ Outcome decode_band(const ImageFile& file, Picture& bitmap, JDIMENSION first, JD
     Decompressor d;
     JpegErrors errors;
     JpegSource source;
-    Outcome status = set_up(d, errors, source, nullptr);
-    source.shared = &file;
-    source.shared_buffer = buffer.get();
-    source.shared_buffer_size = band_buffer_size;
-    source.stream = stream;
+    if (stream) {
+        RestartBandBytes bytes(file, *stream, buffer.get(), band_buffer_size);
+        const Outcome status = set_up(d, errors, source, bytes);
+        if (status != Outcome::ok) return status;
+        return read_band(d.info, errors, bitmap, top, height, first, end, false);
+    }
+    FileBytesAt bytes(file, buffer.get(), band_buffer_size);
+    const Outcome status = set_up(d, errors, source, bytes);
     if (status != Outcome::ok) return status;
-    if (stream) return read_band(d.info, errors, bitmap, top, height, first, end, false);
     return read_band(d.info, errors, bitmap, 0, bitmap.height, first, end, end == bitmap.height);
 }
 
@@ -495,7 +422,9 @@ Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
     Decompressor d;
     JpegErrors errors;
     JpegSource source;
-    Outcome status = set_up(d, errors, source, &file);
+    file.seek(0);
+    FileBytes bytes(file);
+    Outcome status = set_up(d, errors, source, bytes);
     unsigned bands = 1;
     if (status == Outcome::ok) status = read_jpeg(d.info, errors, file, bitmap, bands);
     if (status == Outcome::ok && bands > 1 &&

@@ -14,7 +14,7 @@
 
 #include "../../worker_pool.h"
 #include "../common/encoder_output.h"
-#include "../common/encoders.h"
+#include "jpeg_codec.h"
 
 // The Windows types above already define INT32, as Windows' basetsd.h does.
 #define _BASETSD_H_

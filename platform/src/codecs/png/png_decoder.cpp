@@ -9,7 +9,7 @@
 
 #include <csetjmp>
 
-#include "../common/decoders.h"
+#include "png_codec.h"
 #include "png_rgb_rows.h"
 
 namespace vcplatform::codecs {

@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include "../common/encoder_output.h"
-#include "../common/encoders.h"
+#include "png_codec.h"
 #include "png_idat_pieces.h"
 
 namespace vcplatform {

@@ -15,7 +15,6 @@ namespace vcplatform::codecs {
 namespace {
 
 using png_unfilter::pixel_bytes;
-using png_unfilter::widen_row;
 
 // An empty final block with fixed codes: the final bit, the block type 01, the end-of-block code (seven
 // zero bits), padded out. libdeflate inflates only deflate data that ends in a final block; a piece other than
@@ -92,11 +91,12 @@ public:
         BYTE* cur = prev + (line_ - 1);
         std::memset(prev, 0, line_ - 1);
         const std::size_t row_bytes = width_ * 4;
+        const png_unfilter::Forms& forms = png_unfilter::forms();
         for (std::size_t r = 0; r < rows; ++r) {
             const BYTE* filtered = data.get() + r * line_;
-            if (!unfilter_row(filtered[0], filtered + 1, prev, cur, line_ - 1)) return false;
+            if (!unfilter_row(forms, filtered[0], filtered + 1, prev, cur, line_ - 1)) return false;
             const std::size_t y = piece.first_row + r;
-            widen_row(cur, block_ + (height_ - 1 - y) * row_bytes, width_);
+            forms.widen(cur, block_ + (height_ - 1 - y) * row_bytes, width_);
             std::swap(prev, cur);
         }
         return true;

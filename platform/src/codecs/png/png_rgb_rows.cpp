@@ -20,7 +20,6 @@ namespace vcplatform::codecs {
 namespace {
 
 using png_unfilter::pixel_bytes;
-using png_unfilter::widen_row;
 
 struct DecompressorRelease {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -179,10 +178,11 @@ bool read_clean_rgb_rows(ImageFile& file, Picture& bitmap) {
     BYTE* prev = rows.data();
     BYTE* cur = prev + (line - 1);
     std::memset(prev, 0, line - 1);
+    const png_unfilter::Forms& forms = png_unfilter::forms();
     for (std::size_t y = 0; y < height; ++y) {
         const BYTE* in = data + y * line;
-        if (!unfilter_row(in[0], in + 1, prev, cur, line - 1)) return false;
-        widen_row(cur, block + y * row_bytes, width);
+        if (!unfilter_row(forms, in[0], in + 1, prev, cur, line - 1)) return false;
+        forms.widen(cur, block + y * row_bytes, width);
         std::swap(prev, cur);
     }
     turn_rows_bottom_up(block, row_bytes, height);

@@ -1,10 +1,10 @@
 // PNG's filters undone, and rows widened, where no SIMD form is chosen: sub and widening a pixel at a time in
-// a word on little-endian machines, the rest a byte at a time. Included by png_unfilter.h alone.
+// a word on little-endian machines, the rest a byte at a time. Included by png_unfilter.cpp alone.
 #pragma once
 
 #include "png_row_ends.h"
 
-namespace vcplatform::codecs::png_unfilter {
+namespace vcplatform::codecs::png_unfilter::portable {
 
 inline void unfilter_up(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t bytes) {
     png_row_ends::up_from(0, in, prev, out, bytes);
@@ -70,4 +70,4 @@ inline void widen_row(const BYTE* rgb, BYTE* bgrx, std::size_t width) {
 #endif
     png_row_ends::widen_from(x, rgb, bgrx, width);
 }
-}  // namespace vcplatform::codecs::png_unfilter
+}  // namespace vcplatform::codecs::png_unfilter::portable

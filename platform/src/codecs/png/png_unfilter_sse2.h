@@ -1,13 +1,13 @@
 // PNG's filters undone in SSE2 registers: up sixteen bytes at a time, sub four pixels at a time, average and
-// Paeth a pixel at a time, its three bytes together; and rows widened four pixels at a time. Included by png_unfilter.h
-// alone, which chooses it where the compiler targets SSE2.
+// Paeth a pixel at a time, its three bytes together; and rows widened four pixels at a time. Included by
+// png_unfilter.cpp alone, where the compiler targets SSE2.
 #pragma once
 
 #include <emmintrin.h>
 
 #include "png_row_ends.h"
 
-namespace vcplatform::codecs::png_unfilter {
+namespace vcplatform::codecs::png_unfilter::sse2 {
 
 // One pixel's three bytes in the low lanes of a register, as 16-bit numbers; the fourth lane holds the
 // next byte, which no other lane mixes with. Reads four bytes: `more` says the fourth is there to read.
@@ -114,4 +114,4 @@ inline void widen_row(const BYTE* rgb, BYTE* bgrx, std::size_t width) {
     }
     png_row_ends::widen_from(x, rgb, bgrx, width);
 }
-}  // namespace vcplatform::codecs::png_unfilter
+}  // namespace vcplatform::codecs::png_unfilter::sse2

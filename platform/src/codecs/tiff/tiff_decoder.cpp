@@ -12,10 +12,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "../common/decoders.h"
 #include "tiff_alpha.h"
 #include "tiff_bands.h"
+#include "tiff_codec.h"
 #include "tiff_handles.h"
+#include "tiff_pages.h"
 #include "tiff_rgba.h"
 
 namespace vcplatform::codecs {

@@ -6,6 +6,8 @@
 
 #include "../common/decoders.h"
 #include "../common/image_file.h"
+#include "tiff_codec.h"
+#include "tiff_pages.h"
 #include "tiff_handles.h"
 
 namespace vcplatform {

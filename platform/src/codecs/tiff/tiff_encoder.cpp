@@ -16,7 +16,7 @@
 
 #include "../../worker_pool.h"
 #include "../common/encoder_output.h"
-#include "../common/encoders.h"
+#include "tiff_codec.h"
 #include "tiff_file_writer.h"
 #include "tiff_strips.h"
 
@@ -157,7 +157,9 @@ Outcome write_tiff_page(TIFF* tiff, const Picture& bitmap, const EncodeSettings&
     if (chosen != Outcome::ok) return chosen;
     TiffPage page{bitmap, alpha, 0, options, form};
     if (!set_tiff_page_tags(tiff, page, bitmap.height)) return Outcome::win32_error;
-    page.rows_per_strip = TIFFDefaultStripSize(tiff, 0);
+    // A page coded black and white is one strip, as a fax's page is: each strip would start its coding
+    // afresh from a white line, and a reader such as PDF's takes a one-strip page as it is.
+    page.rows_per_strip = codes_black_and_white(form.compression) ? bitmap.height : TIFFDefaultStripSize(tiff, 0);
     if (!TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) return Outcome::win32_error;
     const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * TIFFScanlineSize64(tiff);
     const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);

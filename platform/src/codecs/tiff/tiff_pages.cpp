@@ -8,6 +8,7 @@
 
 #include "../common/decoders.h"
 #include "../common/page_index.h"
+#include "tiff_pages.h"
 
 namespace vcplatform::codecs {
 namespace {

@@ -112,7 +112,7 @@ bool pixels_opaque(const BitmapObject& bitmap, Gdiplus::PixelFormat format) {
 
 Gdiplus::Status fill_section(const BitmapObject& bitmap, const DibSection& section, ARGB background) {
     const UINT width = bitmap.width;
-    const Gdiplus::PixelFormat format = has_channel_masks(bitmap) ? PixelFormatUndefined : bitmap.format;
+    const Gdiplus::PixelFormat format = has_channel_masks(bitmap) ? PixelFormatUndefined : bitmap.layout();
     std::unique_ptr<ARGB[]> line;
     if (format != PixelFormat24bppRGB && format != PixelFormat32bppRGB && format != PixelFormat32bppARGB) {
         line.reset(new (std::nothrow) ARGB[width]);
@@ -197,7 +197,7 @@ GpStatus WINGDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* handle, HBITMAP* resul
     // A turned 24-bit page, the common case, is turned straight into the section; anything else is
     // turned first.
     const bool turn_into_section =
-        bitmap->turn_pending() && bitmap->format == PixelFormat24bppRGB && !vcplatform::has_channel_masks(*bitmap);
+        bitmap->turn_pending() && bitmap->layout() == PixelFormat24bppRGB && !vcplatform::has_channel_masks(*bitmap);
     if (!turn_into_section) {
         const Status settled = vcplatform::status_of(bitmap->settle_turn());
         if (settled != Ok) return settled;

@@ -73,7 +73,7 @@ GpStatus WINGDIPAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** gra
     BitmapObject* bitmap = vcplatform::as_settled_bitmap(image, settled);
     if (!bitmap) return settled;
     *graphics = nullptr;
-    if (!vcplatform::drawable_format(bitmap->format)) return OutOfMemory;
+    if (!vcplatform::drawable_format(bitmap->layout())) return OutOfMemory;
     auto surface = std::unique_ptr<GraphicsObject>(new (std::nothrow) GraphicsObject());
     if (!surface) return OutOfMemory;
     surface->image = image;

@@ -144,10 +144,10 @@ Gdiplus::Status DrawTarget::open(const GraphicsObject& surface) {
     BitmapObject* bitmap = as_settled_bitmap(surface.image, settled);
     if (!bitmap) return settled;
     pixman_format_code_t code{};
-    if (pixman_format_of(bitmap->format, bitmap->channel_masks, code) &&
+    if (pixman_format_of(bitmap->layout(), bitmap->channel_masks, code) &&
         fits_pixman(bitmap->width, bitmap->height, bitmap->row_stride(), bitmap->row(0))) {
         image_ = wrap(code, bitmap->width, bitmap->height, bitmap->row(0), bitmap->row_stride());
-    } else if (bitmap->format == PixelFormat32bppARGB && !wants_copy_limits(*bitmap)) {
+    } else if (bitmap->layout() == PixelFormat32bppARGB && !wants_copy_limits(*bitmap)) {
         copy_ = premultiplied_copy(*bitmap);
         if (!copy_) return Gdiplus::OutOfMemory;
         image_ = wrap(PIXMAN_a8r8g8b8, bitmap->width, bitmap->height, copy_.get(),
@@ -193,7 +193,7 @@ DrawTarget::~DrawTarget() {
 
 Gdiplus::Status DrawSource::open(const BitmapObject& bitmap) {
     pixman_format_code_t code{};
-    if (pixman_format_of(bitmap.format, bitmap.channel_masks, code) &&
+    if (pixman_format_of(bitmap.layout(), bitmap.channel_masks, code) &&
         fits_pixman(bitmap.width, bitmap.height, bitmap.row_stride(), bitmap.row(0))) {
         image_ = wrap(code, bitmap.width, bitmap.height, bitmap.row(0), bitmap.row_stride());
     } else {

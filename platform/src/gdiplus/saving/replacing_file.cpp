@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "../../system_error.h"
+#include "../../kernel/system_error.h"
 #include "../../test_build.h"
 
 namespace vcplatform {

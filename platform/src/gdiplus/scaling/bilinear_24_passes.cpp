@@ -26,15 +26,18 @@ void horizontal_scalar(const std::uint16_t* columns, const std::uint32_t* offset
     }
 }
 
-const Passes& passes() {
+const Passes& passes_at(InstructionSet level) {
 #if defined(__SSE2__)
-    static const Passes scalar{vertical_scalar, horizontal_scalar}, sse2{vertical_sse2, horizontal_sse2},
+    static const Passes portable{vertical_scalar, horizontal_scalar}, sse2{vertical_sse2, horizontal_sse2},
         avx2{vertical_avx2, horizontal_sse2};
-    return chosen_form(scalar, sse2, avx2);
+    return form_at(level, portable, sse2, avx2);
 #else
-    static const Passes scalar{vertical_scalar, horizontal_scalar};
-    return scalar;
+    static const Passes portable{vertical_scalar, horizontal_scalar};
+    (void)level;
+    return portable;
 #endif
 }
+
+const Passes& passes() { return passes_at(instruction_set()); }
 
 }  // namespace vcplatform::bilinear

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../../instruction_set.h"
+
 namespace vcplatform::bilinear {
 
 // Vertical pass: each byte of the upper row weighted 128 - weight_y, of the lower row weight_y, kept whole
@@ -36,7 +38,8 @@ struct Passes {
     HorizontalPass horizontal;
 };
 
-// The passes this machine runs fastest.
+// The passes of a level of the instruction-set chain, and of this process's level.
+const Passes& passes_at(InstructionSet level);
 const Passes& passes();
 
 }  // namespace vcplatform::bilinear

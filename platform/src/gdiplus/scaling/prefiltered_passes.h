@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../../instruction_set.h"
+
 namespace vcplatform::prefiltered {
 
 // Across `count` source rows weighted weights[j] (14-bit, summing to 1 << 14), for the bytes k in
@@ -42,7 +44,8 @@ struct Passes {
     HorizontalPass horizontal;
 };
 
-// The passes this machine runs fastest.
+// The passes of a level of the instruction-set chain, and of this process's level.
+const Passes& passes_at(InstructionSet level);
 const Passes& passes();
 
 }  // namespace vcplatform::prefiltered

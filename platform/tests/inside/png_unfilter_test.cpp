@@ -1,6 +1,5 @@
-// The PNG unfilters and row widening of the chosen instruction set against the portable ones, on rows of random
-// bytes of every length up to a few registers' worth, and against their definitions byte by byte. The portable forms
-// are compiled here under a namespace of their own, beside the chosen ones.
+// The PNG unfilters and row widening of every level of the instruction-set chain this processor runs, on rows of
+// random bytes of every length up to a few registers' worth, against their definitions byte by byte.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,22 +8,22 @@
 #include <random>
 #include <vector>
 
-#include "vcplatform/gdiplus.h"
-
-#define png_unfilter png_unfilter_portable
-namespace vcplatform::codecs::png_unfilter {
-constexpr std::size_t pixel_bytes = 3;
-}
-#include "codecs/png/png_unfilter_scalar.h"
-#undef png_unfilter
-
 #include "codecs/png/png_unfilter.h"
 
 namespace {
 
-namespace chosen = vcplatform::codecs::png_unfilter;
-namespace portable = vcplatform::codecs::png_unfilter_portable;
+using vcplatform::InstructionSet;
+using vcplatform::codecs::png_unfilter::Forms;
+using vcplatform::codecs::png_unfilter::forms_at;
 using Bytes = std::vector<BYTE>;
+
+// Every level of the instruction-set chain this processor runs, the portable one first.
+std::vector<InstructionSet> levels() {
+    std::vector<InstructionSet> all;
+    for (const InstructionSet level : {InstructionSet::portable, InstructionSet::sse2, InstructionSet::avx2})
+        if (level <= vcplatform::processor_instruction_set()) all.push_back(level);
+    return all;
+}
 
 // The filters as PNG defines them, a byte at a time.
 Bytes defined_unfilter(int filter, const Bytes& in, const Bytes& prev) {
@@ -44,51 +43,24 @@ Bytes defined_unfilter(int filter, const Bytes& in, const Bytes& prev) {
     return out;
 }
 
-template <class Forms>
-Bytes unfiltered(int filter, const Bytes& in, const Bytes& prev) {
+Bytes unfiltered(const Forms& forms, int filter, const Bytes& in, const Bytes& prev) {
     Bytes out(in.size(), 0xAB);
     switch (filter) {
         case 1:
-            Forms::sub(in.data(), out.data(), in.size());
+            forms.sub(in.data(), out.data(), in.size());
             break;
         case 2:
-            Forms::up(in.data(), prev.data(), out.data(), in.size());
+            forms.up(in.data(), prev.data(), out.data(), in.size());
             break;
         case 3:
-            Forms::average(in.data(), prev.data(), out.data(), in.size());
+            forms.average(in.data(), prev.data(), out.data(), in.size());
             break;
         default:
-            Forms::paeth(in.data(), prev.data(), out.data(), in.size());
+            forms.paeth(in.data(), prev.data(), out.data(), in.size());
             break;
     }
     return out;
 }
-
-struct Chosen {
-    static void sub(const BYTE* in, BYTE* out, std::size_t n) { chosen::unfilter_sub(in, out, n); }
-    static void up(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t n) {
-        chosen::unfilter_up(in, prev, out, n);
-    }
-    static void average(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t n) {
-        chosen::unfilter_average(in, prev, out, n);
-    }
-    static void paeth(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t n) {
-        chosen::unfilter_paeth(in, prev, out, n);
-    }
-};
-
-struct Portable {
-    static void sub(const BYTE* in, BYTE* out, std::size_t n) { portable::unfilter_sub(in, out, n); }
-    static void up(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t n) {
-        portable::unfilter_up(in, prev, out, n);
-    }
-    static void average(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t n) {
-        portable::unfilter_average(in, prev, out, n);
-    }
-    static void paeth(const BYTE* in, const BYTE* prev, BYTE* out, std::size_t n) {
-        portable::unfilter_paeth(in, prev, out, n);
-    }
-};
 
 TEST(PngUnfilter, EveryFormWritesTheFiltersBytesAtEveryRowLength) {
     std::mt19937 random(7);
@@ -104,8 +76,9 @@ TEST(PngUnfilter, EveryFormWritesTheFiltersBytesAtEveryRowLength) {
             for (int filter = 1; filter <= 4; ++filter) {
                 SCOPED_TRACE(testing::Message() << "filter " << filter << ", " << pixels << " pixels");
                 const Bytes expected = defined_unfilter(filter, in, prev);
-                EXPECT_EQ(unfiltered<Chosen>(filter, in, prev), expected);
-                EXPECT_EQ(unfiltered<Portable>(filter, in, prev), expected);
+                for (const InstructionSet level : levels())
+                    EXPECT_EQ(unfiltered(forms_at(level), filter, in, prev), expected)
+                        << vcplatform::instruction_set_name(level);
             }
         }
     }
@@ -124,11 +97,11 @@ TEST(PngUnfilter, EveryFormWidensRowsOfEveryLength) {
             expected[4 * x + 2] = rgb[3 * x];
             expected[4 * x + 3] = 255;
         }
-        Bytes chosen_bgrx(4 * width, 0xAB), portable_bgrx(4 * width, 0xAB);
-        chosen::widen_row(rgb.data(), chosen_bgrx.data(), width);
-        portable::widen_row(rgb.data(), portable_bgrx.data(), width);
-        EXPECT_EQ(chosen_bgrx, expected);
-        EXPECT_EQ(portable_bgrx, expected);
+        for (const InstructionSet level : levels()) {
+            Bytes bgrx(4 * width, 0xAB);
+            forms_at(level).widen(rgb.data(), bgrx.data(), width);
+            EXPECT_EQ(bgrx, expected) << vcplatform::instruction_set_name(level);
+        }
     }
 }
 
