@@ -23,6 +23,14 @@ using png_unfilter::pixel_bytes;
 // libdeflate inflates at about twice zlib's speed, which zlib's own ability to stop at a flush would not repay.
 constexpr BYTE empty_final_block[2] = {0x03, 0x00};
 
+// The most rows of data one piece may inflate to, in bytes: twice what the stand-in's encoder puts in one
+// (512 KiB, or eight rows where rows are longer). Each piece in flight holds its data apart from the page, so an
+// index of a few huge pieces would cost as much again as the page; such a file is read as one stream.
+std::size_t most_piece_bytes(std::size_t line) {
+    const std::size_t eight_rows = 8 * line, usual = std::size_t(512) << 10;
+    return 2 * (eight_rows > usual ? eight_rows : usual);
+}
+
 struct DecompressorRelease {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -117,6 +125,11 @@ bool read_rgb_pieces(const BYTE* stream, std::size_t size, const std::vector<Pie
     // The rows go where the section's own layout puts them: a block too small for them is not this page's.
     const std::size_t row_bytes = std::size_t(bitmap.width) * 4;
     if (bitmap.height == 0 || bitmap.section_block().size() / bitmap.height < row_bytes) return false;
+    const std::size_t line = std::size_t(bitmap.width) * pixel_bytes + 1;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::size_t end = k + 1 < pieces.size() ? pieces[k + 1].first_row : bitmap.height;
+        if ((end - pieces[k].first_row) > most_piece_bytes(line) / line) return false;
+    }
     PieceReader reader(stream, pieces, bitmap);
     if (!reader.ready() || !run_tasks(pieces.size(), [&](std::size_t k) { return reader.read(k); })) return false;
     uLong adler = adler32(0, nullptr, 0);
