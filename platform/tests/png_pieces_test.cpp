@@ -2,8 +2,8 @@
 // many, every chunk's CRC holds, the stream inflates to the filtered rows libpng makes at the same level but
 // for the first row of each piece (none or sub, so that the piece stands alone), every piece inflates on its
 // own from where the index chunk after the last IDAT says, the stream is at most 3 % larger than libpng's
-// one stream, and Pillow and libpng read back every pixel. A small picture is still libpng's own file, byte
-// for byte, with no index.
+// one stream, and Pillow, libpng and the stand-in (with the index and without, at one thread and many) read
+// back every pixel. A small picture is still libpng's own file, byte for byte, with no index.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <vcplatform_seam.h>
@@ -201,6 +201,42 @@ std::vector<IndexedPiece> index_entries(const std::string& index) {
     return ::testing::AssertionSuccess();
 }
 
+// The file without its chunks of the given type.
+std::string without_chunks(const std::string& file, const std::string& type) {
+    std::string kept = file.substr(0, 8);
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t size = 12 + be32(file, at);
+        if (file.compare(at + 4, 4, type) != 0) kept.append(file, at, size);
+        at += size;
+    }
+    return kept;
+}
+
+// An opaque picture as the stand-in decodes it, as RGBA, from its section.
+std::vector<BYTE> stand_in_pixels(const std::string& path) {
+    GpBitmap* bitmap = nullptr;
+    if (DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(vcptest::wide(path).c_str()), &bitmap) !=
+        Ok)
+        return {};
+    HBITMAP section = nullptr;
+    DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &section, 0xff000000);
+    DIBSECTION d{};
+    GetObjectA(section, sizeof d, &d);
+    const UINT width = vcptest::width_of(bitmap), height = vcptest::height_of(bitmap);
+    std::vector<BYTE> pixels(std::size_t(width) * height * 4);
+    const auto* bits = static_cast<const BYTE*>(d.dsBm.bmBits);
+    for (UINT y = 0; y < height && bits; ++y) {
+        const BYTE* row = bits + std::size_t(height - 1 - y) * d.dsBm.bmWidthBytes;
+        for (UINT x = 0; x < width; ++x) {
+            BYTE* to = &pixels[(std::size_t(y) * width + x) * 4];
+            to[0] = row[4 * x + 2], to[1] = row[4 * x + 1], to[2] = row[4 * x], to[3] = 255;
+        }
+    }
+    DeleteObject(section);
+    DllExports::GdipDisposeImage(bitmap);
+    return pixels;
+}
+
 std::vector<BYTE> libpng_pixels(const std::string& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -292,6 +328,17 @@ TEST_P(PngPieces, OneThreadOrManyWriteTheRowsLibpngFiltersIntoOneValidStream) {
     ASSERT_EQ(read.width, static_cast<int>(c.width));
     ASSERT_EQ(read.height, static_cast<int>(c.height));
     EXPECT_TRUE(read.rgba == expected) << "Pillow reads other pixels";
+
+    if (c.alpha) return;
+    const std::string bare = scratch.path("without_index.png");
+    vcptest::write_file(bare, without_chunks(file, "vcIX"));
+    for (const std::string& which : {path, bare})
+        for (std::size_t threads : {1, 4}) {
+            SCOPED_TRACE(which);
+            SCOPED_TRACE(threads);
+            vcplatform::seam::set_pool_threads(threads);
+            EXPECT_TRUE(stand_in_pixels(which) == expected) << "the stand-in reads other pixels";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PngPieces,
