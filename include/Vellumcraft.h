@@ -741,7 +741,7 @@ private:
     int count_pages(Gdiplus::Bitmap& decoded);
     void pack_DIB_rows(UINT stride, const BYTE* source);
     void release_page();
-    int load_decoded(Gdiplus::Bitmap& decoded, const load_options& options, UINT& orientation);
+    int load_decoded(Gdiplus::Image& decoded, Gdiplus::Bitmap* bitmap, const load_options& options, UINT& orientation);
     int load_named(const WCHAR* name, const load_options& options, UINT& orientation);
     int rotate_flip_page(Gdiplus::RotateFlipType type);
     int import_edited(Gdiplus::Bitmap& edited, LONG dpi_x, LONG dpi_y);

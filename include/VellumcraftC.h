@@ -143,6 +143,16 @@ typedef struct vellumcraft_save_options {
     int32_t depth;        ///< a Vellumcrafting::save_options::depth_kind value
 } vellumcraft_save_options;
 
+/// The options of a load, field for field Vellumcrafting::load_options (upright 0 or 1; background a
+/// `COLORREF`, 0 for black; fit_width and fit_height 0 for full size).
+typedef struct vellumcraft_load_options {
+    UINT page;         ///< the page to load, from 0
+    int32_t upright;   ///< 1: turn and flip the page as the file's orientation says; 0: keep it as stored
+    DWORD background;  ///< the colour under transparent pixels, a `COLORREF`
+    UINT fit_width;    ///< with fit_height, the box the page is shrunk to fit while it loads; 0 for full size
+    UINT fit_height;   ///< see fit_width
+} vellumcraft_load_options;
+
 /// An image object (a Vellumcrafting::CVellumcraft), known to the host only by its address.
 typedef struct vellumcraft_image vellumcraft_image;
 /// A live Vellumcrafting::CGdiPlusInit, known to the host only by its address.
@@ -391,7 +401,7 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_display_image(const vellumcra
                                                                  DWORD background, DWORD shade);
 
 /// @}
-/// @name Pages in memory, UTF-16 paths, flips, crop and scale (revision 2)
+/// @name Pages in memory, UTF-16 paths, load options, flips, crop and scale (revision 2)
 /// @{
 
 /// Vellumcrafting::CVellumcraft::load_memory(). Needs GDI+.
@@ -479,6 +489,28 @@ VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_scale_to(vellumcraft_image* i
 /// @param height the box's height in pixels
 /// @return the member's status
 VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_fit_within(vellumcraft_image* image, UINT width, UINT height);
+/// Vellumcrafting::CVellumcraft::load_file() with options. Needs GDI+.
+/// @param image the object
+/// @param path the path in the ANSI code page (UTF-8 on Linux); need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param options the options; null for the defaults
+/// @param[out] orientation receives the page's orientation, 1 to 8
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_file_options(vellumcraft_image* image, const char* path,
+                                                                     UINT length,
+                                                                     const vellumcraft_load_options* options,
+                                                                     UINT* orientation);
+/// Vellumcrafting::CVellumcraft::load_memory() with options. Needs GDI+.
+/// @param image the object
+/// @param bytes the file's first byte (may be null when length is 0)
+/// @param length the number of bytes
+/// @param options the options; null for the defaults
+/// @param[out] orientation receives the page's orientation, 1 to 8
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_load_memory_options(vellumcraft_image* image, const void* bytes,
+                                                                       size_t length,
+                                                                       const vellumcraft_load_options* options,
+                                                                       UINT* orientation);
 /// Frees bytes that vellumcraft_save_memory() or vellumcraft_save_memory_options() handed out; null is ignored.
 /// @param bytes what the save handed out
 VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_memory_free(void* bytes);

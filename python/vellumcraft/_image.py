@@ -5,7 +5,7 @@ import os
 import weakref
 
 from ._failure import STATUS_NO_IMAGE, VellumcraftError, check
-from ._library import DWORD, HANDLE, INT32, LONG, RECT, SAVE_OPTIONS, UINT, WORD, functions
+from ._library import DWORD, HANDLE, INT32, LOAD_OPTIONS, LONG, RECT, SAVE_OPTIONS, UINT, WORD, functions
 from ._ranges import checked
 
 
@@ -133,6 +133,26 @@ class Image(_Owned):
         """Loads page `page` from a file's bytes (bytes, bytearray or anything with the buffer protocol)."""
         data = bytes(data)
         check("bytes", functions.load_memory_page(self.handle, data, len(data), checked(page, "UINT", "page")))
+
+    def load_with(self, source, page=0, upright=False, background=0, fit=None):
+        """Loads page `page` from a path or from a file's bytes, turned upright as the file's orientation says if
+        asked, over a `background` colour (0xRRGGBB) under transparency, fitted within fit=(width, height) if
+        given; answers the file's orientation (1 to 8). Needs GDI+."""
+        fit_width, fit_height = fit or (0, 0)
+        rgb = checked(background, "UINT", "background") & 0xFFFFFF
+        colorref = (rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16)
+        options = LOAD_OPTIONS(checked(page, "UINT", "page"), 1 if upright else 0, colorref,
+                               checked(fit_width, "UINT", "fit"), checked(fit_height, "UINT", "fit"))
+        orientation = UINT()
+        if isinstance(source, (bytes, bytearray, memoryview)):
+            data = bytes(source)
+            check("bytes", functions.load_memory_options(self.handle, data, len(data), ctypes.byref(options),
+                                                         ctypes.byref(orientation)))
+        else:
+            encoded, length = path_bytes(source)
+            check(os.fspath(source), functions.load_file_options(self.handle, encoded, length, ctypes.byref(options),
+                                                                 ctypes.byref(orientation)))
+        return orientation.value
 
     def save_bytes(self, mode):
         """The page as a file's bytes in one of the output formats (a save mode)."""

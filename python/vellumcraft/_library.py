@@ -41,6 +41,12 @@ class SAVE_OPTIONS(ctypes.Structure):
     _fields_ = [("quality", INT32), ("compression", INT32), ("depth", INT32)]
 
 
+class LOAD_OPTIONS(ctypes.Structure):
+    """vellumcraft_load_options."""
+
+    _fields_ = [("page", UINT), ("upright", INT32), ("background", DWORD), ("fit_width", UINT), ("fit_height", UINT)]
+
+
 class PAGE_FACTS(ctypes.Structure):
     """vellumcraft_page_facts: one page's facts, read without decoding it."""
 
@@ -98,6 +104,9 @@ FUNCTIONS = {
     "flip_vertical": (ctypes.c_int, [HANDLE]),
     "scale_to": (ctypes.c_int, [HANDLE, UINT, UINT]),
     "fit_within": (ctypes.c_int, [HANDLE, UINT, UINT]),
+    "load_file_options": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, _pointer(LOAD_OPTIONS), _pointer(UINT)]),
+    "load_memory_options": (ctypes.c_int, [HANDLE, ctypes.c_char_p, ctypes.c_size_t, _pointer(LOAD_OPTIONS),
+                                           _pointer(UINT)]),
     "document_create": (HANDLE, []),
     "document_destroy": (None, [HANDLE]),
     "document_begin": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, INT32]),

@@ -12,11 +12,6 @@
 #include "resolution.h"
 
 namespace Vellumcrafting {
-namespace {
-
-constexpr Gdiplus::ARGB opaque_black = 0xFF000000;
-
-}  // namespace
 
 int CVellumcraft::drop_page(int status) {
     release_page();

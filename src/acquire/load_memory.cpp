@@ -20,7 +20,7 @@ int CVellumcraft::load_memory_page(const void* bytes, SIZE_T length, UINT page) 
     if (opened != status_ok) return opened;
     Gdiplus::Bitmap decoded(stream.get(), FALSE);
     UINT orientation = 1;
-    return load_decoded(decoded, load_options{page}, orientation);
+    return load_decoded(decoded, &decoded, load_options{page}, orientation);
 }
 
 }  // namespace Vellumcrafting

@@ -3,6 +3,7 @@
 // as the options ask, and taken in by import_bitmap.
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "../frame/failure_record.h"
 #include "../frame/memory_stream.h"
@@ -28,55 +29,69 @@ bool exchanges_axes(Gdiplus::RotateFlipType type) {
 }
 
 // Turns the decoded page upright, keeping the size of its pixels (GDI+ may not carry it over a turn).
-int turn_upright(Gdiplus::Bitmap& decoded, UINT orientation) {
+// What load_decoded answers for an image opened for its facts that it leaves to a bitmap to take in.
+constexpr int not_taken_in = -1;
+
+// Turns the decoded page upright. A pixel keeps its size: the resolution (dpi_x, dpi_y) is exchanged by a
+// quarter turn here and set on the bitmap, since GDI+ may not carry it over a turn.
+int turn_upright(Gdiplus::Image& decoded, Gdiplus::Bitmap* bitmap, UINT orientation, Gdiplus::REAL& dpi_x,
+                 Gdiplus::REAL& dpi_y) {
     const Gdiplus::RotateFlipType turn = upright_turn(orientation);
     if (turn == Gdiplus::RotateNoneFlipNone) return status_ok;
-    const Gdiplus::REAL dpi_x = decoded.GetHorizontalResolution(), dpi_y = decoded.GetVerticalResolution();
-    decoded.GetLastStatus();
     if (decoded.RotateFlip(turn) != Gdiplus::Ok) {
         decoded.GetLastStatus();
         return status_rotate_failed;
     }
-    const bool exchanged = exchanges_axes(turn);
-    if (dpi_x > 0 && dpi_y > 0) decoded.SetResolution(exchanged ? dpi_y : dpi_x, exchanged ? dpi_x : dpi_y);
+    if (exchanges_axes(turn)) std::swap(dpi_x, dpi_y);
+    if (bitmap && dpi_x > 0 && dpi_y > 0) bitmap->SetResolution(dpi_x, dpi_y);
     decoded.GetLastStatus();
     return status_ok;
 }
 
 }  // namespace
 
-int CVellumcraft::load_decoded(Gdiplus::Bitmap& decoded, const load_options& options, UINT& orientation) {
+int CVellumcraft::load_decoded(Gdiplus::Image& decoded, Gdiplus::Bitmap* bitmap, const load_options& options,
+                               UINT& orientation) {
     orientation = 1;
     const Gdiplus::Status recorded = decoded.GetLastStatus();
     const Gdiplus::ARGB background = opaque_argb(options.background);
     // A file that does not decode goes on to import_bitmap, which reports it.
-    if (recorded != Gdiplus::Ok) return import_bitmap(decoded, recorded, background);
+    if (recorded != Gdiplus::Ok) return bitmap ? import_bitmap(*bitmap, recorded, background) : not_taken_in;
     const int selected = select_page(decoded, options.page);
     if (selected != status_ok) return selected;
     const UINT found = page_orientation(decoded);
+    const UINT stored_width = decoded.GetWidth(), stored_height = decoded.GetHeight();
+    decoded.GetLastStatus();
+    const bool fitted = options.fit_width > 0 && options.fit_height > 0 &&
+                        (stored_width > options.fit_width || stored_height > options.fit_height ||
+                         (options.upright && (stored_height > options.fit_width || stored_width > options.fit_height)));
+    // An image opened for its facts alone is taken in only fitted: anything else is a bitmap's to make.
+    if (!fitted && !bitmap) return not_taken_in;
+    Gdiplus::REAL dpi_x = decoded.GetHorizontalResolution(), dpi_y = decoded.GetVerticalResolution();
+    decoded.GetLastStatus();
     if (options.upright) {
-        const int turned = turn_upright(decoded, found);
+        const int turned = turn_upright(decoded, bitmap, found, dpi_x, dpi_y);
         if (turned != status_ok) return turned;
     }
     const UINT width = decoded.GetWidth(), height = decoded.GetHeight();
     decoded.GetLastStatus();
-    const bool fitted =
-        options.fit_width > 0 && options.fit_height > 0 && (width > options.fit_width || height > options.fit_height);
     int status = status_ok;
-    if (!fitted) {
-        status = import_bitmap(decoded, Gdiplus::Ok, background);
+    if (width <= options.fit_width && height <= options.fit_height) {
+        if (!bitmap) return not_taken_in;
+        status = import_bitmap(*bitmap, Gdiplus::Ok, background);
+    } else if (!fitted) {
+        status = import_bitmap(*bitmap, Gdiplus::Ok, background);
     } else {
         // Drawn straight to the target size, so that no block of the full size is made.
         const SIZE size = fitted_size(width, height, options.fit_width, options.fit_height);
         ScaledBitmap scaled(decoded, static_cast<UINT>(size.cx), static_cast<UINT>(size.cy), background);
         if (scaled.status() != status_ok) return scaled.status();
-        const Gdiplus::REAL dpi_x = decoded.GetHorizontalResolution(), dpi_y = decoded.GetVerticalResolution();
-        decoded.GetLastStatus();
         const LONG x = scaled_dpi(static_cast<LONG>(dpi_x + 0.5f), static_cast<UINT>(size.cx), width);
         const LONG y = scaled_dpi(static_cast<LONG>(dpi_y + 0.5f), static_cast<UINT>(size.cy), height);
         status = import_edited(scaled.bitmap(), x, y);
         // The page count is the file's, not the scaled bitmap's.
-        if (status == status_ok) count_pages(decoded);
+        UINT frames = 0;
+        if (status == status_ok && count_frames(decoded, frames)) page_count = frames;
     }
     if (status == status_ok) orientation = found;
     return status;
@@ -88,11 +103,19 @@ int CVellumcraft::load_named(const WCHAR* name, const load_options& options, UIN
     const int admitted = admit_page(name, options.page);
     if (admitted == status_too_many_pixels) return failure::settle(drop_page(admitted));
     if (admitted != status_ok) return failure::settle(admitted);
+    // For a target size the file is opened for its facts first, so that GDI+ may decode it smaller where the
+    // format can shrink while decoding; what that can't take in is decoded whole.
+    if (options.fit_width > 0 && options.fit_height > 0) {
+        SetLastError(0);
+        Gdiplus::Image opened(name, FALSE);
+        const int taken = load_decoded(opened, nullptr, options, orientation);
+        if (taken != not_taken_in) return failure::settle(taken);
+    }
     // The file's embedded colour-management data is not applied. The bitmap, and with it the file, is
     // released before returning.
     SetLastError(0);
     Gdiplus::Bitmap decoded(name, FALSE);
-    return failure::settle(load_decoded(decoded, options, orientation));
+    return failure::settle(load_decoded(decoded, &decoded, options, orientation));
 }
 
 int CVellumcraft::load_file(const char* path, UINT length, const load_options& options, UINT& orientation) {
@@ -116,7 +139,7 @@ int CVellumcraft::load_memory(const void* bytes, SIZE_T length, const load_optio
     if (opened != status_ok) return failure::settle(opened);
     SetLastError(0);
     Gdiplus::Bitmap decoded(stream.get(), FALSE);
-    return failure::settle(load_decoded(decoded, options, orientation));
+    return failure::settle(load_decoded(decoded, &decoded, options, orientation));
 }
 
 }  // namespace Vellumcrafting

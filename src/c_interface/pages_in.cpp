@@ -47,7 +47,35 @@ int save_memory(const vellumcraft_image* image, int32_t mode, const vellumcraft_
         bytes, length);
 }
 
+Vellumcrafting::load_options load_options_of(const vellumcraft_load_options* options) {
+    Vellumcrafting::load_options chosen;
+    if (options) {
+        chosen.page = options->page;
+        chosen.upright = options->upright != 0;
+        chosen.background = options->background;
+        chosen.fit_width = options->fit_width;
+        chosen.fit_height = options->fit_height;
+    }
+    return chosen;
+}
+
 }  // namespace
+
+int VELLUMCRAFT_CALL vellumcraft_load_file_options(vellumcraft_image* image, const char* path, UINT length,
+                                                   const vellumcraft_load_options* options, UINT* orientation) {
+    return status_call(
+        image,
+        [&](CVellumcraft& object) { return object.load_file(path, length, load_options_of(options), *orientation); },
+        orientation);
+}
+
+int VELLUMCRAFT_CALL vellumcraft_load_memory_options(vellumcraft_image* image, const void* bytes, size_t length,
+                                                     const vellumcraft_load_options* options, UINT* orientation) {
+    return status_call(
+        image,
+        [&](CVellumcraft& object) { return object.load_memory(bytes, length, load_options_of(options), *orientation); },
+        orientation);
+}
 
 int VELLUMCRAFT_CALL vellumcraft_load_memory(vellumcraft_image* image, const void* bytes, size_t length) {
     return status_call(image, [&](CVellumcraft& object) { return object.load_memory(bytes, length); });

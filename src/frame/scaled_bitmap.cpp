@@ -6,7 +6,7 @@
 
 namespace Vellumcrafting {
 
-ScaledBitmap::ScaledBitmap(Gdiplus::Bitmap& source, UINT to_width, UINT to_height, Gdiplus::ARGB background) {
+ScaledBitmap::ScaledBitmap(Gdiplus::Image& source, UINT to_width, UINT to_height, Gdiplus::ARGB background) {
     const INT from_width = static_cast<INT>(source.GetWidth()), from_height = static_cast<INT>(source.GetHeight());
     bitmap_.emplace(static_cast<INT>(to_width), static_cast<INT>(to_height), PixelFormat24bppRGB);
     if (bitmap_->GetLastStatus() != Gdiplus::Ok) {

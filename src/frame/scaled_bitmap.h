@@ -13,7 +13,7 @@ namespace Vellumcrafting {
 class ScaledBitmap {
 public:
     // Draws the whole of `source` into `to_width` x `to_height`; check status() first.
-    ScaledBitmap(Gdiplus::Bitmap& source, UINT to_width, UINT to_height, Gdiplus::ARGB background);
+    ScaledBitmap(Gdiplus::Image& source, UINT to_width, UINT to_height, Gdiplus::ARGB background);
     ScaledBitmap(const ScaledBitmap&) = delete;
     ScaledBitmap& operator=(const ScaledBitmap&) = delete;
 

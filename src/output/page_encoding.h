@@ -108,4 +108,23 @@ private:
     ULONG values_[places] = {};
 };
 
+/// What every save with options does before it writes: the mode's encoder found, the options checked, the
+/// page (null: the object holds none) made a bitmap of the chosen depth, and its encoder parameters built.
+/// `write(bitmap, encoder, parameters)` then writes the bitmap where the save goes and answers a status.
+template <typename Write>
+int encode_page(const PageRows* page, CVellumcraft::save_mode mode, const save_options& options,
+                void (*find_encoder)(const WCHAR*, CLSID&), Write&& write) {
+    const WCHAR* description = format_description(mode);
+    if (!description) return status_unsupported_save_mode;
+    const int checked = check_save_options(mode, options);
+    if (checked != status_ok) return checked;
+    if (!page) return status_null_pointer;
+    DepthBitmap bitmap(*page, mode, options);
+    if (bitmap.status() != status_ok) return bitmap.status();
+    const EncoderSettings settings(mode, options, bitmap);
+    CLSID identifier{};
+    find_encoder(description, identifier);
+    return write(bitmap.bitmap(), identifier, settings.parameters());
+}
+
 }  // namespace Vellumcrafting

@@ -22,30 +22,15 @@ int CVellumcraft::save_file(const WCHAR* path, UINT length, save_mode mode, cons
 }
 
 int CVellumcraft::save_file_named(const WCHAR* name, save_mode mode, const save_options& options) const {
-    const WCHAR* description = format_description(mode);
-    if (!description) return failure::settle(status_unsupported_save_mode);
-    const int checked = check_save_options(mode, options);
-    if (checked != status_ok) return failure::settle(checked);
-    if (!image_DIB) return failure::settle(status_null_pointer);
-    DepthBitmap page(PageRows{DIB_header, page_pixels(image_DIB), image_resolution}, mode, options);
-    if (page.status() != status_ok) return failure::settle(page.status());
-    const EncoderSettings settings(mode, options, page);
-    CLSID identifier{};
-    find_encoder(description, identifier);
-    FileReplacement replacement(name);
-    if (replacement.status() != status_ok) {
-        failure::note_system_error();
-        return failure::settle(replacement.status());
-    }
-    SetLastError(0);
-    const Gdiplus::Status saved = page.bitmap().Save(replacement.written_path(), &identifier, settings.parameters());
-    if (saved != Gdiplus::Ok) {
-        failure::note_gdiplus(saved);
-        return failure::settle(status_save_failed);
-    }
-    const int committed = replacement.commit();
-    if (committed != status_ok) failure::note_system_error();
-    return failure::settle(committed);
+    const PageRows rows{DIB_header, image_DIB ? page_pixels(image_DIB) : nullptr, image_resolution};
+    return encode_page(
+        image_DIB ? &rows : nullptr, mode, options, &find_encoder,
+        [name](Gdiplus::Bitmap& bitmap, const CLSID& encoder, const Gdiplus::EncoderParameters* parameters) {
+            FileReplacement replacement(name);
+            if (replacement.status() != status_ok) return replacement.status();
+            if (bitmap.Save(replacement.written_path(), &encoder, parameters) != Gdiplus::Ok) return status_save_failed;
+            return replacement.commit();
+        });
 }
 
 }  // namespace Vellumcrafting

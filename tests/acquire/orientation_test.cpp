@@ -23,6 +23,14 @@ int load_with(CVellumcraft& image, const std::string& path, const load_options& 
     return image.load_file(path.c_str(), static_cast<UINT>(path.size()), options, orientation);
 }
 
+// Whether every channel of two colours (0x00RRGGBB) is within `tolerance`.
+bool channels_within(unsigned p, unsigned q, int tolerance) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
+
 // Whether two pages have one size and every channel of every pixel within `tolerance`.
 ::testing::AssertionResult same_pixels(const CVellumcraft& ours, const CVellumcraft& theirs, int tolerance) {
     const PageFacts a = facts_of(ours), b = facts_of(theirs);
@@ -198,6 +206,32 @@ TEST_F(Orientation, ATargetSizeFitsThePageAsItIsTakenIn) {
     EXPECT_EQ(facts_of(fitted).width, 5);
     EXPECT_EQ(facts_of(fitted).height, 8);
     EXPECT_EQ(orientation, 6u);
+}
+
+// The stand-in decodes a JPEG for a target size reduced while decoding (here by 1/8, to exactly the target):
+// each pixel is then the colour of the 8 x 8 block it comes from, where a shrink of the whole page would blend
+// the blocks' edges. GDI+ on Windows decodes the whole page and shrinks it.
+TEST_F(Orientation, AJpegForATargetSizeIsDecodedSmaller) {
+    CVellumcraft fitted, stored;
+    UINT orientation = 0;
+    load_options options;
+    options.fit_width = 3;
+    options.fit_height = 3;
+    ASSERT_EQ(load_with(fitted, fixture("orientation_1.jpg"), options, orientation), vc::status_ok);
+    ASSERT_EQ(facts_of(fitted).width, 3);
+    ASSERT_EQ(facts_of(fitted).height, 2);
+    if (!exact_statuses) return;
+    ASSERT_EQ(load(stored, fixture("orientation_1_upright.png")), vc::status_ok);
+    for (LONG y = 0; y < 2; ++y)
+        for (LONG x = 0; x < 3; ++x) {
+            const unsigned ours = page_pixel(fitted, x, y), block = page_pixel(stored, 8 * x + 4, 8 * y + 4);
+            EXPECT_TRUE(channels_within(ours, block, 4)) << x << ", " << y;
+        }
+    // Upright too: orientation 6 stores the page turned, and the reduced page is turned as the whole one is.
+    options.upright = true;
+    ASSERT_EQ(load_with(fitted, fixture("orientation_6.jpg"), options, orientation), vc::status_ok);
+    EXPECT_EQ(facts_of(fitted).width, 2);
+    EXPECT_EQ(facts_of(fitted).height, 3);
 }
 
 TEST_F(Orientation, BytesInMemoryAndUtf16PathsLoadWithOptionsAlike) {

@@ -525,6 +525,30 @@ static void check_wide_paths(void) {
     vellumcraft_destroy(reloaded);
 }
 
+/* A load with options hands back the orientation, and turns the page upright when asked. */
+static void check_load_options(void) {
+    vellumcraft_image* image = vellumcraft_create();
+    vellumcraft_load_options options = {0, 1, 0, 0, 0};
+    UINT length = 0, orientation = 0;
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    const char* path = path_in(data_folder, "orientation_6.tif", &length);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_load_file_options(image, path, length, &options, NULL));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_options(image, path, length, NULL, &orientation));
+    CHECK(orientation == 6);
+    vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+    CHECK(width == 24 && height == 16);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_load_file_options(image, path, length, &options, &orientation));
+    vellumcraft_image_dimensions_get(image, &width, &height, &bits);
+    CHECK(width == 16 && height == 24);
+    options.fit_width = 8;
+    options.fit_height = 8;
+    /* No bytes are no image; the orientation is 1 then. */
+    CHECK(vellumcraft_load_memory_options(image, NULL, 0, &options, &orientation) != VELLUMCRAFT_STATUS_OK);
+    CHECK(orientation == 1);
+    vellumcraft_destroy(image);
+}
+
 /* Flips, crops and scales: the sizes they give, and the refusals. */
 static void check_edits(void) {
     vellumcraft_image* image = vellumcraft_create();
@@ -607,6 +631,7 @@ int main(int argc, char** argv) {
     check_memory();
     check_wide_paths();
     check_edits();
+    check_load_options();
     check_DIB_exchange();
     check_drawing();
     check_documents();

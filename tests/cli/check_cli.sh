@@ -117,6 +117,9 @@ expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not re
 expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not read\$" \
   convert "$work/pdf/one.pdf" --to "$work/pdf/again.pdf" --document
 expect 2 err "^vellumcraft info: $work/pdf/one\.pdf: PDFs are written, not read\$" info "$work/pdf/one.pdf"
+expect 2 err "^vellumcraft pages: $work/pdf/one\.pdf: PDFs are written, not read; pages edits TIFF documents\$" \
+  pages "$work/pdf/one.pdf" append "$page"
+expect 2 err 'PDFs are written, not read' pages "$data/tiff_pages_mixed.tif" extract 0 "$work/pdf/page.pdf"
 expect 2 err '^vellumcraft convert: --paper a5: use a4 or letter$' convert "$page" "$work/x.pdf" --paper a5
 expect 2 err '^vellumcraft convert: --depth 24\|8\|1\|auto: not 4$' convert "$page" "$work/x.pdf" --depth 4
 expect 2 err '^vellumcraft convert: --compression is for TIFF files' convert "$page" "$work/x.pdf" --compression lzw
@@ -173,6 +176,17 @@ if "${launcher[@]}" "$tool" --help | tr -d "\r" | grep -q -- '--threads N COMMAN
 else
   expect 2 err '^vellumcraft: --threads is for the Linux build' --threads 2 info "$page"
 fi
+
+# --max-pixels N before the command sets the pixel limit by the number rules of every option.
+expect 1 err 'status_too_many_pixels' --max-pixels 34 convert "$page" "$work/limit.png"
+[ ! -e "$work/limit.png" ] || { echo "FAIL: a page over the pixel limit was saved"; failures=$((failures + 1)); }
+expect 0 out 'limit\.png: ' --max-pixels 35 convert "$page" "$work/limit.png"
+expect 0 out 'limit\.png: ' --max-pixels 0 convert "$page" "$work/limit.png"
+for value in -1 +1 ' 1' 1x 9223372036854775808 ''; do
+  expect 2 err "^vellumcraft: can't use --max-pixels '.*'; --max-pixels N: a whole number from 0 to 9223372036854775807\$" \
+    --max-pixels "$value" info "$page"
+done
+expect 2 err '^vellumcraft convert: --max-pixels is not an option of convert$' convert "$page" "$work/x.png" --max-pixels 5
 
 # Every command listed has a help of its own, with its synopsis first.
 for command in $("${launcher[@]}" "$tool" --help | tr -d "\r" | sed -n 's/^  vellumcraft \([a-z-]*\).*/\1/p'); do

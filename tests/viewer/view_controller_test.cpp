@@ -329,6 +329,16 @@ TEST_F(ViewControllerTest, FailedOpenKeepsThePageAndSaysWhy) {
     EXPECT_TRUE(view.message().empty());
 }
 
+// A page stored turned, as phones store most photos, is shown upright.
+TEST_F(ViewControllerTest, APageShowsUpright) {
+    ASSERT_EQ(view.open(std::string(VC_TEST_DATA) + "/orientation_6.tif"), status_ok);
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    view.page().image_dimensions_get(width, height, bits);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 24);
+}
+
 TEST_F(ViewControllerTest, TemplateDragIsMappedToPagePixels) {
     // At 66 % with the page at (4, 3): device (104, 103) is page (151, 151), device (204, 153) is (303, 227).
     view.press(MouseButton::left, {204, 153});

@@ -1,6 +1,7 @@
-// vellumcraft convert IN OUT [--page N] [--rotate N] [--invert] [save options]: loads IN (page N of it, from 0),
-// turns it N quarter turns clockwise, inverts it if asked, and saves it as OUT in the format that OUT's
-// extension names, with the quality, compression and depth asked for.
+// vellumcraft convert IN OUT [--page N] [intake and edit options] [save options]: loads IN (page N of it, from
+// 0, upright and over a background if asked), crops, flips, turns, scales or fits and inverts it as asked, and
+// saves it as OUT in the format that OUT's extension names, with the quality, compression and depth asked for.
+// "-" as IN is standard input, as OUT standard output (its format named by --format).
 // With --to DIR --format EXT it converts every IN into DIR instead, several at once (--jobs). The extension is
 // upper-cased here, by the host: the library matches extensions exactly. With --document, --to names one TIFF
 // that every page of every IN goes into.
@@ -15,6 +16,7 @@
 #include "batch_conversion.h"
 #include "commands.h"
 #include "document_conversion.h"
+#include "edit_option_flags.h"
 #include "file_extension.h"
 #include "number_option.h"
 #include "page_conversion.h"
@@ -28,12 +30,15 @@ using Vellumcrafting::CVellumcraft;
 
 constexpr const char* usage_text =
     "convert (IN OUT | IN... --to DIR --format EXT [--jobs N] | IN... --to OUT.tif|OUT.pdf --document)\n"
-    "        [--page N] [--rotate N] [--invert] [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto]\n"
+    "        [--page N] [--upright] [--background RRGGBB] [--crop L,T,R,B] [--flip h|v] [--rotate N]\n"
+    "        [--scale WxH | --fit WxH] [--invert] [--quality Q] [--compression none|lzw|ccitt3|ccitt4|rle|auto]\n"
     "        [--depth 24|8|1|auto] [--paper a4|letter] [--title T]\n"
     "\n"
-    "Loads a page of IN (any format the library reads), turns it, inverts it if asked, and saves it as OUT in\n"
-    "the format that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG),\n"
-    ".tif .tiff (TIFF) or .png (PNG). Prints the format, size and resolution written.\n"
+    "Loads a page of IN (any format the library reads), edits it as asked, and saves it as OUT in the format\n"
+    "that OUT's extension names, in any case: .bmp .dib .rle (BMP), .jpg .jpeg .jpe .jfif (JPEG), .tif .tiff\n"
+    "(TIFF) or .png (PNG). Prints the format, size and resolution written. The edits come in this order: crop,\n"
+    "flip, rotate, scale or fit, invert. IN - reads the file from standard input; OUT - writes it to standard\n"
+    "output in the format --format names (bmp, tiff, jpeg or png; no batch then), the summary on stderr.\n"
     "\n"
     "With --to, every IN is converted into DIR (made if missing) as its own name with the extension EXT, by\n"
     "several workers at once, each with an image object of its own. Each file's line is printed as it is done,\n"
@@ -44,7 +49,15 @@ constexpr const char* usage_text =
     "page not written black and white) fail the save (exit status 1) and leave OUT as it was.\n"
     "\n"
     "  --page N      the page to load, counted from 0 (default 0): a TIFF's page or a GIF's frame\n"
+    "  --upright     show the page as its orientation says (EXIF's or TIFF's; see info), as it is taken in\n"
+    "  --background RRGGBB\n"
+    "                the colour under transparent pixels, as the page is taken in (default 000000, black)\n"
+    "  --crop L,T,R,B\n"
+    "                keep the pixels from (L, T) to (R, B), inclusive; a rectangle off the page fails\n"
+    "  --flip h|v    mirror the page left to right (h) or top to bottom (v)\n"
     "  --rotate N    turn the page N quarter turns clockwise (only N modulo 4 counts)\n"
+    "  --scale WxH   scale the page to W x H pixels, antialiased; the resolution scales alike\n"
+    "  --fit WxH     scale the page down to fit within W x H, keeping its aspect ratio; never enlarges\n"
     "  --invert      complement every colour\n"
     "  --to DIR      convert every IN into the folder DIR\n"
     "  --document    with --to OUT.tif or OUT.pdf: write every page of every IN (with --page N, page N of each,\n"
@@ -84,12 +97,25 @@ struct Request {
 constexpr vctool::NumberOption rotate_option{"--rotate", "N", 0, 0xffffffffll};
 constexpr vctool::NumberOption jobs_option{"--jobs", "N", 1, 1024};
 
+bool writes_standard_output(const Request& request) {
+    return request.folder.empty() && request.files.size() == 2 && request.files[1] == "-";
+}
+
+// The save mode that an extension names, "BMP" or ".bmp" alike.
+CVellumcraft::save_mode mode_of_extension(std::string extension) {
+    if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
+    CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
+    CVellumcraft().get_save_mode(vchost::upper_extension("file." + extension).c_str(), mode);
+    return mode;
+}
+
 // Answers false for anything it can't read, having reported the number options' errors itself.
 bool parse(const vctool::Arguments& arguments, Request& request, bool& reported) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         long long number = 0;
-        if (vctool::read_save_option("convert", arguments, i, request.steps.save, reported)) {
+        if (vctool::read_save_option("convert", arguments, i, request.steps.save, reported) ||
+            vctool::read_edit_option("convert", arguments, i, request.steps, reported)) {
             if (reported) return false;
         } else if (a == "--document") {
             request.document = true;
@@ -109,7 +135,6 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
         } else if (a == "--to" || a == "--format") {
             if (++i == arguments.size()) return false;
             (a == "--to" ? request.folder : request.format) = arguments[i];
-            request.batch = true;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             vctool::report_usage("convert", a + " is not an option of convert");
             reported = true;
@@ -120,7 +145,11 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
     }
     if (request.document)
         return !request.files.empty() && !request.folder.empty() && request.format.empty() && request.jobs == 0;
+    // --format names a batch's format, or standard output's: with OUT "-" it means no batch.
+    request.batch = !request.folder.empty() || (!request.format.empty() && !writes_standard_output(request));
     if (!request.batch) return request.files.size() == 2 && request.jobs == 0;
+    for (const std::string& in : request.files)
+        if (in == "-") return false;
     return !request.files.empty() && !request.folder.empty() && !request.format.empty();
 }
 
@@ -129,14 +158,21 @@ int convert_one(const Request& request) {
     const std::string& out = request.files[1];
     CVellumcraft image;
     CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
-    if (image.get_save_mode(vchost::upper_extension(out).c_str(), mode) != Vellumcrafting::status_ok)
+    const bool to_standard_output = out == "-";
+    if (to_standard_output) {
+        mode = mode_of_extension(request.format);
+        if (mode == CVellumcraft::save_mode_none)
+            return vctool::report_usage("convert", "OUT - needs --format bmp|tiff|jpeg|png to name its format");
+    } else if (image.get_save_mode(vchost::upper_extension(out).c_str(), mode) != Vellumcrafting::status_ok) {
         return vctool::report_usage("convert", out + ": the extension names no output format; " + formats_hint);
+    }
 
     Vellumcrafting::CGdiPlusInit gdiplus;
     const vctool::ConversionResult result = vctool::convert_page(image, in, out, mode, request.steps);
     if (result.status != Vellumcrafting::status_ok)
         return vctool::report_failure("convert", result.failed_file, result.status, result.failure);
-    std::printf("%s\n", result.summary.c_str());
+    // Standard output holds the page itself: the summary goes to standard error then.
+    std::fprintf(to_standard_output ? stderr : stdout, "%s\n", result.summary.c_str());
     return vctool::exit_success;
 }
 
@@ -153,9 +189,8 @@ std::string output_path(const std::string& folder, const std::string& in, const 
 int convert_many(const Request& request) {
     std::string extension = request.format;
     if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
-    CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
-    if (CVellumcraft().get_save_mode(vchost::upper_extension("file." + extension).c_str(), mode) !=
-        Vellumcrafting::status_ok)
+    const CVellumcraft::save_mode mode = mode_of_extension(extension);
+    if (mode == CVellumcraft::save_mode_none)
         return vctool::report_usage("convert",
                                     "--format " + request.format + " names no output format; " + formats_hint);
 

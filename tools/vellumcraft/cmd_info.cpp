@@ -1,4 +1,4 @@
-// vellumcraft info FILE...: tells each file's size, bit depth, resolution and page count, or why its facts
+// vellumcraft info FILE...: tells each file's size, bit depth, resolution, page count and orientation, or why its facts
 // could not be read; for a file of several pages, also each page's size and resolution, numbered from 0 as
 // --page numbers them. Read from each page's facts: no page is decoded. Exits with 1 when any file failed.
 #include <cstdio>
@@ -25,9 +25,9 @@ bool list_pages(const std::string& file, UINT pages) {
             all_read = false;
             continue;
         }
-        std::printf("  page %u: %ld x %ld pixels, %ld x %ld dpi\n", n, static_cast<long>(page.width),
+        std::printf("  page %u: %ld x %ld pixels, %ld x %ld dpi, orientation %u\n", n, static_cast<long>(page.width),
                     static_cast<long>(page.height), static_cast<long>(page.resolution_x),
-                    static_cast<long>(page.resolution_y));
+                    static_cast<long>(page.resolution_y), static_cast<unsigned>(page.orientation));
     }
     if (pages > listed_pages) std::printf("  ... and %u more pages\n", pages - listed_pages);
     return all_read;
@@ -42,10 +42,15 @@ bool describe(const std::string& file) {
         return false;
     }
     const UINT pages = first.page_count;
-    std::printf("%s: %ld x %ld pixels, %u bits per pixel, %ld x %ld dpi, %u page%s\n", file.c_str(),
+    // A file of one page tells its orientation on its own line; one of several, on each page's.
+    std::printf("%s: %ld x %ld pixels, %u bits per pixel, %ld x %ld dpi, %u page%s", file.c_str(),
                 static_cast<long>(first.width), static_cast<long>(first.height),
                 static_cast<unsigned>(first.bits_per_pixel), static_cast<long>(first.resolution_x),
                 static_cast<long>(first.resolution_y), pages, pages == 1 ? "" : "s");
+    if (pages < 2)
+        std::printf(", orientation %u\n", static_cast<unsigned>(first.orientation));
+    else
+        std::printf("\n");
     return pages < 2 || list_pages(file, pages);
 }
 
@@ -66,6 +71,8 @@ const vctool::Registration registration(
      "Prints each FILE's width and height in pixels, bits per pixel as the file stores the first page (a loaded\n"
      "page always holds 24), resolution in dots per inch and number of pages; for a file of several pages,\n"
      "also each page's size and resolution, numbered from 0 as --page numbers them (the first 100000 pages).\n"
+     "Each page's orientation follows, 1 to 8 as EXIF numbers them (the file's EXIF or TIFF Orientation; 1\n"
+     "where it records none): how its stored rows are turned for showing, as convert --upright turns them.\n"
      "Read from the pages' facts: no page is decoded, so a page whose data is damaged is still listed.\n"
      "A file whose facts can't be read is named on stderr with the library's status; the others are still\n"
      "described, and the exit status is then 1.\n",

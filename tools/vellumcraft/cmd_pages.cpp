@@ -8,6 +8,7 @@
 
 #include "Vellumcraft.h"
 #include "commands.h"
+#include "file_extension.h"
 #include "number_option.h"
 
 namespace {
@@ -73,6 +74,10 @@ int parse(const vctool::Arguments& arguments, Edit& edit) {
         return vctool::report_usage(
             "pages", "\"" + edit.operation + "\" with " + std::to_string(operands) + " operands is no edit of pages");
     }
+    // PDFs are written by convert, never read: pages edits TIFF documents.
+    for (const std::string* path : {&edit.document, &edit.file, &edit.output})
+        if (vchost::names_pdf(*path))
+            return vctool::report_usage("pages", *path + ": PDFs are written, not read; pages edits TIFF documents");
     return vctool::exit_success;
 }
 

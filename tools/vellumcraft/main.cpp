@@ -34,7 +34,10 @@ std::string synopsis(const Command& command) {
 }
 
 void print_overview(std::FILE* out) {
-    std::fprintf(out, "usage: vellumcraft COMMAND [ARGUMENT...]\n%s       vellumcraft --help | --version\n\n",
+    std::fprintf(out,
+                 "usage: vellumcraft COMMAND [ARGUMENT...]\n"
+                 "       vellumcraft --max-pixels N COMMAND [ARGUMENT...]\n%s"
+                 "       vellumcraft --help | --version\n\n",
                  thread_option_synopsis().c_str());
     auto all = commands();
     std::sort(all.begin(), all.end(),
@@ -42,8 +45,8 @@ void print_overview(std::FILE* out) {
     for (const auto& command : all) std::fprintf(out, "  vellumcraft %s\n", synopsis(command).c_str());
     std::fprintf(out,
                  "\n`vellumcraft COMMAND --help` describes one command. Exit status: 0 success, 1 a failed "
-                 "operation, 2 a usage error.\n"
-                 "--max-pixels N refuses pages of more than N pixels (default 1073741824, 0 for no limit).\n");
+                 "operation, 2 a usage error.\n");
+    std::fputs(pixel_limit_option_help().c_str(), out);
     std::fputs(thread_option_help().c_str(), out);
 }
 
@@ -73,13 +76,12 @@ int report_usage(const char* command, const std::string& message) {
 
 int main(int argc, char** argv) {
     vctool::Arguments arguments(argv + 1, argv + argc);
-    // Options for every command.
-    std::string option_error;
-    if (!vctool::take_pixel_limit_option(arguments, option_error)) {
-        std::fprintf(stderr, "vellumcraft: %s\n", option_error.c_str());
-        return vctool::exit_usage;
+    // The options of the whole run come before the command, in either order.
+    for (std::size_t taken = arguments.size() + 1; taken != arguments.size();) {
+        taken = arguments.size();
+        if (!vctool::take_pixel_limit_option(arguments) || !vctool::take_thread_option(arguments))
+            return vctool::exit_usage;
     }
-    if (!vctool::take_thread_option(arguments)) return vctool::exit_usage;
     if (arguments.empty()) {
         vctool::print_overview(stderr);
         return vctool::exit_usage;

@@ -1,5 +1,7 @@
-// One file's conversion, the same for `convert IN OUT` and for each file of a batch: load a page, turn it,
-// invert it if asked, save it. Every call here runs on the caller's thread, on an image object the caller owns.
+// One file's conversion, the same for `convert IN OUT` and for each file of a batch: load a page (upright and
+// over a background if asked), crop, flip, turn, scale or fit and invert it as asked, in that order, and save
+// it. "-" as IN reads standard input, as OUT writes standard output. Every call here runs on the caller's
+// thread, on an image object the caller owns.
 #pragma once
 
 #include <string>
@@ -9,8 +11,16 @@
 namespace vctool {
 
 struct ConversionSteps {
+    enum Flip { no_flip, flip_horizontal, flip_vertical };
     UINT page = 0;
+    bool upright = false;
+    DWORD background = 0;  // COLORREF under transparent pixels; 0 is black, the library's own
+    bool crop = false;
+    RECT crop_rect{};  // inclusive
+    Flip flip = no_flip;
     UINT quarter_turns = 0;
+    UINT scale_width = 0, scale_height = 0;  // 0: no scale
+    UINT fit_width = 0, fit_height = 0;      // 0: no fit
     bool invert = false;
     Vellumcrafting::save_options save;  // all defaults write what the plain save writes
 };
@@ -23,7 +33,8 @@ struct ConversionResult {
     Vellumcrafting::failure_detail failure;
 };
 
-// Converts `in` into `out` in `mode` with `image`, which is left holding the converted page.
+// Converts `in` into `out` in `mode` with `image`, which is left holding the converted page. With `out` "-"
+// the bytes go to standard output, and the summary is the caller's to print elsewhere.
 ConversionResult convert_page(Vellumcrafting::CVellumcraft& image, const std::string& in, const std::string& out,
                               Vellumcrafting::CVellumcraft::save_mode mode, const ConversionSteps& steps);
 

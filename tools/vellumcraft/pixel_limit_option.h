@@ -1,4 +1,4 @@
-// The command line's --max-pixels N, taken out of the arguments before the command sees them.
+// `vellumcraft --max-pixels N COMMAND ...`: the library's pixel limit for the run, 0 for none.
 #pragma once
 
 #include <string>
@@ -7,8 +7,11 @@
 
 namespace vctool {
 
-// Removes every `--max-pixels N` from the arguments and sets the library's pixel limit to the last N given
-// (0: none). False, with `error` saying why, when an N is missing or not a whole number.
-bool take_pixel_limit_option(Arguments& arguments, std::string& error);
+// The overview's line for the option.
+std::string pixel_limit_option_help();
+
+// Takes `--max-pixels N` off the front of the arguments and sets the library's pixel limit. A value that
+// breaks the command line's number rules is a usage error: reported, and false.
+bool take_pixel_limit_option(Arguments& arguments);
 
 }  // namespace vctool

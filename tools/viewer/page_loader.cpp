@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "upright_load.h"
+
 namespace vcview {
 
 PageLoader::PageLoader(std::function<void()> wake) : wake_(std::move(wake)), thread_([this] { serve(); }) {}
@@ -80,9 +82,7 @@ void PageLoader::serve() {
 
         loaded.page = std::make_unique<Vellumcrafting::CVellumcraft>();
         const PageRequest& r = loaded.request;
-        loaded.status = r.opening
-                            ? loaded.page->load_file(r.path.c_str(), static_cast<UINT>(r.path.size()))
-                            : loaded.page->load_file_page(r.path.c_str(), static_cast<UINT>(r.path.size()), r.number);
+        loaded.status = load_upright(*loaded.page, r.path, r.opening ? 0 : r.number);
         if (loaded.status != Vellumcrafting::status_ok) Vellumcrafting::last_failure_get(loaded.failure);
 
         lock.lock();

@@ -11,6 +11,7 @@
 #include "page_file.h"
 #include "pdf_save.h"
 #include "status_text.h"
+#include "upright_load.h"
 
 namespace vcview {
 namespace {
@@ -57,7 +58,7 @@ int ViewController::open(const std::string& path) {
         return status_ok;
     }
     Vellumcrafting::CVellumcraft next;
-    const int status = next.load_file(path.c_str(), static_cast<UINT>(path.size()));
+    const int status = load_upright(next, path, 0);
     if (status != status_ok) {
         report_failure(PendingLoad{true, true, path, 0, 0}, status, vctool::failure_behind(status));
         return status;
@@ -106,7 +107,7 @@ int ViewController::go_to_page(UINT number) {
         return status_ok;
     }
     Vellumcrafting::CVellumcraft next;
-    const int status = next.load_file_page(path_.c_str(), static_cast<UINT>(path_.size()), number);
+    const int status = load_upright(next, path_, number);
     if (status != status_ok) {
         report_failure(PendingLoad{true, false, path_, number, 0}, status, vctool::failure_behind(status));
         return status;

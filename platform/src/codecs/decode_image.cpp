@@ -6,6 +6,7 @@
 
 #include "decode_image.h"
 #include "format_table.h"
+#include "jpeg/jpeg_codec.h"
 
 namespace vcplatform::codecs {
 namespace {
@@ -50,6 +51,21 @@ public:
         }
     }
 
+    Outcome decode_reduced(UINT frame, UINT min_width, UINT min_height, Picture& into) const override {
+        try {
+            ImageFile file;
+            const Outcome opened = reopen(file);
+            if (opened != Outcome::ok) return opened;
+            BYTE head[recognition_bytes] = {};
+            const std::size_t length = file.read(head, sizeof head);
+            const FileFormat* format = format_of_head(head, length);
+            if (frame != 0 || !format || std::strcmp(format->name, "JPEG") != 0) return Outcome::not_implemented;
+            file.seek(0);
+            return decode_jpeg_reduced(file, into, min_width, min_height);
+        } catch (const std::bad_alloc&) {
+            return Outcome::out_of_memory;
+        }
+    }
     Outcome reopen(ImageFile& file) const override { return open_kept(file, kept_); }
 
 private:

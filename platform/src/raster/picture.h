@@ -43,6 +43,12 @@ class PixelSource {
 public:
     virtual ~PixelSource() = default;
     virtual Outcome decode(UINT frame, Picture& into) const = 0;
+    // The frame decoded smaller, no less than min_width x min_height, where the format can shrink while
+    // decoding (a JPEG's DCT scaling); not_implemented where it can't.
+    virtual Outcome decode_reduced(UINT frame, UINT min_width, UINT min_height, Picture& into) const {
+        (void)frame, (void)min_width, (void)min_height, (void)into;
+        return Outcome::not_implemented;
+    }
     // Opens the file again from its start, for a writer that copies a frame's encoded data as they are.
     virtual Outcome reopen(codecs::ImageFile& file) const = 0;
 };

@@ -62,6 +62,8 @@ public:
     // The open file, kept for decoding it again; null when the system can't keep it.
     std::shared_ptr<const KeptFile> keep() const;
 
+    // Whether the file is one on disk, known by its identity; bytes in memory are not.
+    bool kept_on_disk() const { return fd_ >= 0; }
     // The file's length when it was opened.
     std::uint64_t size() const { return size_; }
     const FileIdentity& identity() const { return identity_; }

@@ -52,6 +52,7 @@ Kept& kept() {
 }  // namespace
 
 std::shared_ptr<const TiffPages> known_tiff_pages(const ImageFile& file) {
+    if (!file.kept_on_disk()) return nullptr;
     const Known known = known_of(file);
     Kept& k = kept();
     std::lock_guard<std::mutex> guard(k.mutex);
@@ -59,6 +60,7 @@ std::shared_ptr<const TiffPages> known_tiff_pages(const ImageFile& file) {
 }
 
 void remember_tiff_pages(const ImageFile& file, std::shared_ptr<const TiffPages> pages) {
+    if (!file.kept_on_disk()) return;
     const Known known = known_of(file);
     Kept& k = kept();
     std::lock_guard<std::mutex> guard(k.mutex);
@@ -68,6 +70,7 @@ void remember_tiff_pages(const ImageFile& file, std::shared_ptr<const TiffPages>
 }
 
 bool known_gif_frames(const ImageFile& file, UINT before, GifFrames& frames) {
+    if (!file.kept_on_disk()) return false;
     const Known known = known_of(file);
     Kept& k = kept();
     std::lock_guard<std::mutex> guard(k.mutex);
@@ -80,6 +83,7 @@ bool known_gif_frames(const ImageFile& file, UINT before, GifFrames& frames) {
 }
 
 bool known_gif_frame_count(const ImageFile& file, UINT& count) {
+    if (!file.kept_on_disk()) return false;
     const Known known = known_of(file);
     Kept& k = kept();
     std::lock_guard<std::mutex> guard(k.mutex);
@@ -89,6 +93,7 @@ bool known_gif_frame_count(const ImageFile& file, UINT& count) {
 }
 
 void remember_gif_frames(const ImageFile& file, GifFrames frames) {
+    if (!file.kept_on_disk()) return;
     const Known known = known_of(file);
     Kept& k = kept();
     std::lock_guard<std::mutex> guard(k.mutex);

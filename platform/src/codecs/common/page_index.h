@@ -3,7 +3,8 @@
 // of the clock keeps its time): where each TIFF page's IFD lies, and for a GIF where each frame's
 // records begin and the screen as the last frame decoded left it. Listing or paging through a long document
 // then costs each page its own reading, not a walk or a composition from the start. One file of each kind is
-// kept; its index is dropped for the next one.
+// kept; its index is dropped for the next one. Bytes in memory have no identity to know them by: nothing of
+// them is kept.
 #pragma once
 
 #include <cstdint>

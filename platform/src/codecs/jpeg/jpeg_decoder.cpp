@@ -168,7 +168,21 @@ unsigned band_count(jpeg_decompress_struct& info) {
 
 // The decoding proper. It holds nothing with a destructor: a libjpeg error comes back here by longjmp.
 // A page to decode in bands is left to the bands once its bitmap is allocated (`bands` above 1).
-Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, Picture& bitmap, unsigned& bands) {
+// The largest of libjpeg's DCT reductions, 1/8, 1/4 or 1/2, whose result is still at least the size asked;
+// 1 where none is.
+unsigned reduction_for(const jpeg_decompress_struct& info, UINT min_width, UINT min_height) {
+    for (unsigned denominator : {8u, 4u, 2u}) {
+        const UINT width = (info.image_width + denominator - 1) / denominator;
+        const UINT height = (info.image_height + denominator - 1) / denominator;
+        if (width >= min_width && height >= min_height) return denominator;
+    }
+    return 1;
+}
+
+// With `at_least` (a width and a height), the page is decoded reduced by DCT scaling to no less than that
+// size, in one pass: not_implemented when no reduction is that small.
+Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& file, Picture& bitmap, unsigned& bands,
+                  const UINT* at_least = nullptr) {
     if (setjmp(errors.jump)) return errors.failure;
     // APP1 segments are kept for the EXIF orientation; libjpeg frees them with the decompressor.
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
@@ -189,6 +203,12 @@ Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& f
     } else {
         info.out_color_space = JCS_EXT_BGRX;
     }
+    if (at_least) {
+        const unsigned denominator = reduction_for(info, at_least[0], at_least[1]);
+        if (denominator == 1) return Outcome::not_implemented;
+        info.scale_num = 1;
+        info.scale_denom = denominator;
+    }
     jpeg_calc_output_dimensions(&info);
     read_resolution(info, bitmap);
     // Every row is written before the decoding succeeds, so section pixels need no clearing.
@@ -196,7 +216,7 @@ Outcome read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, ImageFile& f
                             ? bitmap.allocate_section_pixels(info.output_width, info.output_height, false)
                             : bitmap.allocate(info.output_width, info.output_height, format);
     if (allocated != Outcome::ok) return allocated;
-    bands = band_count(info);
+    bands = at_least ? 1 : band_count(info);
     if (bands > 1) return Outcome::ok;
 
     jpeg_start_decompress(&info);
@@ -418,7 +438,10 @@ bool decode_at_restarts(const ImageFile& file, const jpeg_decompress_struct& inf
 
 }  // namespace
 
-Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
+namespace {
+
+// The page, whole or (with at_least) reduced.
+Outcome decode_jpeg_at(ImageFile& file, Picture& bitmap, const UINT* at_least) {
     Decompressor d;
     JpegErrors errors;
     JpegSource source;
@@ -426,7 +449,7 @@ Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
     FileBytes bytes(file);
     Outcome status = set_up(d, errors, source, bytes);
     unsigned bands = 1;
-    if (status == Outcome::ok) status = read_jpeg(d.info, errors, file, bitmap, bands);
+    if (status == Outcome::ok) status = read_jpeg(d.info, errors, file, bitmap, bands, at_least);
     if (status == Outcome::ok && bands > 1 &&
         !decode_at_restarts(file, d.info, file.position() - source.manager.bytes_in_buffer, bitmap, status))
         status = decode_in_bands(file, bitmap, bands, static_cast<UINT>(d.info.max_v_samp_factor) * DCTSIZE);
@@ -434,5 +457,14 @@ Outcome decode_jpeg(ImageFile& file, Picture& bitmap) {
     bitmap.dimensions = {{FrameKind::page, 1}};
     return status;
 }
+
+}  // namespace
+
+Outcome decode_jpeg_reduced(ImageFile& file, Picture& bitmap, UINT min_width, UINT min_height) {
+    const UINT at_least[2] = {min_width, min_height};
+    return decode_jpeg_at(file, bitmap, at_least);
+}
+
+Outcome decode_jpeg(ImageFile& file, Picture& bitmap) { return decode_jpeg_at(file, bitmap, nullptr); }
 
 }  // namespace vcplatform::codecs

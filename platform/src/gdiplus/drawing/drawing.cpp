@@ -16,6 +16,7 @@
 #include "image_memory.h"
 #include "prefiltered_draw.h"
 #include "raster_view.h"
+#include "reduced_draw.h"
 #include "scaled_draw.h"
 
 namespace vcplatform {
@@ -182,6 +183,14 @@ Status draw_operands(GpGraphics* graphics, GpImage* image, vcplatform::GraphicsO
 
 GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height) {
     VCPLATFORM_REQUIRE_GDIPLUS();
+    // A picture with its pixels still in its file, drawn far smaller, is decoded smaller where it can be.
+    if (const std::unique_ptr<vcplatform::BitmapObject> reduced = vcplatform::reduced_for_draw(image, width, height)) {
+        vcplatform::GraphicsObject* surface = as_graphics(graphics);
+        if (!surface) return InvalidParameter;
+        const Status refused = vcplatform::test_build::draw_failure();
+        if (refused != Ok) return refused;
+        return vcplatform::draw(*surface, *reduced, x, y, width, height);
+    }
     vcplatform::GraphicsObject* surface = nullptr;
     vcplatform::BitmapObject* bitmap = nullptr;
     const Status refused = draw_operands(graphics, image, surface, bitmap);
