@@ -124,21 +124,34 @@ private:
             const uint32_t top = static_cast<uint32_t>(n) * piece_height_;
             const uint32_t height = std::min(piece_height_, f_.height - top);
             for (uint16_t plane = 0; plane < 3; ++plane) {
-                // Red, green and blue go to the third, second and first byte of each pixel.
-                const unsigned channel = 2u - plane;
                 for (uint32_t r = 0; r < height; ++r) {
                     if (stop.load(std::memory_order_relaxed)) return Outcome::generic_error;
                     if (TIFFReadScanline(tiff_, row.get(), top + r, plane) < 0) return Outcome::generic_error;
-                    BYTE* out = bitmap.row(top + r) + channel;
-                    const BYTE* in = row.get();
-                    for (uint32_t c = 0; c < f_.width; ++c) out[4 * std::size_t(c)] = in[c];
-                    if (plane == 2) {  // the last pass: the filler byte too
-                        for (uint32_t c = 0; c < f_.width; ++c) out[4 * std::size_t(c) + 3] = 255;
-                    }
+                    put_plane_row(row.get(), bitmap.row(top + r), plane);
                 }
             }
         }
         return Outcome::ok;
+    }
+
+    // One row of a plane into its channel of section pixels (blue, green, red, 255 in memory): the red
+    // plane, read first, writes whole pixels, and green and blue are added to them.
+    void put_plane_row(const BYTE* __restrict in, BYTE* __restrict out, uint16_t plane) const {
+        const std::size_t width = f_.width;
+        if (plane == 0) {
+            for (std::size_t c = 0; c < width; ++c) {
+                const std::uint32_t pixel = 0xff000000u | std::uint32_t(in[c]) << 16;
+                std::memcpy(out + 4 * c, &pixel, 4);
+            }
+            return;
+        }
+        const unsigned shift = plane == 1 ? 8 : 0;
+        for (std::size_t c = 0; c < width; ++c) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, out + 4 * c, 4);
+            pixel |= std::uint32_t(in[c]) << shift;
+            std::memcpy(out + 4 * c, &pixel, 4);
+        }
     }
 
     // The piece's pixels that lie on the page into the bitmap's rows as blue, green, red, alpha.
