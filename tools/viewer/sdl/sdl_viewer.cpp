@@ -5,6 +5,7 @@
 #include <string>
 
 #include "file_extension.h"
+#include "pdf_save.h"
 #include "scroll_bar_geometry.h"
 
 namespace vcview {
@@ -243,6 +244,9 @@ void SdlViewer::handle_key(const SDL_KeyboardEvent& key) {
         case Command::save:
             save_beside();
             break;
+        case Command::save_pdf:
+            save_pdf_beside();
+            break;
         default:
             break;
     }
@@ -262,6 +266,17 @@ void SdlViewer::save_beside() {
     view_.save(target);
 }
 
+// Save as PDF: the whole document beside its file as NAME.pdf, asking first when that file exists.
+void SdlViewer::save_pdf_beside() {
+    if (!view_.has_page()) return;
+    const std::string target = pdf_path_beside(view_.path());
+    std::error_code error;
+    if (!confirmed("save_pdf", std::filesystem::exists(std::filesystem::u8path(target), error),
+                   "press Ctrl+Shift+S again to replace it"))
+        return;
+    view_.save(target);
+}
+
 // Answers whether the action may go ahead: at once when nothing would be lost, else when it is the action
 // asked about last. Asking says why in the status line.
 bool SdlViewer::confirmed(const char* action, bool needed, const std::string& question) {
@@ -269,9 +284,10 @@ bool SdlViewer::confirmed(const char* action, bool needed, const std::string& qu
         asked_ = nullptr;
         return true;
     }
-    const bool saving = std::string(action) == "save";
-    const std::string asking = saving ? "The edited file exists already: " + question
-                                      : "Pages were turned or inverted and not saved: " + question;
+    const std::string named = action;
+    const std::string asking = named == "save"       ? "The edited file exists already: " + question
+                               : named == "save_pdf" ? "The PDF exists already: " + question
+                                                     : "Pages were turned or inverted and not saved: " + question;
     if (confirm_) return confirm_(asking);
     asked_ = action;
     view_.tell(asking);

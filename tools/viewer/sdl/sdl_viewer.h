@@ -66,6 +66,7 @@ private:
     void paint_frame();
     void draw_bars();
     void save_beside();
+    void save_pdf_beside();
     bool confirmed(const char* action, bool needed, const std::string& question);
     int track(int bar) const { return bar == SB_HORZ ? width_ - bar_thickness : height_ - bar_thickness; }
     int bar_at(int x, int y) const;
