@@ -7,7 +7,9 @@
 // "Reused" decodes into one buffer kept across iterations, the codec's bare speed. For PNG, libspng is
 // measured beside libpng as well. The same PNG is also saved again by Pillow and by ImageMagick with their
 // defaults (other chunk sizes, filter choices and levels than libpng's), where python3 with Pillow and
-// ImageMagick's convert are installed; without them their rows are skipped.
+// ImageMagick's convert are installed; without them their rows are skipped. png_ours is the same picture
+// saved by the stand-in's own PNG encoder, the file a host reads again the next day: its image data in
+// pieces that stand alone, with their index, which the stand-in decodes on every core.
 // StandInDecode is the first step of load_file alone: GdipCreateBitmapFromFile and GdipDisposeImage.
 // Counters: peak_B_per_px is the growth of the process's peak resident memory during one load_file (or one
 // reference decode) divided by the pixel count, measured once before timing by resetting the peak through
@@ -150,6 +152,7 @@ struct Inputs {
     std::string jpeg = folder.path("page.jpg"), png = folder.path("page.png"), tiff = folder.path("page.tif");
     std::string jpeg_restarts = folder.path("restarts.jpg");
     std::string png_pillow = folder.path("pillow.png"), png_magick = folder.path("magick.png");
+    std::string png_ours = folder.path("ours.png");
     Inputs() {
         write_jpeg(jpeg);
         write_jpeg(jpeg_restarts, 1);
@@ -157,6 +160,15 @@ struct Inputs {
         save_by_pillow(png, png_pillow);
         run_writer("convert '" + png + "' '" + png_magick + "'");
         write_tiff(tiff);
+        save_by_stand_in(jpeg, png_ours);
+    }
+
+    // The page of `from` saved as PNG by the library over the stand-in.
+    static void save_by_stand_in(const std::string& from, const std::string& to) {
+        Vellumcrafting::CGdiPlusInit gdiplus;
+        Vellumcrafting::CVellumcraft image;
+        if (image.load_file(from.c_str(), static_cast<UINT>(from.size())) == Vellumcrafting::status_ok)
+            image.save_file(to.c_str(), static_cast<UINT>(to.size()), Vellumcrafting::CVellumcraft::save_mode_png);
     }
 };
 
@@ -328,6 +340,7 @@ LOAD_BENCH(jpeg_restarts, jpeg_restarts, libjpeg_decode);
 LOAD_BENCH(png, png, libpng_decode);
 LOAD_BENCH(png_pillow, png_pillow, libpng_decode);
 LOAD_BENCH(png_magick, png_magick, libpng_decode);
+LOAD_BENCH(png_ours, png_ours, libpng_decode);
 BENCHMARK_CAPTURE(BM_CodecReused, png_libspng, &Inputs::png, libspng_decode)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

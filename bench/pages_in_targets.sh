@@ -20,23 +20,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vellumcraft-pages-in-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-w=6000 h=4000
-vips perlin p1.v $w $h --cell-size 1600 --seed 1 --uchar
-vips perlin p2.v $w $h --cell-size 320 --seed 2 --uchar
-vips perlin p3.v $w $h --cell-size 48 --seed 3 --uchar
-vips linear p1.v a1.v 0.9 0
-vips linear p2.v a2.v 0.45 0
-vips linear p3.v a3.v 0.18 0
-vips add a1.v a2.v a12.v
-vips add a12.v a3.v light.v
-vips bandjoin "light.v light.v light.v" grey.v
-vips linear -- grey.v tone.v "0.85 0.78 0.66" "-40 -30 -12"
-vips gaussnoise grain.v $w $h --sigma 4 --mean 0
-vips add tone.v grain.v sum.v
-vips cast sum.v clipped.v uchar
-vips copy clipped.v photo.v --interpretation srgb
-vips copy photo.v "photo.jpg[Q=90]"
-rm -f ./*.v
+source "$root/bench/photo.sh"
+make_photo_with_vips
 
 # median NAME COMMAND...: hyperfine's median of the command, in seconds.
 median() {

@@ -7,7 +7,9 @@ mutates them. The fuzz build splits work over the worker pool at 1/256 of the us
 seeds are pictures just large enough for every banded path there: each banded decoder (JPEG, TIFF strips,
 tiles and the RGBA interface, clean PNG rows, JPEG at restart markers), encoder (PNG pieces, TIFF strips, JPEG
 bands), turn, fill and draw. Their files are written by Pillow, ImageMagick (/usr/bin/convert) and
-libjpeg-turbo's jpegtran (/usr/bin/jpegtran, package libjpeg-turbo-progs). Run from anywhere:
+libjpeg-turbo's jpegtran (/usr/bin/jpegtran, package libjpeg-turbo-progs). The pieces_* seeds are PNGs whose
+image data stands alone in pieces, with the index chunk after it that the stand-in's encoder writes: one
+true, the others lying about where pieces begin, their lengths and their rows. Run from anywhere:
     /usr/bin/python3 fuzz/make_seeds.py
 """
 import io
@@ -15,6 +17,7 @@ import os
 import struct
 import subprocess
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -270,6 +273,57 @@ def with_restarts(jpeg, interval):
     return done.stdout
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def pieced_png(width, height, first_rows, lie=None):
+    """An RGB PNG of the smooth picture, its rows filtered with sub and deflated in pieces that start at
+    first_rows, each from an empty dictionary and ended by a full flush, with their index after the data.
+    lie(entries) may change the index's (offset, length, first row) entries before they are written."""
+    pixels = smooth(width, height).tobytes()
+    line = 3 * width
+    rows = []
+    for y in range(height):
+        row = pixels[y * line:(y + 1) * line]
+        rows.append(bytes([1]) + bytes((row[i] - (row[i - 3] if i >= 3 else 0)) & 0xFF for i in range(line)))
+    stream, entries = b"\x78\x01", []
+    bounds = list(first_rows) + [height]
+    for k in range(len(first_rows)):
+        packer = zlib.compressobj(6, zlib.DEFLATED, -15)
+        data = b"".join(rows[bounds[k]:bounds[k + 1]])
+        last = k + 1 == len(first_rows)
+        piece = packer.compress(data) + packer.flush(zlib.Z_FINISH if last else zlib.Z_FULL_FLUSH)
+        entries.append([len(stream), len(piece), bounds[k]])
+        stream += piece
+    stream += struct.pack(">I", zlib.adler32(b"".join(rows)))
+    if lie:
+        lie(entries)
+    index = b"".join(struct.pack(">QII", *entry) for entry in entries)
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", stream) +
+            png_chunk(b"vcIX", index) + png_chunk(b"IEND", b""))
+
+
+def pieces_seeds():
+    rows = [0, 5, 17, 40, 41]
+
+    def shift(k, field, by):
+        def change(entries):
+            entries[k][field] += by
+        return change
+
+    return {
+        "pieces_true.png": pieced_png(48, 64, rows),
+        "pieces_offset_late.png": pieced_png(48, 64, rows, shift(1, 0, 1)),
+        "pieces_length_long.png": pieced_png(48, 64, rows, shift(4, 1, 9)),
+        "pieces_row_early.png": pieced_png(48, 64, rows, shift(2, 2, -1)),
+        "pieces_row_past_page.png": pieced_png(48, 64, rows, shift(4, 2, 100)),
+        "pieces_offset_far.png": pieced_png(48, 64, rows, shift(3, 0, 1 << 40)),
+        "pieces_out_of_order.png": pieced_png(48, 64, rows, lambda e: e.reverse()),
+    }
+
+
 def load_file_seeds():
     """Pictures of 64 x 64 to 96 x 64 pixels, each split into bands by the fuzz build's decoder."""
     picture = smooth(64, 64)
@@ -288,6 +342,7 @@ def load_file_seeds():
         "banded_cmyk.tif": converted(picture, "-colorspace", "cmyk", "-compress", "lzw",
                                      "-define", "tiff:rows-per-strip=4"),
         "banded_16bit.tif": converted(picture, "-depth", "16", "-compress", "zip", "-define", "tiff:rows-per-strip=2"),
+        **pieces_seeds(),
     }
 
 

@@ -1,7 +1,9 @@
 // PNGs large enough to be deflated in pieces on the worker pool: the file is the same for one thread and
-// many, every chunk's CRC holds, the stream inflates to exactly the filtered rows libpng makes at the same
-// level, it is at most 3 % larger than libpng's one stream, and Pillow and libpng read back every pixel.
-// A small picture is still libpng's own file, byte for byte.
+// many, every chunk's CRC holds, the stream inflates to the filtered rows libpng makes at the same level but
+// for the first row of each piece (none or sub, so that the piece stands alone), every piece inflates on its
+// own from where the index chunk after the last IDAT says, the stream is at most 3 % larger than libpng's
+// one stream, and Pillow, libpng and the stand-in (with the index and without, at one thread and many) read
+// back every pixel. A small picture is still libpng's own file, byte for byte, with no index.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <vcplatform_seam.h>
@@ -114,9 +116,11 @@ unsigned long be32(const std::string& s, std::size_t at) {
     return v;
 }
 
-// The IDAT data of a PNG file, laid end to end, once every chunk's length and CRC have been checked.
-::testing::AssertionResult idat_stream(const std::string& file, std::string& stream) {
+// The IDAT data of a PNG file, laid end to end, once every chunk's length and CRC have been checked, and the
+// data of the piece index when the file has one, right after the last IDAT.
+::testing::AssertionResult idat_stream(const std::string& file, std::string& stream, std::string* index = nullptr) {
     stream.clear();
+    std::string previous;
     if (file.size() < 8 || file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
         return ::testing::AssertionFailure() << "no PNG signature";
     std::size_t at = 8;
@@ -130,6 +134,11 @@ unsigned long be32(const std::string& s, std::size_t at) {
         if (crc32(0, typed, static_cast<uInt>(length + 4)) != be32(file, at + 8 + length))
             return ::testing::AssertionFailure() << "bad CRC in " << type << " at " << at;
         if (type == "IDAT") stream.append(file, at + 8, length);
+        if (type == "vcIX") {
+            if (!index || previous != "IDAT") return ::testing::AssertionFailure() << "an index not after the data";
+            index->assign(file, at + 8, length);
+        }
+        previous = type;
         at += 12 + length;
     }
     if (at != file.size()) return ::testing::AssertionFailure() << "bytes after IEND";
@@ -157,6 +166,77 @@ unsigned long be32(const std::string& s, std::size_t at) {
     return ::testing::AssertionSuccess();
 }
 
+struct IndexedPiece {
+    unsigned long long offset = 0;
+    unsigned long length = 0, first_row = 0;
+};
+std::vector<IndexedPiece> index_entries(const std::string& index) {
+    std::vector<IndexedPiece> pieces(index.size() / 16);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        pieces[k].offset = static_cast<unsigned long long>(be32(index, 16 * k)) << 32 | be32(index, 16 * k + 4);
+        pieces[k].length = be32(index, 16 * k + 8);
+        pieces[k].first_row = be32(index, 16 * k + 12);
+    }
+    return pieces;
+}
+
+// Raw deflate data inflated with an empty dictionary, to its end or to a flush at the end of the input.
+::testing::AssertionResult inflate_alone(const std::string& piece, std::string& data) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return ::testing::AssertionFailure() << "inflateInit2";
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    z.avail_in = static_cast<uInt>(piece.size());
+    data.clear();
+    int status = Z_OK;
+    char buffer[1 << 16];
+    while (status == Z_OK && z.avail_in > 0) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        status = inflate(&z, Z_SYNC_FLUSH);
+        data.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    if ((status != Z_OK && status != Z_STREAM_END) || z.avail_in != 0)
+        return ::testing::AssertionFailure() << "the piece does not inflate alone: " << status;
+    return ::testing::AssertionSuccess();
+}
+
+// The file without its chunks of the given type.
+std::string without_chunks(const std::string& file, const std::string& type) {
+    std::string kept = file.substr(0, 8);
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t size = 12 + be32(file, at);
+        if (file.compare(at + 4, 4, type) != 0) kept.append(file, at, size);
+        at += size;
+    }
+    return kept;
+}
+
+// An opaque picture as the stand-in decodes it, as RGBA, from its section.
+std::vector<BYTE> stand_in_pixels(const std::string& path) {
+    GpBitmap* bitmap = nullptr;
+    if (DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(vcptest::wide(path).c_str()), &bitmap) !=
+        Ok)
+        return {};
+    HBITMAP section = nullptr;
+    DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &section, 0xff000000);
+    DIBSECTION d{};
+    GetObjectA(section, sizeof d, &d);
+    const UINT width = vcptest::width_of(bitmap), height = vcptest::height_of(bitmap);
+    std::vector<BYTE> pixels(std::size_t(width) * height * 4);
+    const auto* bits = static_cast<const BYTE*>(d.dsBm.bmBits);
+    for (UINT y = 0; y < height && bits; ++y) {
+        const BYTE* row = bits + std::size_t(height - 1 - y) * d.dsBm.bmWidthBytes;
+        for (UINT x = 0; x < width; ++x) {
+            BYTE* to = &pixels[(std::size_t(y) * width + x) * 4];
+            to[0] = row[4 * x + 2], to[1] = row[4 * x + 1], to[2] = row[4 * x], to[3] = 255;
+        }
+    }
+    DeleteObject(section);
+    DllExports::GdipDisposeImage(bitmap);
+    return pixels;
+}
+
 std::vector<BYTE> libpng_pixels(const std::string& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -172,6 +252,7 @@ struct PieceCase {
     UINT width, height;
     unsigned (*pattern)(UINT, UINT);
     bool alpha;
+    bool split;  // into pieces, with an index
 };
 void PrintTo(const PieceCase& c, std::ostream* out) { *out << c.name; }
 
@@ -200,12 +281,43 @@ TEST_P(PngPieces, OneThreadOrManyWriteTheRowsLibpngFiltersIntoOneValidStream) {
     EXPECT_EQ(vcptest::file_bytes(save(picture, 4, "four.png")), file);
 
     const std::string reference = libpng_file(picture);
-    std::string stream, reference_stream, rows, reference_rows;
-    ASSERT_TRUE(idat_stream(file, stream));
+    std::string stream, reference_stream, rows, reference_rows, index;
+    ASSERT_TRUE(idat_stream(file, stream, &index));
     ASSERT_TRUE(idat_stream(reference, reference_stream));
     ASSERT_TRUE(inflate_all(stream, rows));
     ASSERT_TRUE(inflate_all(reference_stream, reference_rows));
-    EXPECT_TRUE(rows == reference_rows) << "the filtered rows differ from libpng's";
+    ASSERT_EQ(rows.size(), reference_rows.size());
+    const std::size_t line = std::size_t(c.width) * (c.alpha ? 4 : 3) + 1;
+    const std::vector<IndexedPiece> pieces = index_entries(index);
+    if (!c.split) {
+        EXPECT_TRUE(index.empty()) << "a picture of one piece has an index";
+        EXPECT_TRUE(rows == reference_rows) << "the filtered rows differ from libpng's";
+    } else {
+        ASSERT_GE(pieces.size(), 2u);
+        ASSERT_EQ(index.size(), 16 * pieces.size());
+        std::vector<bool> first_of_piece(c.height, false);
+        unsigned long long expected_offset = 2;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(pieces[k].offset, expected_offset);
+            ASSERT_LT(pieces[k].first_row, c.height);
+            const unsigned long end = k + 1 < pieces.size() ? pieces[k + 1].first_row : c.height;
+            ASSERT_GT(end, pieces[k].first_row);
+            first_of_piece[pieces[k].first_row] = true;
+            std::string alone;
+            ASSERT_TRUE(inflate_alone(stream.substr(pieces[k].offset, pieces[k].length), alone));
+            EXPECT_TRUE(alone == rows.substr(pieces[k].first_row * line, (end - pieces[k].first_row) * line));
+            expected_offset += pieces[k].length;
+        }
+        EXPECT_EQ(expected_offset, stream.size() - 4);
+        for (UINT y = 0; y < c.height; ++y) {
+            const std::string row = rows.substr(y * line, line), libpngs = reference_rows.substr(y * line, line);
+            if (first_of_piece[y])
+                EXPECT_LE(row[0], 1) << "row " << y << " looks at the row above";
+            else
+                EXPECT_TRUE(row == libpngs) << "row " << y << " differs from libpng's";
+        }
+    }
     EXPECT_LE(stream.size(), reference_stream.size() * 103 / 100);
     EXPECT_EQ(file.substr(0, 8 + 25 + 21), reference.substr(0, 8 + 25 + 21));  // signature, IHDR and pHYs
 
@@ -216,15 +328,27 @@ TEST_P(PngPieces, OneThreadOrManyWriteTheRowsLibpngFiltersIntoOneValidStream) {
     ASSERT_EQ(read.width, static_cast<int>(c.width));
     ASSERT_EQ(read.height, static_cast<int>(c.height));
     EXPECT_TRUE(read.rgba == expected) << "Pillow reads other pixels";
+
+    if (c.alpha) return;
+    const std::string bare = scratch.path("without_index.png");
+    vcptest::write_file(bare, without_chunks(file, "vcIX"));
+    for (const std::string& which : {path, bare})
+        for (std::size_t threads : {1, 4}) {
+            SCOPED_TRACE(which);
+            SCOPED_TRACE(threads);
+            vcplatform::seam::set_pool_threads(threads);
+            EXPECT_TRUE(stand_in_pixels(which) == expected) << "the stand-in reads other pixels";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PngPieces,
-                         ::testing::Values(PieceCase{"grainy_rgb", 640, 1000, grainy, false},
-                                           PieceCase{"busy_rgb", 700, 900, busy, false},
-                                           PieceCase{"grainy_rgba", 500, 700, grainy, true},
-                                           PieceCase{"rows_longer_than_a_piece", 100000, 7, grainy, false},
-                                           PieceCase{"narrow_rgb", 5, 80000, grainy, false},
-                                           PieceCase{"small_stays_whole", 37, 23, busy, false}),
+                         ::testing::Values(PieceCase{"grainy_rgb", 640, 1000, grainy, false, true},
+                                           PieceCase{"busy_rgb", 700, 900, busy, false, true},
+                                           PieceCase{"grainy_rgba", 500, 700, grainy, true, true},
+                                           PieceCase{"rows_longer_than_a_piece", 100000, 20, grainy, false, true},
+                                           PieceCase{"too_few_rows_to_split", 100000, 7, grainy, false, false},
+                                           PieceCase{"narrow_rgb", 5, 80000, grainy, false, true},
+                                           PieceCase{"small_stays_whole", 37, 23, busy, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PngPieces, ASmallPictureIsLibpngsOwnFile) {

@@ -1,11 +1,14 @@
 // The image data of 8-bit RGB PNG files, read by the stand-in's own row reader when the file is clean and
 // by libpng when it is not: every filter, at widths that end a row on every byte of a pixel, and files
-// damaged or merely unusual after their header.
+// damaged or merely unusual after their header. Data in pieces that stand alone, with their index after the
+// data, reads the same with the index and without, at one thread or many, and an index that lies about the
+// pieces changes nothing.
 #include <gtest/gtest.h>
 #include <vcplatform_seam.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,12 @@ unsigned pattern(UINT x, UINT y) {
 
 std::string be32(std::uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::uint32_t be32_at(const std::string& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(s[at + i]);
+    return v;
 }
 
 std::string chunk(const std::string& type, const std::string& data) {
@@ -86,6 +95,36 @@ struct Parts {
     std::string after_data;   // chunks between the last IDAT and IEND
     bool wrong_data_crc = false;
 };
+
+// The rows deflated in pieces that stand alone, starting at the given rows (the first 0): each raw deflate
+// from an empty dictionary, ended by a full flush (the last by the stream's end), between a zlib header and
+// the Adler-32 of all the rows. index holds the true index chunk's data.
+struct Pieced {
+    std::string stream, index;
+};
+Pieced pieced(const std::string& rows, std::size_t line, const std::vector<UINT>& first_rows) {
+    Pieced out;
+    out.stream = "\x78\x01";
+    for (std::size_t k = 0; k < first_rows.size(); ++k) {
+        const bool last = k + 1 == first_rows.size();
+        const std::size_t begin = first_rows[k] * line, end = last ? rows.size() : first_rows[k + 1] * line;
+        z_stream z{};
+        EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::string piece(deflateBound(&z, end - begin) + 16, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rows.data() + begin));
+        z.avail_in = static_cast<uInt>(end - begin);
+        z.next_out = reinterpret_cast<Bytef*>(&piece[0]);
+        z.avail_out = static_cast<uInt>(piece.size());
+        EXPECT_EQ(deflate(&z, last ? Z_FINISH : Z_FULL_FLUSH), last ? Z_STREAM_END : Z_OK);
+        piece.resize(z.total_out);
+        deflateEnd(&z);
+        out.index += be32(0) + be32(static_cast<std::uint32_t>(out.stream.size())) +
+                     be32(static_cast<std::uint32_t>(piece.size())) + be32(first_rows[k]);
+        out.stream += piece;
+    }
+    const auto* data = reinterpret_cast<const Bytef*>(rows.data());
+    return out.stream += be32(static_cast<std::uint32_t>(adler32(1, data, static_cast<uInt>(rows.size())))), out;
+}
 
 Parts clean(UINT width, UINT height) {
     return {width, height, "", deflated(filtered_rows(width, height)), 1000, "", false};
@@ -160,6 +199,104 @@ TEST_F(PngRows, APageIsTheSameForOneThreadAndMany) {
         EXPECT_TRUE(result.pattern_matches);
     }
     vcplatform::seam::set_pool_threads(0);
+}
+
+// Row y of filtered_rows has filter y % 5: pieces here start at rows filtered with none or sub.
+constexpr UINT pieced_width = 41, pieced_height = 32;
+const std::vector<UINT> piece_rows = {0, 5, 11, 20, 26};
+
+Parts pieced_parts(const std::function<void(std::string& index, Pieced& made)>& change = nullptr) {
+    Parts parts = clean(pieced_width, pieced_height);
+    Pieced made = pieced(filtered_rows(pieced_width, pieced_height), 3 * pieced_width + 1, piece_rows);
+    std::string index = made.index;
+    if (change) change(index, made);
+    parts.stream = made.stream;
+    parts.after_data = chunk("tEXt", std::string("Comment\0b", 9)) + chunk("vcIX", index);
+    return parts;
+}
+
+void put_be32(std::string& s, std::size_t at, std::uint32_t v) { s.replace(at, 4, be32(v)); }
+constexpr std::size_t entry = 16, length_at = 8, row_at = 12;
+
+TEST_F(PngRows, PiecesReadTheSameWithTheirIndexOrWithoutAtOneThreadOrMany) {
+    vcptest::Scratch scratch;
+    const Parts with_index = pieced_parts();
+    Parts without_index = with_index;
+    without_index.after_data.clear();
+    for (const Parts* parts : {&with_index, const_cast<const Parts*>(&without_index)})
+        for (std::size_t threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            vcplatform::seam::set_pool_threads(threads);
+            const Result result = decode(scratch, png_file(*parts), pieced_width, pieced_height);
+            EXPECT_EQ(result.status, Ok);
+            EXPECT_TRUE(result.pattern_matches);
+        }
+    vcplatform::seam::set_pool_threads(0);
+}
+
+TEST_F(PngRows, AnIndexThatLiesChangesNothing) {
+    using Change = std::function<void(std::string&, Pieced&)>;
+    struct Case {
+        const char* what;
+        Change change;
+        Status expected;
+    };
+    const std::vector<Case> cases = {
+        {"a piece starting a byte late",
+         [](std::string& i, Pieced&) { put_be32(i, entry + 4, be32_at(i, entry + 4) + 1); }, Ok},
+        {"a piece starting inside another",
+         [](std::string& i, Pieced&) {
+             put_be32(i, length_at, be32_at(i, length_at) - 3);
+             put_be32(i, entry + 4, be32_at(i, entry + 4) - 3);
+             put_be32(i, entry + length_at, be32_at(i, entry + length_at) + 3);
+         },
+         Ok},
+        {"a first row one too late", [](std::string& i, Pieced&) { put_be32(i, entry + row_at, 6); }, Ok},
+        {"a first row one too early", [](std::string& i, Pieced&) { put_be32(i, entry + row_at, 4); }, Ok},
+        {"a piece beginning at a row filtered against the one above",
+         [](std::string& i, Pieced& made) {
+             made = pieced(filtered_rows(pieced_width, pieced_height), 3 * pieced_width + 1, {0, 7, 20});
+             i = made.index;
+         },
+         Ok},
+        {"rows out of order", [](std::string& i, Pieced&) { put_be32(i, 2 * entry + row_at, 3); }, Ok},
+        {"a first row past the page", [](std::string& i, Pieced&) { put_be32(i, 4 * entry + row_at, pieced_height); },
+         Ok},
+        {"the last piece running past the stream",
+         [](std::string& i, Pieced&) { put_be32(i, 4 * entry + length_at, be32_at(i, 4 * entry + length_at) + 4); },
+         Ok},
+        {"an offset far outside the stream", [](std::string& i, Pieced&) { put_be32(i, 2 * entry, 0x80000000u); }, Ok},
+        {"a piece left out", [](std::string& i, Pieced&) { i.erase(2 * entry, entry); }, Ok},
+        {"no pieces", [](std::string& i, Pieced&) { i.clear(); }, Ok},
+        {"a torn entry", [](std::string& i, Pieced&) { i.pop_back(); }, Ok},
+        {"a stream whose check sum is wrong", [](std::string&, Pieced& made) { made.stream.back() ^= 1; },
+         GenericError},
+    };
+    vcptest::Scratch scratch;
+    for (const Case& c : cases)
+        for (std::size_t threads : {1, 4}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(threads);
+            vcplatform::seam::set_pool_threads(threads);
+            const Result result = decode(scratch, png_file(pieced_parts(c.change)), pieced_width, pieced_height);
+            EXPECT_EQ(result.status, c.expected);
+            if (c.expected == Ok) {
+                EXPECT_TRUE(result.pattern_matches);
+            }
+        }
+    vcplatform::seam::set_pool_threads(0);
+}
+
+TEST_F(PngRows, TwoIndexesAreNeitherTrusted) {
+    vcptest::Scratch scratch;
+    Parts parts = pieced_parts();
+    // A second index that lies only about a first row: whichever of the two were read, the page is right.
+    Pieced made = pieced(filtered_rows(pieced_width, pieced_height), 3 * pieced_width + 1, piece_rows);
+    put_be32(made.index, entry + row_at, 6);
+    parts.after_data += chunk("vcIX", made.index);
+    const Result result = decode(scratch, png_file(parts), pieced_width, pieced_height);
+    EXPECT_EQ(result.status, Ok);
+    EXPECT_TRUE(result.pattern_matches);
 }
 
 TEST_F(PngRows, UnusualOrDamagedDataGetsLibpngsVerdict) {

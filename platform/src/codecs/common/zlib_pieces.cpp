@@ -22,24 +22,18 @@ constexpr std::size_t largest_step = std::size_t(1) << 30;
 
 }  // namespace
 
-bool deflate_piece(const BYTE* dictionary, std::size_t dictionary_size, const BYTE* input, std::size_t input_size,
-                   bool last, int level, int strategy, DeflatedPiece& piece) {
+bool deflate_piece(const BYTE* input, std::size_t input_size, bool last, int level, int strategy,
+                   DeflatedPiece& piece) {
     piece = DeflatedPiece{};
     RawDeflate z(level, strategy);
     if (!z.open) return false;
-    if (dictionary_size > deflate_window) {
-        dictionary += dictionary_size - deflate_window;
-        dictionary_size = deflate_window;
-    }
-    if (dictionary_size > 0 && deflateSetDictionary(&z.stream, dictionary, static_cast<uInt>(dictionary_size)) != Z_OK)
-        return false;
-    // The bound covers the stream's end; a sync flush's empty stored block takes at most five bytes more.
+    // The bound covers the stream's end; a full flush's empty stored block takes at most five bytes more.
     const std::size_t capacity = deflateBound(&z.stream, static_cast<uLong>(input_size)) + 16;
     piece.bytes.reset(new (std::nothrow) BYTE[capacity]);
     if (!piece.bytes) return false;
     z.stream.next_out = piece.bytes.get();
     std::size_t unfed = input_size, room = capacity;
-    const int end = last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int end = last ? Z_FINISH : Z_FULL_FLUSH;
     z.stream.next_in = const_cast<BYTE*>(input);
     for (;;) {
         if (z.stream.avail_in == 0 && unfed > 0) {
@@ -54,8 +48,8 @@ bool deflate_piece(const BYTE* dictionary, std::size_t dictionary_size, const BY
         room -= out_step - z.stream.avail_out;
         if (status == Z_STREAM_END) break;
         if (status != Z_OK && status != Z_BUF_ERROR) return false;
-        // A sync flush is complete once it leaves output room unused.
-        if (flush == Z_SYNC_FLUSH && z.stream.avail_in == 0 && z.stream.avail_out > 0) break;
+        // A full flush is complete once it leaves output room unused.
+        if (flush == Z_FULL_FLUSH && z.stream.avail_in == 0 && z.stream.avail_out > 0) break;
         if (room == 0) return false;
     }
     piece.size = capacity - room;

@@ -1,7 +1,7 @@
-// One zlib stream made of pieces deflated apart, the way parallel gzip tools make theirs. Each piece is raw
-// deflate primed with the window of input before it and ends on a byte boundary (a sync flush; the last
-// piece ends the stream), so the pieces laid end to end between a zlib header and the Adler-32 of all the
-// input, combined from theirs, are one valid stream.
+// One zlib stream made of pieces deflated apart. Each piece is raw deflate that starts with an empty
+// dictionary and ends on a byte boundary (a full flush; the last piece ends the stream), so the pieces laid
+// end to end between a zlib header and the Adler-32 of all the input, combined from theirs, are one valid
+// stream, and each piece can be inflated without the ones before it.
 #pragma once
 
 #include <zlib.h>
@@ -14,9 +14,6 @@
 
 namespace vcplatform {
 
-// The input before a piece that can help compress it.
-constexpr std::size_t deflate_window = 32768;
-
 struct DeflatedPiece {
     std::unique_ptr<BYTE[]> bytes;
     std::size_t size = 0;
@@ -24,10 +21,8 @@ struct DeflatedPiece {
     std::size_t input_size = 0;
 };
 
-// Deflates one piece at level with strategy, primed with up to deflate_window bytes before it (the last
-// dictionary_size bytes at dictionary). False when memory ran out.
-bool deflate_piece(const BYTE* dictionary, std::size_t dictionary_size, const BYTE* input, std::size_t input_size,
-                   bool last, int level, int strategy, DeflatedPiece& piece);
+// Deflates one piece at level with strategy. False when memory ran out.
+bool deflate_piece(const BYTE* input, std::size_t input_size, bool last, int level, int strategy, DeflatedPiece& piece);
 
 // The two bytes that open a zlib stream of a 32 KiB window compressed at level, as zlib writes them.
 std::array<BYTE, 2> zlib_header(int level);

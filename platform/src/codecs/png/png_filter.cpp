@@ -117,12 +117,12 @@ void apply(const BYTE* row, const BYTE* above, std::size_t row_bytes, std::size_
         to[i] = static_cast<BYTE>(row[i] - prediction<F>(int(row[i - bpp]), int(above[i]), int(above[i - bpp])));
 }
 
-}  // namespace
-
-void filter_png_row(const BYTE* row, const BYTE* above, std::size_t row_bytes, std::size_t bpp, BYTE* out) {
+// The lowest scoring filter of none to `last`, and the row filtered with it.
+void filter_with_best(const BYTE* row, const BYTE* above, std::size_t row_bytes, std::size_t bpp, Filter last,
+                      BYTE* out) {
     const Scores scores = score_filters(row, above, row_bytes, bpp);
     Filter best = none;
-    for (int f = sub; f <= paeth; ++f)
+    for (int f = sub; f <= last; ++f)
         if (scores.of[f] < scores.of[best]) best = static_cast<Filter>(f);
     out[0] = best;
     switch (best) {
@@ -137,6 +137,17 @@ void filter_png_row(const BYTE* row, const BYTE* above, std::size_t row_bytes, s
         case paeth:
             return apply<paeth>(row, above, row_bytes, bpp, out + 1);
     }
+}
+
+}  // namespace
+
+void filter_png_row(const BYTE* row, const BYTE* above, std::size_t row_bytes, std::size_t bpp, BYTE* out) {
+    filter_with_best(row, above, row_bytes, bpp, paeth, out);
+}
+
+// The row stands in for the one above: the scores and filters that would read it are not the ones chosen.
+void filter_png_row_alone(const BYTE* row, std::size_t row_bytes, std::size_t bpp, BYTE* out) {
+    filter_with_best(row, row, row_bytes, bpp, sub, out);
 }
 
 }  // namespace vcplatform

@@ -1,7 +1,9 @@
 // A PNG's image data deflated in pieces of rows on the worker pool: the rows are filtered with libpng's
 // adaptive choice, each piece is one IDAT chunk, and together they make one zlib stream (see
-// zlib_pieces.h). The pieces follow from the picture's size alone, so the file does not depend on the
-// number of threads.
+// zlib_pieces.h). Each piece stands alone, its first row filtered with none or sub, and the index chunk
+// after the last IDAT says where each begins (png_piece_index.h), so that a reader can inflate them on as
+// many threads. The pieces follow from the picture's size alone, so the file does not depend on the number
+// of threads.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +17,13 @@ namespace vcplatform {
 struct IdatPieces {
     std::size_t stride = 0;  // a filtered row: its filter byte and its pixels
     UINT rows_per_piece = 0;
-    std::size_t count = 0;     // below two, the picture is not worth splitting
-    UINT dictionary_rows = 0;  // rows before a piece that cover the deflate window
+    std::size_t count = 0;  // below two, the picture is not worth splitting
 };
 
 IdatPieces split_into_pieces(const Picture& bitmap, bool alpha);
 
-// Writes the IDAT chunks of the bitmap's rows (RGB, or RGBA with alpha), compressed at level with strategy.
+// Writes the IDAT chunks of the bitmap's rows (RGB, or RGBA with alpha), compressed at level with strategy,
+// and the index chunk after them.
 // out_of_memory or win32_error (a failed write) leave the file part written.
 Outcome write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
                           FdWriter& out);

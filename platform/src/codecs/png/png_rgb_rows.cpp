@@ -12,7 +12,9 @@
 
 #include "../../large_buffers.h"
 #include "../../worker_pool.h"
-#include "png_unfilter.h"
+#include "png_piece_index.h"
+#include "png_piece_rows.h"
+#include "png_unfilter_row.h"
 
 namespace vcplatform::codecs {
 namespace {
@@ -73,7 +75,21 @@ struct Gathered {
     };
     std::unique_ptr<BYTE[], Release> block;
     std::size_t size = 0;
+    // The data of the one index chunk after the image data, when there is exactly one of a readable size.
+    std::vector<BYTE> index;
+    bool index_found = false, index_usable = false;
 };
+
+// Reads the chunk into the index, or skips it as any other ancillary chunk after the data. A second index
+// makes both unusable: which one was meant can't be told.
+bool read_after_data(ImageFile& file, const ChunkHeader& header, Gathered& data) {
+    if (!header.is(piece_index_type) || header.length > most_pieces * piece_entry_bytes)
+        return read_checked(file, header, nullptr);
+    data.index_usable = !data.index_found;
+    data.index_found = true;
+    data.index.resize(header.length);
+    return read_checked(file, header, data.index.data());
+}
 
 // The most a clean file's image data may take: its inflated size stored in blocks of 65535 bytes, with
 // room to spare. Longer data is possible, but no writer makes it; such a file is left to libpng. Bounding
@@ -99,37 +115,12 @@ bool gather_data(ImageFile& file, std::size_t inflated, Gathered& data) {
         if (!read_header(file, header)) return false;
     }
     while (!header.is("IEND")) {
-        if (!ancillary(header) || !read_checked(file, header, nullptr) || !read_header(file, header)) return false;
+        if (!ancillary(header) || !read_after_data(file, header, data) || !read_header(file, header)) return false;
     }
     return header.length == 0 && read_checked(file, header, nullptr);
 }
 
 // ----------------------------------------------------------------------------------------- unfiltering
-
-// One row's bytes, filtered by `filter` against the row above (all zero above the first). False for a
-// filter type PNG does not have.
-bool unfilter(const png_unfilter::Forms& forms, unsigned filter, const BYTE* __restrict in, const BYTE* __restrict prev,
-              BYTE* __restrict out, std::size_t bytes) {
-    switch (filter) {
-        case 0:
-            std::memcpy(out, in, bytes);
-            return true;
-        case 1:
-            forms.sub(in, out, bytes);
-            return true;
-        case 2:
-            forms.up(in, prev, out, bytes);
-            return true;
-        case 3:
-            forms.average(in, prev, out, bytes);
-            return true;
-        case 4:
-            forms.paeth(in, prev, out, bytes);
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Rows written top-down from the block's start are turned bottom-up, pairs of rows swapped on the pool.
 void turn_rows_bottom_up(BYTE* block, std::size_t row_bytes, std::size_t height) {
@@ -163,6 +154,12 @@ bool read_clean_rgb_rows(ImageFile& file, Picture& bitmap) {
     if (!gather_data(file, line * height, compressed)) return false;
     // A smaller window lets zlib refuse distances that libdeflate would take.
     if (compressed.size < 2 || compressed.block.get()[0] != 0x78) return false;
+    std::vector<PieceEntry> pieces;
+    if (compressed.index_usable &&
+        read_piece_index(compressed.index.data(), compressed.index.size(), compressed.size,
+                         static_cast<std::uint32_t>(height), pieces) &&
+        read_rgb_pieces(compressed.block.get(), compressed.size, pieces, bitmap))
+        return true;
 
     // Inflated into the end of the block: widening row y into the block's start never reaches the rows
     // after it, since row y ends at 4w(y + 1) and row y + 1 of the data starts beyond that.
@@ -184,7 +181,7 @@ bool read_clean_rgb_rows(ImageFile& file, Picture& bitmap) {
     const png_unfilter::Forms& forms = png_unfilter::forms();
     for (std::size_t y = 0; y < height; ++y) {
         const BYTE* in = data + y * line;
-        if (!unfilter(forms, in[0], in + 1, prev, cur, line - 1)) return false;
+        if (!unfilter_row(forms, in[0], in + 1, prev, cur, line - 1)) return false;
         forms.widen(cur, block + y * row_bytes, width);
         std::swap(prev, cur);
     }
