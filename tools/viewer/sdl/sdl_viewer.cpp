@@ -259,22 +259,21 @@ void SdlViewer::save_beside() {
     const std::size_t dot = vchost::extension_dot(path);
     const bool has_extension = dot != std::string::npos;
     const std::string stem = has_extension ? path.substr(0, dot) : path;
-    const std::string target = stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png"));
-    std::error_code error;
-    if (!confirmed("save", std::filesystem::exists(std::filesystem::u8path(target), error), "save again to replace it"))
-        return;
-    view_.save(target);
+    save_asking("save", stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png")),
+                "save again to replace it");
 }
 
-// Save as PDF: the whole document beside its file as NAME.pdf, asking first when that file exists.
+// Save as PDF: the whole document beside its file as NAME.pdf.
 void SdlViewer::save_pdf_beside() {
-    if (!view_.has_page()) return;
-    const std::string target = pdf_path_beside(view_.path());
+    if (view_.has_page())
+        save_asking("save_pdf", pdf_path_beside(view_.path()), "press Ctrl+Shift+S again to replace it");
+}
+
+// Saves to `target`, asking first under `action` when the file exists already.
+void SdlViewer::save_asking(const char* action, const std::string& target, const std::string& question) {
     std::error_code error;
-    if (!confirmed("save_pdf", std::filesystem::exists(std::filesystem::u8path(target), error),
-                   "press Ctrl+Shift+S again to replace it"))
-        return;
-    view_.save(target);
+    if (confirmed(action, std::filesystem::exists(std::filesystem::u8path(target), error), question))
+        view_.save(target);
 }
 
 // Answers whether the action may go ahead: at once when nothing would be lost, else when it is the action
