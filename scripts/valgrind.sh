@@ -48,6 +48,11 @@ run_one() {
   fi
 }
 export -f run_one
+# libjpeg-turbo's SIMD kernels for DCT-scaled decoding compute whole vectors from rows it has not filled and
+# discard the lanes; memcheck cannot follow the discarding and reports the page's pixels as uninitialised,
+# though they are the same whatever that memory holds (MALLOC_PERTURB_ changes no byte of a reduced JPEG
+# page). With its portable kernels, which memcheck follows, nothing is reported.
+export JSIMD_FORCENONE=1
 
 echo "== valgrind: ${#runs[@]} runs, $(nproc) at a time"
 if ! printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {} "$logs" "$bin"; then
