@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pdf_save.h"
 #include "view_controller.h"
 
 namespace {
@@ -55,6 +56,21 @@ TEST(DocumentSave, WritesEveryPageWithTheUsersEditsInTheirPlaces) {
         }
     }
     std::remove(saved.c_str());
+}
+
+// Save as PDF's name beside the file: only the last component's extension gives way to .pdf.
+TEST(DocumentSave, PdfBesideTheFileReplacesOnlyItsExtension) {
+    const struct {
+        const char* path;
+        const char* pdf;
+    } cases[] = {
+        {"/scans/batch.tif", "/scans/batch.pdf"},
+        {"/scans/batch.page.TIFF", "/scans/batch.page.pdf"},
+        {"/scans.2026/batch", "/scans.2026/batch.pdf"},
+        {"C:\\scans.2026\\batch", "C:\\scans.2026\\batch.pdf"},
+        {"batch.png", "batch.pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vcview::pdf_path_beside(c.path), c.pdf) << c.path;
 }
 
 }  // namespace

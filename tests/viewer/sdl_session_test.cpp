@@ -2,6 +2,11 @@
 // every step the window's pixels, as the X server holds them, must equal display_image of a mirror controller given the
 // same input, and the drawn scroll bars must stand where that controller puts them.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
 
 #include "scroll_bar_geometry.h"
 #include "sdl_viewer.h"
@@ -19,6 +24,33 @@ using vcview::Modifiers;
 using vcview::MouseButton;
 using vcview::SdlViewer;
 using vcview::ViewController;
+
+// What a shell command printed, for the readers of written files nobody here wrote (qpdf, poppler).
+std::string output_of(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[512];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
+        if (pclose(pipe) != 0) output += "\n(failed)";
+    }
+    return output;
+}
+
+// The PDF as poppler reads it: its page count and each page's size in points, "W x H".
+struct PdfPages {
+    int count = 0;
+    std::vector<std::string> sizes;
+};
+PdfPages pdf_pages(const std::string& path) {
+    PdfPages pages;
+    const std::string info = output_of("pdfinfo -f 1 -l 1000 '" + path + "' 2>&1");
+    std::smatch found;
+    if (std::regex_search(info, found, std::regex("\nPages: +([0-9]+)"))) pages.count = std::stoi(found[1]);
+    const std::regex size("Page +[0-9]+ size: +([0-9.]+ x [0-9.]+)");
+    for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it)
+        pages.sizes.push_back((*it)[1]);
+    return pages;
+}
 
 class SdlSession : public ::testing::Test {
 protected:
@@ -474,6 +506,60 @@ TEST_F(SdlSession, TheReadersKeys) {
     mirror.key(Key::f11, none);
     EXPECT_FALSE(viewer.view().full_screen());
     EXPECT_EQ(SDL_GetWindowFlags(viewer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+// Ctrl+Shift+S writes the whole document beside its file as NAME.pdf, the pages turned as they are now; an
+// existing PDF is replaced only when the key is pressed again, and a document that cannot be read whole
+// writes nothing and says why.
+TEST_F(SdlSession, SaveAsPdfWritesTheDocumentBesideItsFile) {
+    viewer.confirm_with(nullptr);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vc-sdl-pdf-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string source = (folder / "pages.tif").string(), pdf = (folder / "pages.pdf").string();
+    std::filesystem::copy_file(vcsession::document, source);
+    ASSERT_EQ(viewer.open(source), Vellumcrafting::status_ok);
+    settle();
+    const UINT pages = viewer.view().document_pages();
+    ASSERT_GT(pages, 1u);
+    const Uint16 control_shift = KMOD_LCTRL | KMOD_LSHIFT;
+
+    key(SDLK_s, control_shift);
+    EXPECT_EQ(viewer.view().message(), "Saved pages.pdf");
+    EXPECT_NE(viewer.view().status_line().find("Saved pages.pdf"), std::string::npos);
+    EXPECT_EQ(output_of("qpdf --check '" + pdf + "' 2>&1").find("(failed)"), std::string::npos);
+    const PdfPages as_read = pdf_pages(pdf);
+    EXPECT_EQ(as_read.count, static_cast<int>(pages));
+    ASSERT_EQ(as_read.sizes.size(), pages);
+
+    // The second page turned: the PDF exists, so the first press asks and writes nothing.
+    key(SDLK_n);
+    settle();
+    key(SDLK_r);
+    const auto written = std::filesystem::last_write_time(pdf);
+    key(SDLK_s, control_shift);
+    EXPECT_EQ(viewer.view().message(), "The PDF exists already: press Ctrl+Shift+S again to replace it");
+    EXPECT_EQ(std::filesystem::last_write_time(pdf), written);
+    EXPECT_EQ(pdf_pages(pdf).sizes, as_read.sizes);
+    key(SDLK_s, control_shift);
+    EXPECT_EQ(viewer.view().message(), "Saved pages.pdf");
+    EXPECT_EQ(output_of("qpdf --check '" + pdf + "' 2>&1").find("(failed)"), std::string::npos);
+    const PdfPages turned = pdf_pages(pdf);
+    ASSERT_EQ(turned.sizes.size(), pages);
+    const std::size_t by = as_read.sizes[1].find(" x ");
+    EXPECT_EQ(turned.sizes[1], as_read.sizes[1].substr(by + 3) + " x " + as_read.sizes[1].substr(0, by));
+    EXPECT_EQ(turned.sizes[0], as_read.sizes[0]);
+    // A PDF leaves the open file as it was: the turn is still unsaved there.
+    EXPECT_TRUE(viewer.view().unsaved_changes());
+
+    // The file's other pages gone from under the viewer: the save fails with its status and writes no PDF.
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(source);
+    key(SDLK_s, control_shift);
+    EXPECT_EQ(viewer.view().message().rfind("Could not save pages.pdf: status_", 0), 0u) << viewer.view().message();
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -508,6 +508,7 @@ TEST_F(ViewControllerTest, FrontEndCommandsAreHandedBack) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(view.key(Key::f11, {}), Command::full_screen);
     EXPECT_EQ(view.key(Key::letter_s, {true, false}), Command::save);
+    EXPECT_EQ(view.key(Key::letter_s, {true, true}), Command::save_pdf);
     EXPECT_EQ(view.key(Key::letter_q, {true, false}), Command::quit);
     EXPECT_EQ(view.key(Key::letter_o, {}), Command::none);
 }

@@ -64,6 +64,9 @@ const char* command_description(Command command) {
             return "open a file (Windows: the system's dialog; Linux: type its path, then Enter)";
         case Command::save:
             return "save the page (Windows: the system's dialog; Linux: beside its file as NAME-edited)";
+        case Command::save_pdf:
+            return "save the whole document, every page as it is now, as one PDF (Windows: the system's dialog; "
+                   "Linux: beside its file as NAME.pdf)";
         case Command::full_screen:
             return "full screen, or back";
         case Command::help:

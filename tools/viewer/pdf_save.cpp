@@ -1,5 +1,7 @@
 #include "pdf_save.h"
 
+#include "file_extension.h"
+
 namespace vcview {
 
 using Vellumcrafting::CPdfDocument;
@@ -16,6 +18,11 @@ int save_document_as_pdf(const std::string& source, UINT pages,
     }
     // A document that is not whole is given up with the object: the target keeps what it held.
     return status == status_ok ? document.finish() : status;
+}
+
+std::string pdf_path_beside(const std::string& path) {
+    const std::size_t dot = vchost::extension_dot(path);
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + ".pdf";
 }
 
 }  // namespace vcview

@@ -14,4 +14,8 @@ namespace vcview {
 int save_document_as_pdf(const std::string& source, UINT pages,
                          const std::map<UINT, Vellumcrafting::CVellumcraft>& edited, const std::string& target);
 
+// Where Save as PDF writes the document of `path` unless the user names another file: beside it, as NAME.pdf
+// (the file's extension replaced, or .pdf added to a name without one).
+std::string pdf_path_beside(const std::string& path);
+
 }  // namespace vcview

@@ -527,14 +527,15 @@ Command ViewController::key(Key key, Modifiers modifiers) {
     if (key_while_typing(key)) return Command::none;
     const Command command = command_for(key, modifiers);
     run(command);
-    return command == Command::save || command == Command::quit || command == Command::full_screen ? command
-                                                                                                   : Command::none;
+    const bool front_ends_own = command == Command::save || command == Command::save_pdf || command == Command::quit ||
+                                command == Command::full_screen;
+    return front_ends_own ? command : Command::none;
 }
 
 void ViewController::run(Command command) {
     forget_message();
-    const bool needs_no_page =
-        command == Command::none || command == Command::open || command == Command::save || command == Command::quit;
+    const bool needs_no_page = command == Command::none || command == Command::open || command == Command::save ||
+                               command == Command::save_pdf || command == Command::quit;
     // With no page there is nothing to zoom, turn or scroll; the status line already says how to open one.
     if (run_reading(command)) return;
     if (!has_page() && !needs_no_page) return;

@@ -66,8 +66,9 @@ enum class Command {
     bottom,
     next_page,  // of a file of several pages
     previous_page,
-    open,  // the front end asks for a file and calls open
-    save,  // the front end asks for a file name and calls save
+    open,      // the front end asks for a file and calls open
+    save,      // the front end asks for a file name and calls save
+    save_pdf,  // the same for the whole document as one PDF, offering NAME.pdf beside the file
     quit,
     // For reading.
     fit_enlarging,        // fit the whole page, enlarging a small one beyond 100 %
@@ -129,6 +130,7 @@ inline constexpr Binding bindings[] = {
     {Key::f1, false, false, Command::help, "F1"},
     {Key::letter_o, true, false, Command::open, "Ctrl+O"},
     {Key::letter_s, true, false, Command::save, "Ctrl+S"},
+    {Key::letter_s, true, true, Command::save_pdf, "Ctrl+Shift+S"},
     {Key::letter_q, true, false, Command::quit, "Ctrl+Q"},
     {Key::letter_w, true, false, Command::quit, "Ctrl+W"},
 };

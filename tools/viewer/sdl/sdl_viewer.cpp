@@ -5,6 +5,7 @@
 #include <string>
 
 #include "file_extension.h"
+#include "pdf_save.h"
 #include "scroll_bar_geometry.h"
 
 namespace vcview {
@@ -243,6 +244,9 @@ void SdlViewer::handle_key(const SDL_KeyboardEvent& key) {
         case Command::save:
             save_beside();
             break;
+        case Command::save_pdf:
+            save_pdf_beside();
+            break;
         default:
             break;
     }
@@ -255,11 +259,21 @@ void SdlViewer::save_beside() {
     const std::size_t dot = vchost::extension_dot(path);
     const bool has_extension = dot != std::string::npos;
     const std::string stem = has_extension ? path.substr(0, dot) : path;
-    const std::string target = stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png"));
+    save_asking("save", stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png")),
+                "save again to replace it");
+}
+
+// Save as PDF: the whole document beside its file as NAME.pdf.
+void SdlViewer::save_pdf_beside() {
+    if (view_.has_page())
+        save_asking("save_pdf", pdf_path_beside(view_.path()), "press Ctrl+Shift+S again to replace it");
+}
+
+// Saves to `target`, asking first under `action` when the file exists already.
+void SdlViewer::save_asking(const char* action, const std::string& target, const std::string& question) {
     std::error_code error;
-    if (!confirmed("save", std::filesystem::exists(std::filesystem::u8path(target), error), "save again to replace it"))
-        return;
-    view_.save(target);
+    if (confirmed(action, std::filesystem::exists(std::filesystem::u8path(target), error), question))
+        view_.save(target);
 }
 
 // Answers whether the action may go ahead: at once when nothing would be lost, else when it is the action
@@ -269,9 +283,10 @@ bool SdlViewer::confirmed(const char* action, bool needed, const std::string& qu
         asked_ = nullptr;
         return true;
     }
-    const bool saving = std::string(action) == "save";
-    const std::string asking = saving ? "The edited file exists already: " + question
-                                      : "Pages were turned or inverted and not saved: " + question;
+    const std::string named = action;
+    const std::string asking = named == "save"       ? "The edited file exists already: " + question
+                               : named == "save_pdf" ? "The PDF exists already: " + question
+                                                     : "Pages were turned or inverted and not saved: " + question;
     if (confirm_) return confirm_(asking);
     asked_ = action;
     view_.tell(asking);

@@ -66,6 +66,8 @@ private:
     void paint_frame();
     void draw_bars();
     void save_beside();
+    void save_pdf_beside();
+    void save_asking(const char* action, const std::string& target, const std::string& question);
     bool confirmed(const char* action, bool needed, const std::string& question);
     int track(int bar) const { return bar == SB_HORZ ? width_ - bar_thickness : height_ - bar_thickness; }
     int bar_at(int x, int y) const;

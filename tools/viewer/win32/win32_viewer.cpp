@@ -6,6 +6,8 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "pdf_save.h"
+
 namespace vcview {
 namespace {
 
@@ -291,7 +293,10 @@ void Win32Viewer::key(WPARAM virtual_key) {
             apply_full_screen();
             break;
         case Command::save:
-            ask_save();
+            ask_save(false);
+            break;
+        case Command::save_pdf:
+            ask_save(true);
             break;
         case Command::quit:
             if (!may_drop_changes()) break;
@@ -331,10 +336,11 @@ std::optional<std::string> Win32Viewer::ask_open() {
     return std::string(path);
 }
 
-void Win32Viewer::ask_save() {
+void Win32Viewer::ask_save(bool pdf) {
     if (!view_.has_page()) return;
-    // The dialog opens in the page's folder with the page's file name, as document programs' do.
-    const std::string& shown = view_.path();
+    // The dialog opens in the page's folder with the page's file name, as document programs' do; Save as PDF
+    // offers NAME.pdf with the PDF entry chosen.
+    const std::string shown = pdf ? pdf_path_beside(view_.path()) : view_.path();
     const std::size_t slash = shown.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? std::string() : shown.substr(0, slash);
     char path[MAX_PATH * 4] = {};
@@ -344,7 +350,8 @@ void Win32Viewer::ask_save() {
     dialog.hwndOwner = frame_;
     dialog.lpstrFilter =
         "PNG\0*.png\0TIFF\0*.tif;*.tiff\0JPEG\0*.jpg;*.jpeg\0BMP\0*.bmp\0PDF document, every page\0*.pdf\0";
-    dialog.lpstrDefExt = "png";
+    dialog.nFilterIndex = pdf ? 5 : 1;  // from 1, in the filter's order
+    dialog.lpstrDefExt = pdf ? "pdf" : "png";
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrFile = path;
     dialog.nMaxFile = sizeof path;

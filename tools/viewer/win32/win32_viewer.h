@@ -44,7 +44,7 @@ private:
     void scroll_message(int bar, WPARAM w);
     void drop(HDROP files);
     std::optional<std::string> ask_open();
-    void ask_save();
+    void ask_save(bool pdf);  // the system's dialog; for Save as PDF, offering NAME.pdf
     // Reading (win32_reading.cpp).
     void apply_full_screen();
     void draw_overlay(HDC dc) const;
