@@ -14,8 +14,14 @@ failures=0
 expect() {
   local code=$1 stream=$2 pattern=$3
   shift 3
-  "${launcher[@]}" "$tool" "$@" >"$work/out.raw" 2>"$work/err.raw"
-  local got=$?
+  local got attempt
+  # Wine now and then fails to start a program while many start at once ("ShellExecuteEx failed"): that is
+  # the launch failing, not the program, so the run is tried again.
+  for attempt in 1 2 3; do
+    "${launcher[@]}" "$tool" "$@" >"$work/out.raw" 2>"$work/err.raw"
+    got=$?
+    grep -q 'ShellExecuteEx failed' "$work/err.raw" || break
+  done
   tr -d '\r' <"$work/out.raw" >"$work/out"
   tr -d '\r' <"$work/err.raw" >"$work/err"
   if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" "$work/$stream"; then
