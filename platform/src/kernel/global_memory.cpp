@@ -38,6 +38,13 @@ Block* find_block(GlobalHeap& h, HGLOBAL handle) {
     return found == h.blocks.end() ? nullptr : found->second;
 }
 
+// find_block for the calls that fail on a handle they don't know with ERROR_INVALID_HANDLE.
+Block* known_block(GlobalHeap& h, HGLOBAL handle) {
+    Block* block = find_block(h, handle);
+    if (!block) last_error = ERROR_INVALID_HANDLE;
+    return block;
+}
+
 }  // namespace
 
 extern "C" {
@@ -95,11 +102,8 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags) {
     if (!memory) return nullptr;
     GlobalHeap& h = heap();
     std::lock_guard<std::mutex> guard(h.mutex);
-    Block* block = find_block(h, memory);
-    if (!block) {
-        last_error = ERROR_INVALID_HANDLE;
-        return nullptr;
-    }
+    Block* block = known_block(h, memory);
+    if (!block) return nullptr;
     const bool may_move = block->moveable ? block->lock_count == 0 : (flags & GMEM_MOVEABLE) != 0;
     if (!may_move || !vcplatform::picture_fits(bytes) || vcplatform::test_build::global_alloc_refused()) {
         last_error = ERROR_NOT_ENOUGH_MEMORY;
@@ -138,11 +142,8 @@ LPVOID WINAPI GlobalLock(HGLOBAL memory) {
     if (!memory) return nullptr;
     GlobalHeap& h = heap();
     std::lock_guard<std::mutex> guard(h.mutex);
-    Block* block = find_block(h, memory);
-    if (!block) {
-        last_error = ERROR_INVALID_HANDLE;
-        return nullptr;
-    }
+    Block* block = known_block(h, memory);
+    if (!block) return nullptr;
     if (block->moveable) ++block->lock_count;
     return block->data;
 }
@@ -150,11 +151,8 @@ LPVOID WINAPI GlobalLock(HGLOBAL memory) {
 BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
     GlobalHeap& h = heap();
     std::lock_guard<std::mutex> guard(h.mutex);
-    Block* block = find_block(h, memory);
-    if (!block) {
-        last_error = ERROR_INVALID_HANDLE;
-        return FALSE;
-    }
+    Block* block = known_block(h, memory);
+    if (!block) return FALSE;
     if (!block->moveable || block->lock_count == 0) {
         last_error = ERROR_NOT_LOCKED;
         return FALSE;
@@ -167,11 +165,8 @@ BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
 SIZE_T WINAPI GlobalSize(HGLOBAL memory) {
     GlobalHeap& h = heap();
     std::lock_guard<std::mutex> guard(h.mutex);
-    Block* block = find_block(h, memory);
-    if (!block) {
-        last_error = ERROR_INVALID_HANDLE;
-        return 0;
-    }
+    Block* block = known_block(h, memory);
+    if (!block) return 0;
     return block->size;
 }
 
