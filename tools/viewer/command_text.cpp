@@ -71,6 +71,8 @@ const char* command_description(Command command) {
             return "full screen, or back";
         case Command::help:
             return "show or hide this help";
+        case Command::toggle_strip:
+            return "show or hide the strip of page thumbnails beside a document of several pages";
         case Command::quit:
             return "quit";
         case Command::none:

@@ -8,7 +8,10 @@
 
 namespace vcview {
 
-// Page `number` (from 0) of the file, upright; the library's status.
-int load_upright(Vellumcrafting::CVellumcraft& page, const std::string& path, UINT number);
+// Page `number` (from 0) of the file, upright; the library's status. With a target size (fit_width and
+// fit_height both above 0) the page is fitted within it as it is taken in, shrunk while it is decoded where the
+// format can: a thumbnail without the full-size page.
+int load_upright(Vellumcrafting::CVellumcraft& page, const std::string& path, UINT number, UINT fit_width = 0,
+                 UINT fit_height = 0);
 
 }  // namespace vcview

@@ -138,6 +138,9 @@ void ViewController::show_opened(const std::string& path, const Vellumcrafting::
     open_failed_ = false;
     message_ = dropped;
     template_ = {};
+    strip_.open(document_pages_);
+    if (thumbnails_) thumbnails_->open(path_);
+    strip_follows_page();
     zoom_to_fit();
     load_ahead();
 }
@@ -153,6 +156,7 @@ void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& 
     zoom_ = std::min(zoom_, largest_zoom());
     lay_out();
     arrive();
+    strip_follows_page();
     load_ahead();
 }
 
@@ -201,8 +205,14 @@ void ViewController::load_ahead() {
 void ViewController::load_on_thread(std::function<void()> wake) {
     stop_loader();
     wake_ = wake;
-    loader_ = std::make_unique<PageLoader>(std::move(wake));
+    loader_ = std::make_unique<PageLoader>(wake);
     loader_->hold(loads_held_);
+    thumbnails_ = std::make_unique<ThumbnailMaker>(std::move(wake), ThumbnailStrip::thumbnail_size);
+    thumbnails_->hold(loads_held_);
+    if (has_page()) {
+        thumbnails_->open(path_);
+        ask_for_thumbnails();
+    }
 }
 
 void ViewController::stop_loader() {
@@ -210,6 +220,7 @@ void ViewController::stop_loader() {
     saver_.wait();
     wake_ = nullptr;
     loader_.reset();
+    thumbnails_.reset();
     if (pending_.active) ++revision_;
     pending_ = {};
     ahead_ = {};
@@ -237,6 +248,7 @@ void ViewController::collect_loads() {
         }
         // Anything else was asked for and given up since: it goes here.
     }
+    collect_thumbnails();
 }
 
 void ViewController::settle() {
@@ -247,13 +259,15 @@ void ViewController::settle() {
     // asked; busy() counts finished pages not yet taken, so that one is taken on the next round.
     do {
         loader_->wait_until_idle();
+        thumbnails_->wait_until_idle();
         collect_loads();
-    } while (!loads_held_ && loader_->busy());
+    } while (!loads_held_ && (loader_->busy() || thumbnails_->busy()));
 }
 
 void ViewController::hold_loads(bool held) {
     loads_held_ = held;
     if (loader_) loader_->hold(held);
+    if (thumbnails_) thumbnails_->hold(held);
 }
 
 int ViewController::save(const std::string& path) {
@@ -594,6 +608,11 @@ void ViewController::run(Command command) {
             break;
         case Command::previous_page:
             if (target_page() > 0) go_to_page(target_page() - 1);
+            break;
+        case Command::toggle_strip:
+            strip_.toggle();
+            ask_for_thumbnails();
+            ++revision_;
             break;
         default:
             break;

@@ -12,6 +12,8 @@
 #include "Vellumcraft.h"
 #include "page_loader.h"
 #include "page_saver.h"
+#include "thumbnail_maker.h"
+#include "thumbnail_strip.h"
 #include "view_input.h"
 
 namespace vcview {
@@ -129,6 +131,18 @@ public:
     // on the caller's thread); turns and inversions wait until it has ended.
     bool saving() const { return saving_; }
 
+    // The thumbnail strip (strip_view.cpp): shown beside a document of more than one page until T hides it,
+    // laid out by the front end beside the page's client area, which it takes from. With a loader thread the
+    // thumbnails are made on a thread of their own, the visible ones first; without one none is made and the
+    // strip shows its squares empty.
+    const ThumbnailStrip& strip() const { return strip_; }
+    // The strip's height changed; it keeps the current page in view.
+    void strip_resize(int height);
+    // A click on the strip, in its coordinates: the page under it is shown.
+    void strip_press(POINT at);
+    // The wheel over the strip: delta in 1/120 notches, positive away from the user (up the document).
+    void strip_wheel(int delta);
+
     // Paints the view into dc with the viewer's colours; status_null_pointer when there is no page.
     int paint(HDC dc) const;
 
@@ -216,6 +230,10 @@ private:
     void finish_save();
     bool hold_edit(Command command);
     void arrive();
+    // The strip (strip_view.cpp).
+    void strip_follows_page();
+    void ask_for_thumbnails();
+    void collect_thumbnails();
 
     Vellumcrafting::CVellumcraft page_;
     std::string path_;
@@ -255,6 +273,10 @@ private:
     PageSaver saver_;
     bool saving_ = false;
     std::vector<Command> held_edits_;
+    // The strip.
+    ThumbnailStrip strip_;
+    std::unique_ptr<ThumbnailMaker> thumbnails_;
+    int strip_wheel_rest_ = 0;
 };
 
 }  // namespace vcview

@@ -37,6 +37,8 @@ enum class Key {
     backspace,
     f1,
     f11,
+    // The thumbnail strip.
+    letter_t,
 };
 
 struct Modifiers {
@@ -81,8 +83,9 @@ enum class Command {
     ask_page,       // type a page number, then Enter
     previous_file,  // of the folder, by name
     next_file,
-    full_screen,  // the front end toggles it
-    help,         // the overlay of every key
+    full_screen,   // the front end toggles it
+    help,          // the overlay of every key
+    toggle_strip,  // show or hide the thumbnail strip of a document
 };
 
 struct Binding {
@@ -127,6 +130,7 @@ inline constexpr Binding bindings[] = {
     {Key::bracket_left, false, false, Command::previous_file, "["},
     {Key::bracket_right, false, false, Command::next_file, "]"},
     {Key::f11, false, false, Command::full_screen, "F11"},
+    {Key::letter_t, false, false, Command::toggle_strip, "T"},
     {Key::f1, false, false, Command::help, "F1"},
     {Key::letter_o, true, false, Command::open, "Ctrl+O"},
     {Key::letter_s, true, false, Command::save, "Ctrl+S"},
