@@ -10,6 +10,7 @@
 
 #include "scroll_bar_geometry.h"
 #include "sdl_viewer.h"
+#include "strip_painter.h"
 #include "window_session.h"
 
 // Last: X11's macros (None, Bool, Status) would clash with the names above.
@@ -66,6 +67,15 @@ protected:
         SDL_WarpMouseGlobal(4000, 4000);
         viewer.pump();
         mirror.resize(viewer.width() - SdlViewer::bar_thickness, viewer.height() - SdlViewer::bar_thickness);
+    }
+
+    // The mirror's drawing area is the window's less the bars and the strip the mirror shows; the viewer's must
+    // be the same.
+    void follow_strip() {
+        const int area = viewer.width() - (mirror.strip().shown() ? vcview::ThumbnailStrip::width : 0);
+        EXPECT_EQ(viewer.area_width(), area);
+        const int width = area - SdlViewer::bar_thickness, height = viewer.height() - SdlViewer::bar_thickness;
+        if (mirror.client_width() != width || mirror.client_height() != height) mirror.resize(width, height);
     }
 
     Uint32 window_id() const { return SDL_GetWindowID(viewer.window()); }
@@ -154,14 +164,16 @@ protected:
         }
         ASSERT_EQ(viewer.width(), width);
         ASSERT_EQ(viewer.height(), height);
-        mirror.resize(width - SdlViewer::bar_thickness, height - SdlViewer::bar_thickness);
+        follow_strip();
     }
 
-    int track(int bar) const { return (bar == SB_HORZ ? viewer.width() : viewer.height()) - SdlViewer::bar_thickness; }
+    int track(int bar) const {
+        return (bar == SB_HORZ ? viewer.area_width() : viewer.height()) - SdlViewer::bar_thickness;
+    }
     // Where to grab a bar's thumb, in window pixels.
     POINT on_thumb(int bar) const {
         const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(bar), track(bar));
-        const int across = (bar == SB_HORZ ? viewer.height() : viewer.width()) - SdlViewer::bar_thickness / 2;
+        const int across = (bar == SB_HORZ ? viewer.height() : viewer.area_width()) - SdlViewer::bar_thickness / 2;
         const int along = thumb.start + thumb.length / 2;
         return bar == SB_HORZ ? POINT{along, across} : POINT{across, along};
     }
@@ -205,6 +217,7 @@ protected:
     void check(const char* step, const std::string& loading = "") {
         SCOPED_TRACE(step);
         settle();
+        follow_strip();
         const std::vector<std::uint32_t> pixels = window_pixels();
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(viewer.width()) * viewer.height()) << "no X read-back";
         EXPECT_TRUE(vcsession::same_view(mirror, pixels.data(), viewer.width()));
@@ -215,7 +228,7 @@ protected:
         for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
             EXPECT_EQ(viewer.view().scroll_bar(bar), mirror.scroll_bar(bar)) << "bar " << bar;
             const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(bar), track(bar));
-            const int across = (bar == SB_HORZ ? viewer.height() : viewer.width()) - SdlViewer::bar_thickness / 2;
+            const int across = (bar == SB_HORZ ? viewer.height() : viewer.area_width()) - SdlViewer::bar_thickness / 2;
             const auto at = [&](int along) {
                 const int x = bar == SB_HORZ ? along : across, y = bar == SB_HORZ ? across : along;
                 return pixels[static_cast<std::size_t>(y) * viewer.width() + x];
@@ -285,8 +298,8 @@ TEST_F(SdlSession, EveryGestureShowsWhatTheControllerComputed) {
         const vcview::Thumb thumb = vcview::thumb_of(mirror.scroll_bar(SB_VERT), track(SB_VERT));
         const bool below = thumb.start + thumb.length < track(SB_VERT) - 1;
         const int y = below ? track(SB_VERT) - 1 : 0;
-        mouse(SDL_MOUSEBUTTONDOWN, viewer.width() - 3, y);
-        mouse(SDL_MOUSEBUTTONUP, viewer.width() - 3, y);
+        mouse(SDL_MOUSEBUTTONDOWN, viewer.area_width() - 3, y);
+        mouse(SDL_MOUSEBUTTONUP, viewer.area_width() - 3, y);
         mirror.scroll(SB_VERT, below ? SB_PAGEDOWN : SB_PAGEUP);
     }
     check("page down on the track");
@@ -506,6 +519,50 @@ TEST_F(SdlSession, TheReadersKeys) {
     mirror.key(Key::f11, none);
     EXPECT_FALSE(viewer.view().full_screen());
     EXPECT_EQ(SDL_GetWindowFlags(viewer.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+// A document shows its thumbnail strip down the window's right edge, as the painter draws the viewer's strip:
+// every page's thumbnail, the current page framed. A click on a thumbnail shows its page; T hides the strip.
+TEST_F(SdlSession, ADocumentShowsItsThumbnailStrip) {
+    const vcview::ThumbnailStrip& strip = viewer.view().strip();
+    const auto strip_shows = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const std::vector<std::uint32_t> pixels = window_pixels();
+        ASSERT_FALSE(pixels.empty());
+        const int width = vcview::ThumbnailStrip::width, height = viewer.height();
+        std::vector<std::uint32_t> painted(static_cast<std::size_t>(width) * height);
+        vcview::paint_strip(strip, reinterpret_cast<BYTE*>(painted.data()), width * 4, height);
+        long differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += pixels[static_cast<std::size_t>(y) * viewer.width() + viewer.area_width() + x] !=
+                             painted[static_cast<std::size_t>(y) * width + x];
+        EXPECT_EQ(differing, 0);
+        const RECT current = strip.square(strip.current());
+        EXPECT_EQ(
+            pixels[static_cast<std::size_t>(current.top) * viewer.width() + viewer.area_width() + current.left - 1],
+            vcview::StripColours::current);
+    };
+    ASSERT_EQ(viewer.open(vcsession::document), Vellumcrafting::status_ok);
+    mirror.open(vcsession::document);
+    check("a document with its strip");
+    ASSERT_TRUE(strip.shown());
+    for (UINT page = 0; page < 3; ++page) EXPECT_EQ(strip.state(page), vcview::ThumbnailStrip::State::made) << page;
+    strip_shows("the thumbnails made");
+
+    const RECT third = strip.square(2);
+    mouse(SDL_MOUSEBUTTONDOWN, viewer.area_width() + third.left + 10, third.top + 10);
+    mouse(SDL_MOUSEBUTTONUP, viewer.area_width() + third.left + 10, third.top + 10);
+    mirror.go_to_page(2);
+    check("a click on the third thumbnail");
+    EXPECT_EQ(viewer.view().page_number(), 2u);
+    EXPECT_EQ(strip.current(), 2u);
+    strip_shows("the third page current");
+
+    key(SDLK_t);
+    mirror.key(Key::letter_t, {});
+    check("T hides the strip");
+    EXPECT_EQ(viewer.area_width(), viewer.width());
 }
 
 // Ctrl+Shift+S writes the whole document beside its file as NAME.pdf, the pages turned as they are now; an

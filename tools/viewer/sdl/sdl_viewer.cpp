@@ -7,6 +7,7 @@
 #include "file_extension.h"
 #include "pdf_save.h"
 #include "scroll_bar_geometry.h"
+#include "strip_painter.h"
 
 namespace vcview {
 namespace {
@@ -79,6 +80,8 @@ Key key_of(SDL_Keycode code) {
             return Key::f1;
         case SDLK_F11:
             return Key::f11;
+        case SDLK_t:
+            return Key::letter_t;
         default:
             return Key::other;
     }
@@ -147,11 +150,19 @@ int SdlViewer::open(const std::string& path) {
 void SdlViewer::resize(int width, int height) {
     width_ = std::max(width, bar_thickness + 1);
     height_ = std::max(height, bar_thickness + 1);
-    view_.resize(width_ - bar_thickness, height_ - bar_thickness);
+    lay_out();
     frame_ = std::make_unique<vchost::MemoryDC>(width_, -height_);
     stale_ = true;
     texture_.reset(
         SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_));
+}
+
+// The drawing area takes what the strip, when shown, and the bars leave of the window.
+void SdlViewer::lay_out() {
+    laid_out_strip_ = strip_width();
+    view_.resize(area_width() - bar_thickness, height_ - bar_thickness);
+    view_.strip_resize(height_);
+    stale_ = true;
 }
 
 bool SdlViewer::pump() {
@@ -201,6 +212,10 @@ void SdlViewer::handle(const SDL_Event& event) {
         case SDL_MOUSEWHEEL: {
             const int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
             const Modifiers modifiers = modifiers_of(held_modifiers_);
+            if (event.wheel.mouseX >= area_width()) {
+                view_.strip_wheel(direction * event.wheel.y * ViewController::wheel_notch);
+                break;
+            }
             if (event.wheel.y != 0)
                 view_.wheel({event.wheel.mouseX, event.wheel.mouseY},
                             direction * event.wheel.y * ViewController::wheel_notch, modifiers);
@@ -295,12 +310,18 @@ bool SdlViewer::confirmed(const char* action, bool needed, const std::string& qu
 
 // Which bar lies under (x, y): SB_HORZ along the bottom, SB_VERT along the right, or -1.
 int SdlViewer::bar_at(int x, int y) const {
-    if (x >= width_ - bar_thickness && y < height_ - bar_thickness) return SB_VERT;
-    if (y >= height_ - bar_thickness && x < width_ - bar_thickness) return SB_HORZ;
+    const int right = area_width();
+    if (x >= right) return -1;
+    if (x >= right - bar_thickness && y < height_ - bar_thickness) return SB_VERT;
+    if (y >= height_ - bar_thickness && x < right - bar_thickness) return SB_HORZ;
     return -1;
 }
 
 void SdlViewer::handle_press(const SDL_MouseButtonEvent& button) {
+    if (button.x >= area_width()) {
+        if (button.button == SDL_BUTTON_LEFT) view_.strip_press({button.x - area_width(), button.y});
+        return;
+    }
     const int bar = bar_at(button.x, button.y);
     if (bar >= 0) {
         if (button.button != SDL_BUTTON_LEFT) return;
@@ -333,6 +354,7 @@ void SdlViewer::handle_motion(const SDL_MouseMotionEvent& motion) {
 // A new frame when the view changed or the window needs one; the title whenever the status changed.
 void SdlViewer::draw() {
     if (!frame_ || !frame_->ready() || !texture_) return;
+    if (strip_width() != laid_out_strip_) lay_out();
     if (view_.revision() != drawn_revision_ || stale_) paint_frame();
     const std::string title = view_.title() + "  -  " + view_.status_line();
     if (title != shown_title_) {
@@ -349,8 +371,11 @@ void SdlViewer::paint_frame() {
             std::fill_n(reinterpret_cast<std::uint32_t*>(frame_->row(y)), width_, std::uint32_t(0x404040));
     }
     GdiFlush();
-    overlay_.draw(view_.overlay(), *frame_, width_ - bar_thickness);
+    overlay_.draw(view_.overlay(), *frame_, area_width() - bar_thickness);
     draw_bars();
+    if (laid_out_strip_ > 0)
+        paint_strip(view_.strip(), frame_->row(0) + static_cast<std::size_t>(area_width()) * 4,
+                    static_cast<std::ptrdiff_t>(frame_->stride()), height_);
     SDL_UpdateTexture(texture_.get(), nullptr, frame_->bits(), static_cast<int>(frame_->stride()));
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
     SDL_RenderPresent(renderer_.get());
@@ -358,7 +383,7 @@ void SdlViewer::paint_frame() {
 
 // The two bars and the corner between them, painted into the frame beside the drawing area.
 void SdlViewer::draw_bars() {
-    const int right = width_ - bar_thickness, bottom = height_ - bar_thickness;
+    const int right = area_width() - bar_thickness, bottom = height_ - bar_thickness;
     const auto fill = [&](int left, int top, int w, int h, std::uint32_t colour) {
         for (int y = std::max(0, top); y < std::min(height_, top + h); ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(frame_->row(y));
@@ -366,7 +391,7 @@ void SdlViewer::draw_bars() {
         }
     };
     fill(right, 0, bar_thickness, height_, track_colour);
-    fill(0, bottom, width_, bar_thickness, track_colour);
+    fill(0, bottom, area_width(), bar_thickness, track_colour);
     const Thumb vertical = thumb_of(view_.scroll_bar(SB_VERT), track(SB_VERT));
     const Thumb horizontal = thumb_of(view_.scroll_bar(SB_HORZ), track(SB_HORZ));
     fill(right + 2, vertical.start, bar_thickness - 4, vertical.length, thumb_colour);

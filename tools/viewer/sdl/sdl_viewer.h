@@ -1,6 +1,7 @@
 // The Linux viewer: an SDL2 window over the controller. Each frame is display_image into a memory DC
 // with a 32-bit DIB section of the window's size; the section's bits go to an SDL texture. The scroll bars
-// are thin ones of its own along the right and bottom edges, outside the drawing area.
+// are thin ones of its own along the right and bottom edges, outside the drawing area; a document's thumbnail
+// strip runs down the window's right edge, right of them.
 #pragma once
 
 #include <SDL.h>
@@ -45,6 +46,8 @@ public:
     SDL_Window* window() const { return window_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The width left of the thumbnail strip: the drawing area and the vertical bar.
+    int area_width() const { return width_ - laid_out_strip_; }
 
 private:
     struct WindowGone {
@@ -62,6 +65,11 @@ private:
     void handle_press(const SDL_MouseButtonEvent& button);
     void handle_motion(const SDL_MouseMotionEvent& motion);
     void resize(int width, int height);
+    void lay_out();
+    // The strip's width while shown, and while the window is wide enough to hold it beside a bar.
+    int strip_width() const {
+        return view_.strip().shown() && width_ > ThumbnailStrip::width + bar_thickness ? ThumbnailStrip::width : 0;
+    }
     void draw();
     void paint_frame();
     void draw_bars();
@@ -69,7 +77,7 @@ private:
     void save_pdf_beside();
     void save_asking(const char* action, const std::string& target, const std::string& question);
     bool confirmed(const char* action, bool needed, const std::string& question);
-    int track(int bar) const { return bar == SB_HORZ ? width_ - bar_thickness : height_ - bar_thickness; }
+    int track(int bar) const { return bar == SB_HORZ ? area_width() - bar_thickness : height_ - bar_thickness; }
     int bar_at(int x, int y) const;
 
     Vellumcrafting::CGdiPlusInit gdiplus_;
@@ -80,6 +88,7 @@ private:
     std::unique_ptr<SDL_Texture, TextureGone> texture_;
     std::unique_ptr<vchost::MemoryDC> frame_;
     int width_ = 0, height_ = 0;
+    int laid_out_strip_ = 0;  // the strip's width as the view was last laid out
     bool running_ = true;
     // SDL has no dialogs: an action that would lose something asks in the status line, and is carried out
     // when the user repeats it. The action asked about last, or null.

@@ -80,6 +80,8 @@ Key key_of(WPARAM code) {
             return Key::f1;
         case VK_F11:
             return Key::f11;
+        case 'T':
+            return Key::letter_t;
         default:
             return Key::other;
     }
