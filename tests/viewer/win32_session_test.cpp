@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "strip_painter.h"
 #include "win32_viewer.h"
 #include "window_session.h"
 
@@ -97,14 +98,28 @@ protected:
     }
 
     // The page window's client area, read back from its DC.
-    std::vector<std::uint32_t> read_back() {
+    std::vector<std::uint32_t> read_back() { return read_back(page()); }
+
+    // The strip's window shows while the mirror shows its strip, and narrows the page window: the mirror's client
+    // area is then the page window's. The window lays itself out as the loads it heard of say.
+    void follow_strip() {
+        pump();
+        EXPECT_EQ(IsWindowVisible(viewer->strip_window()) != 0, mirror.strip().shown());
         RECT client{};
         GetClientRect(page(), &client);
+        if (client.right != mirror.client_width() || client.bottom != mirror.client_height())
+            mirror.resize(client.right, client.bottom);
+    }
+
+    // A window's client area, read back from its DC.
+    static std::vector<std::uint32_t> read_back(HWND from) {
+        RECT client{};
+        GetClientRect(from, &client);
         vchost::MemoryDC shot(client.right, -client.bottom);
         if (!shot.ready()) return {};
-        HDC window = GetDC(page());
+        HDC window = GetDC(from);
         BitBlt(shot.dc(), 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
-        ReleaseDC(page(), window);
+        ReleaseDC(from, window);
         GdiFlush();
         const auto* bits = reinterpret_cast<const std::uint32_t*>(shot.bits());
         return {bits, bits + static_cast<std::size_t>(client.right) * client.bottom};
@@ -117,6 +132,7 @@ protected:
     void check(const char* step, const std::string& loading = "") {
         SCOPED_TRACE(step);
         viewer->view().settle();
+        follow_strip();
         RECT client{};
         GetClientRect(page(), &client);
         ASSERT_EQ(client.right, mirror.client_width());
@@ -318,6 +334,50 @@ TEST_F(Win32Session, EveryGestureShowsWhatTheControllerComputed) {
     viewer->view().hold_loads(false);
     mirror.open(vcsession::not_an_image);
     check("the failed load left the page");
+}
+
+// A document shows its thumbnail strip in a window of its own right of the page, as the painter draws the
+// viewer's strip: every page's thumbnail, the current page framed. A click on a thumbnail shows its page; T
+// hides the strip.
+TEST_F(Win32Session, ADocumentShowsItsThumbnailStrip) {
+    const vcview::ThumbnailStrip& strip = viewer->view().strip();
+    const auto strip_shows = [&](const char* step) {
+        SCOPED_TRACE(step);
+        pump();
+        RECT client{};
+        GetClientRect(viewer->strip_window(), &client);
+        ASSERT_EQ(client.right, vcview::ThumbnailStrip::width);
+        const std::vector<std::uint32_t> shown = read_back(viewer->strip_window());
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(client.right) * client.bottom);
+        std::vector<std::uint32_t> painted(shown.size());
+        vcview::paint_strip(strip, reinterpret_cast<BYTE*>(painted.data()), client.right * 4, client.bottom);
+        long differing = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) differing += (shown[i] & 0xffffffu) != painted[i];
+        EXPECT_EQ(differing, 0);
+        const RECT current = strip.square(strip.current());
+        EXPECT_EQ(shown[static_cast<std::size_t>(current.top) * client.right + current.left - 1] & 0xffffffu,
+                  vcview::StripColours::current);
+    };
+    ASSERT_EQ(viewer->open(vcsession::document), Vellumcrafting::status_ok);
+    mirror.open(vcsession::document);
+    check("a document with its strip");
+    ASSERT_TRUE(strip.shown());
+    for (UINT page = 0; page < 3; ++page) EXPECT_EQ(strip.state(page), vcview::ThumbnailStrip::State::made) << page;
+    strip_shows("the thumbnails made");
+
+    const RECT third = strip.square(2);
+    SendMessageA(viewer->strip_window(), WM_LBUTTONDOWN, MK_LBUTTON, at(third.left + 10, third.top + 10));
+    SendMessageA(viewer->strip_window(), WM_LBUTTONUP, 0, at(third.left + 10, third.top + 10));
+    mirror.go_to_page(2);
+    check("a click on the third thumbnail");
+    EXPECT_EQ(viewer->view().page_number(), 2u);
+    EXPECT_EQ(strip.current(), 2u);
+    strip_shows("the third page current");
+
+    key('T');
+    mirror.key(Key::letter_t, {});
+    check("T hides the strip");
+    EXPECT_FALSE(IsWindowVisible(viewer->strip_window()));
 }
 
 // The keys of a reader, each scripted against the mirror. Ctrl+O asks the front end, whose system dialog the

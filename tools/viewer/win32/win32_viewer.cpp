@@ -6,13 +6,16 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "memory_dc.h"
 #include "pdf_save.h"
+#include "strip_painter.h"
 
 namespace vcview {
 namespace {
 
 const char frame_class[] = "VellumcraftViewerFrame";
 const char page_class[] = "VellumcraftViewerPage";
+const char strip_class[] = "VellumcraftViewerStrip";
 
 Key key_of(WPARAM code) {
     switch (code) {
@@ -104,6 +107,9 @@ void register_classes(HINSTANCE instance) {
     page.hbrBackground = nullptr;  // WM_ERASEBKGND draws nothing: display_image paints every pixel
     page.lpszClassName = page_class;
     RegisterClassExA(&page);
+    WNDCLASSEXA strip = page;  // painted whole from a section, as the page window is
+    strip.lpszClassName = strip_class;
+    RegisterClassExA(&strip);
 }
 
 }  // namespace
@@ -124,11 +130,14 @@ Win32Viewer::Win32Viewer(HINSTANCE instance) {
                                   nullptr, instance, nullptr);
     page_window_ = CreateWindowExA(0, page_class, "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 0, 0,
                                    frame_, nullptr, instance, nullptr);
-    if (!page_window_) return;
+    strip_window_ = CreateWindowExA(0, strip_class, "", WS_CHILD, 0, 0, 0, 0, frame_, nullptr, instance, nullptr);
+    if (!page_window_ || !strip_window_) return;
     SetWindowLongPtrA(page_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(strip_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // The procedures take over once the object is reachable from the windows.
     SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frame_procedure));
     SetWindowLongPtrA(page_window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(page_procedure));
+    SetWindowLongPtrA(strip_window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(strip_procedure));
     DragAcceptFiles(frame_, TRUE);
     // Pages load on the controller's loader thread, which posts this message to the frame when one is done.
     HWND frame = frame_;
@@ -147,6 +156,7 @@ Win32Viewer::~Win32Viewer() {
     if (frame_ && IsWindow(frame_)) {
         SetWindowLongPtrA(frame_, GWLP_USERDATA, 0);
         SetWindowLongPtrA(page_window_, GWLP_USERDATA, 0);
+        SetWindowLongPtrA(strip_window_, GWLP_USERDATA, 0);
         DestroyWindow(frame_);
     }
     if (background_) DeleteObject(background_);
@@ -166,6 +176,11 @@ LRESULT CALLBACK Win32Viewer::frame_procedure(HWND window, UINT message, WPARAM 
 LRESULT CALLBACK Win32Viewer::page_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     auto* self = reinterpret_cast<Win32Viewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     return self ? self->page_message(message, w, l) : DefWindowProcA(window, message, w, l);
+}
+
+LRESULT CALLBACK Win32Viewer::strip_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Win32Viewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return self ? self->strip_message(message, w, l) : DefWindowProcA(window, message, w, l);
 }
 
 LRESULT Win32Viewer::frame_message(UINT message, WPARAM w, LPARAM l) {
@@ -189,6 +204,7 @@ LRESULT Win32Viewer::frame_message(UINT message, WPARAM w, LPARAM l) {
         case WM_DESTROY:
             frame_ = nullptr;
             page_window_ = nullptr;
+            strip_window_ = nullptr;
             PostQuitMessage(0);
             return 0;
         default:
@@ -220,6 +236,8 @@ LRESULT Win32Viewer::page_message(UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_MOUSEWHEEL: {
             POINT at = point_of(l);  // screen coordinates
+            // The wheel comes to the window with the focus; over the strip it scrolls the strip.
+            if (WindowFromPoint(at) == strip_window_) return strip_message(message, w, l);
             ScreenToClient(page_window_, &at);
             const WORD keys = GET_KEYSTATE_WPARAM(w);
             view_.wheel(at, GET_WHEEL_DELTA_WPARAM(w), {(keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0});
@@ -269,8 +287,54 @@ void Win32Viewer::lay_out_children() {
     RECT status{};
     GetWindowRect(status_bar_, &status);
     const int status_height = status.bottom - status.top;
-    MoveWindow(page_window_, 0, 0, client.right, client.bottom > status_height ? client.bottom - status_height : 0,
-               TRUE);
+    const int height = client.bottom > status_height ? client.bottom - status_height : 0;
+    // The strip, while shown and while the frame is wide enough for it, takes the right edge from the page.
+    // Set first: the moves below resize the page window, whose answer shows the view again.
+    laid_out_strip_ = view_.strip().shown();
+    const bool fits = laid_out_strip_ && client.right > 2 * ThumbnailStrip::width;
+    const int strip = fits ? ThumbnailStrip::width : 0;
+    MoveWindow(page_window_, 0, 0, client.right - strip, height, TRUE);
+    MoveWindow(strip_window_, client.right - strip, 0, strip, height, TRUE);
+    ShowWindow(strip_window_, fits ? SW_SHOWNA : SW_HIDE);
+}
+
+LRESULT Win32Viewer::strip_message(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            paint_strip_window();
+            return 0;
+        case WM_SIZE:
+            view_.strip_resize(HIWORD(l));
+            show();
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetFocus(page_window_);
+            view_.strip_press(point_of(l));
+            show();
+            return 0;
+        case WM_MOUSEWHEEL:
+            view_.strip_wheel(GET_WHEEL_DELTA_WPARAM(w));
+            show();
+            return 0;
+        default:
+            return DefWindowProcA(strip_window_, message, w, l);
+    }
+}
+
+// The strip is painted into a section of its size, then drawn on the window in one BitBlt.
+void Win32Viewer::paint_strip_window() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(strip_window_, &paint);
+    RECT client{};
+    GetClientRect(strip_window_, &client);
+    vchost::MemoryDC strip(ThumbnailStrip::width, -(client.bottom > 0 ? client.bottom : 1));
+    if (strip.ready()) {
+        paint_strip(view_.strip(), strip.row(0), static_cast<std::ptrdiff_t>(strip.stride()), strip.height());
+        BitBlt(dc, 0, 0, ThumbnailStrip::width, strip.height(), strip.dc(), 0, 0, SRCCOPY);
+    }
+    EndPaint(strip_window_, &paint);
 }
 
 // The thumb's 32-bit position comes from GetScrollInfo: the message carries only 16 bits of it.
@@ -363,6 +427,7 @@ void Win32Viewer::ask_save(bool pdf) {
 
 void Win32Viewer::show() {
     if (!page_window_) return;
+    if (view_.strip().shown() != laid_out_strip_) lay_out_children();
     if (view_.revision() != shown_revision_) {
         shown_revision_ = view_.revision();
         for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
@@ -377,6 +442,7 @@ void Win32Viewer::show() {
             SetScrollInfo(page_window_, bar, &info, TRUE);
         }
         InvalidateRect(page_window_, nullptr, FALSE);
+        if (IsWindowVisible(strip_window_)) InvalidateRect(strip_window_, nullptr, FALSE);
     }
     const std::string status = fitted_status(view_.status_line());
     if (status != shown_status_) {

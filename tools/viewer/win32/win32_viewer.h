@@ -1,5 +1,6 @@
 // The Windows viewer: a plain Win32 frame over the controller, with a page window that paints with
-// display_image on its BeginPaint DC and scrolls with its own scroll bars, and a status bar below it.
+// display_image on its BeginPaint DC and scrolls with its own scroll bars, and a status bar below it; a
+// document's thumbnail strip is a window of its own right of the page window.
 #pragma once
 
 #include <functional>
@@ -21,13 +22,14 @@ public:
     Win32Viewer(const Win32Viewer&) = delete;
     Win32Viewer& operator=(const Win32Viewer&) = delete;
 
-    bool ready() const { return frame_ && page_window_ && status_bar_; }
+    bool ready() const { return frame_ && page_window_ && status_bar_ && strip_window_; }
     // What asks the user whether to go on and lose something (unsaved changes); a message box unless set,
     // as a scripted session sets it.
     void confirm_with(std::function<bool(const std::string& question)> confirm) { confirm_ = std::move(confirm); }
     HWND frame() const { return frame_; }
     HWND page_window() const { return page_window_; }
     HWND status_bar() const { return status_bar_; }
+    HWND strip_window() const { return strip_window_; }
     ViewController& view() { return view_; }
 
     // Opens a file; a failure is shown in the status bar and answered.
@@ -36,8 +38,11 @@ public:
 private:
     static LRESULT CALLBACK frame_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     static LRESULT CALLBACK page_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK strip_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT frame_message(UINT message, WPARAM w, LPARAM l);
     LRESULT page_message(UINT message, WPARAM w, LPARAM l);
+    LRESULT strip_message(UINT message, WPARAM w, LPARAM l);
+    void paint_strip_window();
 
     void lay_out_children();
     void key(WPARAM virtual_key);
@@ -58,6 +63,8 @@ private:
     HWND frame_ = nullptr;
     HWND page_window_ = nullptr;
     HWND status_bar_ = nullptr;
+    HWND strip_window_ = nullptr;
+    bool laid_out_strip_ = false;  // the view showed its strip as the children were last laid out
     HBRUSH background_ = nullptr;
     unsigned shown_revision_ = ~0u;
     std::string shown_status_, shown_title_;
