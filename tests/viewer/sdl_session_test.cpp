@@ -10,7 +10,6 @@
 
 #include "scroll_bar_geometry.h"
 #include "sdl_viewer.h"
-#include "strip_painter.h"
 #include "window_session.h"
 
 // Last: X11's macros (None, Bool, Status) would clash with the names above.
@@ -529,25 +528,13 @@ TEST_F(SdlSession, ADocumentShowsItsThumbnailStrip) {
         SCOPED_TRACE(step);
         const std::vector<std::uint32_t> pixels = window_pixels();
         ASSERT_FALSE(pixels.empty());
-        const int width = vcview::ThumbnailStrip::width, height = viewer.height();
-        std::vector<std::uint32_t> painted(static_cast<std::size_t>(width) * height);
-        vcview::paint_strip(strip, reinterpret_cast<BYTE*>(painted.data()), width * 4, height);
-        long differing = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                differing += pixels[static_cast<std::size_t>(y) * viewer.width() + viewer.area_width() + x] !=
-                             painted[static_cast<std::size_t>(y) * width + x];
-        EXPECT_EQ(differing, 0);
-        const RECT current = strip.square(strip.current());
-        EXPECT_EQ(
-            pixels[static_cast<std::size_t>(current.top) * viewer.width() + viewer.area_width() + current.left - 1],
-            vcview::StripColours::current);
+        EXPECT_TRUE(vcsession::same_strip(strip, pixels.data() + viewer.area_width(), viewer.width(), viewer.height()));
     };
     ASSERT_EQ(viewer.open(vcsession::document), Vellumcrafting::status_ok);
     mirror.open(vcsession::document);
     check("a document with its strip");
     ASSERT_TRUE(strip.shown());
-    for (UINT page = 0; page < 3; ++page) EXPECT_EQ(strip.state(page), vcview::ThumbnailStrip::State::made) << page;
+    ASSERT_EQ(strip.last_visible(), 3u);
     strip_shows("the thumbnails made");
 
     const RECT third = strip.square(2);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-#include "strip_painter.h"
 #include "win32_viewer.h"
 #include "window_session.h"
 
@@ -349,20 +348,13 @@ TEST_F(Win32Session, ADocumentShowsItsThumbnailStrip) {
         ASSERT_EQ(client.right, vcview::ThumbnailStrip::width);
         const std::vector<std::uint32_t> shown = read_back(viewer->strip_window());
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(client.right) * client.bottom);
-        std::vector<std::uint32_t> painted(shown.size());
-        vcview::paint_strip(strip, reinterpret_cast<BYTE*>(painted.data()), client.right * 4, client.bottom);
-        long differing = 0;
-        for (std::size_t i = 0; i < shown.size(); ++i) differing += (shown[i] & 0xffffffu) != painted[i];
-        EXPECT_EQ(differing, 0);
-        const RECT current = strip.square(strip.current());
-        EXPECT_EQ(shown[static_cast<std::size_t>(current.top) * client.right + current.left - 1] & 0xffffffu,
-                  vcview::StripColours::current);
+        EXPECT_TRUE(vcsession::same_strip(strip, shown.data(), client.right, client.bottom));
     };
     ASSERT_EQ(viewer->open(vcsession::document), Vellumcrafting::status_ok);
     mirror.open(vcsession::document);
     check("a document with its strip");
     ASSERT_TRUE(strip.shown());
-    for (UINT page = 0; page < 3; ++page) EXPECT_EQ(strip.state(page), vcview::ThumbnailStrip::State::made) << page;
+    ASSERT_EQ(strip.last_visible(), 3u);
     strip_shows("the thumbnails made");
 
     const RECT third = strip.square(2);

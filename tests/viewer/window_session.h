@@ -12,6 +12,7 @@
 
 #include "memory_dc.h"
 #include "page_file.h"
+#include "strip_painter.h"
 #include "view_controller.h"
 
 namespace vcsession {
@@ -53,6 +54,29 @@ inline ::testing::AssertionResult same_view(const vcview::ViewController& mirror
                   differing, first_x, first_y, window[static_cast<long>(first_y) * stride + first_x] & 0xffffffu,
                   reference.pixel(first_x, first_y));
     return ::testing::AssertionFailure() << text;
+}
+
+// Compares a read-back thumbnail strip (rows from the top, 0x00RRGGBB, `stride` pixels a row, `height` rows)
+// with what the painter draws of the viewer's strip, every thumbnail made and the current page framed.
+inline ::testing::AssertionResult same_strip(const vcview::ThumbnailStrip& strip, const std::uint32_t* window,
+                                             int stride, int height) {
+    for (UINT page = strip.first_visible(); page < strip.last_visible(); ++page)
+        if (strip.state(page) != vcview::ThumbnailStrip::State::made)
+            return ::testing::AssertionFailure() << "page " << page << " has no thumbnail";
+    const int width = vcview::ThumbnailStrip::width;
+    std::vector<std::uint32_t> painted(static_cast<std::size_t>(width) * height);
+    vcview::paint_strip(strip, reinterpret_cast<BYTE*>(painted.data()), width * 4, height);
+    long differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += (window[static_cast<long>(y) * stride + x] & 0xffffffu) !=
+                         painted[static_cast<std::size_t>(y) * width + x];
+    if (differing != 0) return ::testing::AssertionFailure() << differing << " pixels differ from the painter's";
+    const RECT current = strip.square(strip.current());
+    if ((window[static_cast<long>(current.top) * stride + current.left - 1] & 0xffffffu) !=
+        vcview::StripColours::current)
+        return ::testing::AssertionFailure() << "the current page is not framed";
+    return ::testing::AssertionSuccess();
 }
 
 // Saves window pixels (rows from the top, 0x00RRGGBB, width a row) as a PNG through the library.

@@ -22,6 +22,8 @@ const std::string& usage_text() {
             "SDL2: the page is drawn by display_image into a memory device context each frame, with scroll bars\n"
             "that can be dragged. The wheel scrolls, Shift with the wheel scrolls sideways and Ctrl with the wheel\n"
             "zooms around the cursor; dragging with the left button sets the template, with the right button pans.\n"
+            "A file of several pages shows a strip of page thumbnails down the window's right edge, made on a\n"
+            "thread of their own; a click on one shows its page, the wheel over the strip scrolls it, T hides it.\n"
             "When no display can be opened it says so and exits with 1; it also exits with 1 when the last file it\n"
             "was asked to open could not be opened.\n"
             "\n";
