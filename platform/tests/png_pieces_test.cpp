@@ -2,7 +2,8 @@
 // many, every chunk's CRC holds, the stream inflates to the filtered rows libpng makes at the same level but
 // for the first row of each piece (none or sub, so that the piece stands alone), every piece inflates on its
 // own from where the index chunk after the last IDAT says, the stream is at most 3 % larger than libpng's
-// one stream, and Pillow, libpng and the stand-in (with the index and without, at one thread and many) read
+// one stream (and on smooth colour, where each piece goes on at the lazy level its sample chose, at least 5 %
+// smaller), and Pillow, libpng and the stand-in (with the index and without, at one thread and many) read
 // back every pixel. A small picture is still libpng's own file, byte for byte, with no index.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -30,6 +32,13 @@ unsigned grainy(UINT x, UINT y) {
     noise ^= noise >> 13;
     noise = (noise * 0x5bd1e995u) >> 28;
     return ((x / 3 + noise) & 0xff) << 16 | ((y / 2 + noise) & 0xff) << 8 | ((x + y) / 5 & 0xff);
+}
+// Smooth colour without grain, on which zlib's lazy matching finds what its greedy level misses.
+unsigned waves(UINT x, UINT y) {
+    const auto channel = [](double v) { return static_cast<unsigned>(std::lround(v)) & 0xff; };
+    const double r = 128 + 90 * std::sin(x / 37.0 + y / 53.0) + 30 * std::sin(y / 11.0);
+    const double g = 128 + 90 * std::sin(x / 29.0 - y / 41.0), b = 128 + 100 * std::sin((x + y) / 61.0);
+    return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 unsigned alpha_ramp(UINT x, UINT y) { return (x * 7 + y + (grainy(x, y) >> 16)) & 0xff; }
 
@@ -344,12 +353,22 @@ TEST_P(PngPieces, OneThreadOrManyWriteTheRowsLibpngFiltersIntoOneValidStream) {
 INSTANTIATE_TEST_SUITE_P(Pictures, PngPieces,
                          ::testing::Values(PieceCase{"grainy_rgb", 640, 1000, grainy, false, true},
                                            PieceCase{"busy_rgb", 700, 900, busy, false, true},
+                                           PieceCase{"smooth_rgb", 640, 1000, waves, false, true},
                                            PieceCase{"grainy_rgba", 500, 700, grainy, true, true},
                                            PieceCase{"rows_longer_than_a_piece", 100000, 20, grainy, false, true},
                                            PieceCase{"too_few_rows_to_split", 100000, 7, grainy, false, false},
                                            PieceCase{"narrow_rgb", 5, 80000, grainy, false, true},
                                            PieceCase{"small_stays_whole", 37, 23, busy, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PngPieces, SmoothColourIsDeflatedTighterThanTheGreedyLevelDoes) {
+    Picture picture(640, 1000, waves, false);
+    ASSERT_EQ(picture.status(), Ok);
+    std::string stream, reference_stream, index;
+    ASSERT_TRUE(idat_stream(vcptest::file_bytes(save(picture, 4, "smooth.png")), stream, &index));
+    ASSERT_TRUE(idat_stream(libpng_file(picture), reference_stream));
+    EXPECT_LE(stream.size(), reference_stream.size() * 95 / 100);
+}
 
 TEST_F(PngPieces, ASmallPictureIsLibpngsOwnFile) {
     Picture picture(37, 23, busy, false);

@@ -2,9 +2,9 @@
 // zlib level 3, and a pHYs chunk in pixels per metre. An indexed bitmap of 1 or 8 bits keeps its rows: grey
 // where its colour table is the grey ramp, else a palette, unfiltered as libpng leaves such rows, at zlib
 // level 9, which on rows of few bits costs little more than level 3 and saves a good part of the file. A large picture
-// is filtered and deflated in pieces of rows on the worker pool, the pieces making one zlib stream in IDAT chunks of
-// their own; libpng still writes the chunks around them. A small one goes through libpng row by row on the caller's
-// thread.
+// is filtered and deflated in pieces of rows on the worker pool, each piece at level 3 or 4 as a sample of it
+// chooses, the pieces making one zlib stream in IDAT chunks of their own; libpng still writes the chunks around them. A
+// small one goes through libpng row by row on the caller's thread.
 #include <csetjmp>
 
 #include <png.h>
@@ -19,6 +19,9 @@ namespace {
 
 // On photographs zlib's level 6 takes three times as long as level 3 for a file no smaller.
 constexpr int compression_level = 3;
+// A large picture's pieces each go on at level 3 or 4, whichever deflates their first 16 KiB smaller: level 4's
+// lazy matching costs about as much as level 3 and saves a tenth on smooth colour, but loses on fine grain.
+constexpr PieceLevels piece_levels{compression_level, 4, std::size_t(16) << 10};
 // What libpng gives zlib for filtered rows.
 constexpr int compression_strategy = Z_FILTERED;
 constexpr int indexed_compression_level = 9;
@@ -138,7 +141,7 @@ Outcome encode_png(const Picture& bitmap, int fd, const EncodeSettings&) {
             return Outcome::win32_error;
     } else {
         if (!write_head(png, bitmap, alpha, out)) return Outcome::win32_error;
-        const Outcome status = write_idat_pieces(bitmap, alpha, layout, compression_level, compression_strategy, out);
+        const Outcome status = write_idat_pieces(bitmap, alpha, layout, piece_levels, compression_strategy, out);
         if (status != Outcome::ok) return status;
         if (!write_end_chunk(png)) return Outcome::win32_error;
     }
