@@ -4,7 +4,7 @@
 // own from where the index chunk after the last IDAT says, the stream is at most 3 % larger than libpng's
 // one stream (and on smooth colour, where each piece goes on at the lazy level its sample chose, at least 5 %
 // smaller), and Pillow, libpng and the stand-in (with the index and without, at one thread and many) read
-// back every pixel. A small picture is still libpng's own file, byte for byte, with no index.
+// back every pixel. A small picture is still libpng's own file, byte for byte, with no index, at level 3 or 4.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <vcplatform_seam.h>
@@ -92,7 +92,7 @@ private:
 };
 
 // libpng alone writing the same pixels at the encoder's level and resolution, into memory.
-std::string libpng_file(const Picture& picture) {
+std::string libpng_file(const Picture& picture, int level = 3) {
     std::string file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -109,7 +109,7 @@ std::string libpng_file(const Picture& picture) {
     png_set_IHDR(png, info, picture.width(), picture.height(), 8,
                  picture.alpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 3);
+    png_set_compression_level(png, level);
     png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
     png_write_info(png, info);
     const std::size_t row_bytes = std::size_t(picture.width()) * (picture.alpha() ? 4 : 3);
@@ -362,18 +362,23 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PngPieces,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PngPieces, SmoothColourIsDeflatedTighterThanTheGreedyLevelDoes) {
-    Picture picture(640, 1000, waves, false);
-    ASSERT_EQ(picture.status(), Ok);
-    std::string stream, reference_stream, index;
-    ASSERT_TRUE(idat_stream(vcptest::file_bytes(save(picture, 4, "smooth.png")), stream, &index));
-    ASSERT_TRUE(idat_stream(libpng_file(picture), reference_stream));
-    EXPECT_LE(stream.size(), reference_stream.size() * 95 / 100);
+    // In pieces, and small enough for libpng alone.
+    for (const UINT width : {640u, 150u}) {
+        SCOPED_TRACE(width);
+        Picture picture(width, 1000, waves, false);
+        ASSERT_EQ(picture.status(), Ok);
+        std::string stream, reference_stream, index;
+        ASSERT_TRUE(idat_stream(vcptest::file_bytes(save(picture, 4, "smooth.png")), stream, &index));
+        ASSERT_TRUE(idat_stream(libpng_file(picture), reference_stream));
+        EXPECT_LE(stream.size(), reference_stream.size() * 95 / 100);
+    }
 }
 
 TEST_F(PngPieces, ASmallPictureIsLibpngsOwnFile) {
     Picture picture(37, 23, busy, false);
     ASSERT_EQ(picture.status(), Ok);
-    EXPECT_EQ(vcptest::file_bytes(save(picture, 4, "small.png")), libpng_file(picture));
+    const std::string file = vcptest::file_bytes(save(picture, 4, "small.png"));
+    EXPECT_TRUE(file == libpng_file(picture, 3) || file == libpng_file(picture, 4));
 }
 
 TEST_F(PngPieces, AWriteThatFailsBetweenPiecesFailsTheSaveAndLeavesTheOldFile) {

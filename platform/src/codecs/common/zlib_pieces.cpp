@@ -101,6 +101,15 @@ bool deflate_piece(const BYTE* input, std::size_t input_size, bool last, PieceLe
     return true;
 }
 
+int smaller_level(const BYTE* sample, std::size_t size, PieceLevels levels, int strategy) {
+    if (levels.second == levels.first) return levels.first;
+    PieceStream first(levels.first, strategy, size), second(levels.second, strategy, size);
+    if (!first.ready() || !second.ready() || !first.feed(sample, size, Z_FINISH) ||
+        !second.feed(sample, size, Z_FINISH))
+        return levels.first;
+    return second.written() < first.written() ? levels.second : levels.first;
+}
+
 std::array<BYTE, 2> zlib_header(int level) {
     // Compression method 8 with a 32 KiB window, then zlib's level class and the check bits.
     const unsigned cmf = 0x78;

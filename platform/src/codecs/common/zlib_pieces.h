@@ -35,6 +35,10 @@ struct PieceLevels {
 bool deflate_piece(const BYTE* input, std::size_t input_size, bool last, PieceLevels levels, int strategy,
                    DeflatedPiece& piece);
 
+// Whichever of the levels deflates sample smaller (first on a tie, or when memory ran out), for a stream
+// that another deflater makes.
+int smaller_level(const BYTE* sample, std::size_t size, PieceLevels levels, int strategy);
+
 // The two bytes that open a zlib stream of a 32 KiB window compressed at level, as zlib writes them.
 std::array<BYTE, 2> zlib_header(int level);
 
