@@ -539,6 +539,30 @@ static void check_pdf_settings(void) {
     vellumcraft_destroy(image);
 }
 
+/* The document writer's PDF with the same settings: the paper and the title reach the file. */
+static void check_document_pdf_settings(void) {
+    static const WCHAR title[] = {'B', 'a', 't', 'c', 'h', 0};
+    vellumcraft_document* document = vellumcraft_document_create();
+    vellumcraft_pdf_settings settings = {0, VELLUMCRAFT_DEPTH_AUTO, VELLUMCRAFT_PAPER_A4, title, NULL};
+    UINT length = 0, source_length = 0;
+    char source[600];
+    const char* path = path_in(data_folder, "tiff_bilevel_g4.tif", &source_length);
+    strcpy(source, path);
+    path = path_in(output_folder, "c_interface_document_settings.pdf", &length);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_begin_pdf(NULL, path, length, &settings));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_begin_pdf_wide(document, NULL, &settings));
+    settings.paper = 7;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS,
+                 vellumcraft_document_begin_pdf(document, path, length, &settings));
+    settings.paper = VELLUMCRAFT_PAPER_A4;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_begin_pdf(document, path, length, &settings));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_document_pages_add_from_file(document, source, source_length, 0, VELLUMCRAFT_ALL_PAGES));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_end(document));
+    CHECK(file_holds(path, "/Title <FEFF00420061007400630068>") && file_holds(path, "595.2756 841.8898"));
+    vellumcraft_document_destroy(document);
+}
+
 /* A path in UTF-16 names the file its ASCII form names. */
 static void check_wide_paths(void) {
     static BYTE before[4096], after[4096];
@@ -680,6 +704,7 @@ int main(int argc, char** argv) {
     check_drawing();
     check_documents();
     check_pdf_settings();
+    check_document_pdf_settings();
     check_failure_words();
     check_rows_on_the_stack();
     vellumcraft_gdiplus_stop(gdiplus);
