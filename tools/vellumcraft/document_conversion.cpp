@@ -1,6 +1,7 @@
 #include "document_conversion.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "Vellumcraft.h"
 #include "file_extension.h"
@@ -34,6 +35,17 @@ std::string refusal(bool pdf, const std::vector<std::string>& inputs, const Conv
     return "";
 }
 
+// Whether the file begins as a TIFF does (classic or big, either byte order): its pages are frames a TIFF
+// document can copy.
+bool holds_tiff(const std::string& path) {
+    char head[4] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(head, sizeof head)) return false;
+    const bool intel = head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0;
+    const bool motorola = head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43);
+    return intel || motorola;
+}
+
 int begin(CDocumentWriter& writer, const std::string& target, bool pdf, const ConversionSteps& steps,
           const PdfOptions& options, const std::basic_string<WCHAR>& title) {
     const UINT length = static_cast<UINT>(target.size());
@@ -47,14 +59,14 @@ int begin(CDocumentWriter& writer, const std::string& target, bool pdf, const Co
     return writer.document_begin(target.c_str(), length, settings);
 }
 
-// Adds the pages of one input: as its file holds them where `carried`, else each taken in, edited and
-// encoded with the save options. The library's status; `of_target` tells whether a failure is the
-// document's rather than the input's.
-int add_input(CDocumentWriter& writer, bool carried, const std::string& in, const ConversionSteps& steps, bool one_page,
-              bool& of_target) {
+// Adds the pages of one input: as its file holds them where `carried` (for a TIFF document, where the input
+// is a TIFF whose frames it copies), else each taken in, edited and encoded with the save options. The
+// library's status; `of_target` tells whether a failure is the document's rather than the input's.
+int add_input(CDocumentWriter& writer, bool pdf, bool carried, const std::string& in, const ConversionSteps& steps,
+              bool one_page, bool& of_target) {
     of_target = false;
     const UINT first = one_page ? steps.page : 0;
-    if (carried) {
+    if (carried && (pdf || holds_tiff(in))) {
         const int status = writer.pages_add_from_file(in.c_str(), static_cast<UINT>(in.size()), first,
                                                       one_page ? 1 : CDocumentWriter::all_pages);
         of_target = status == Vellumcrafting::status_save_failed;
@@ -117,7 +129,8 @@ int convert_to_document(const std::vector<std::string>& inputs, const std::strin
     if (!refused.empty()) return report_usage("convert", refused);
 
     // Pages asked for nothing go in as their files hold them: a PDF carries what it can and encodes the rest
-    // at its settings; a TIFF copies them unless save options ask for an encoding.
+    // at its settings; a TIFF copies a TIFF's frames unless save options ask for an encoding, and takes the
+    // pages of any other file in as a single conversion takes its page.
     const bool plain_save = steps.save.quality == 0 && steps.save.compression == save_options::compression_default &&
                             steps.save.depth == save_options::depth_default;
     const bool carried = asks_page_alone(steps) && (pdf || plain_save);
@@ -128,7 +141,7 @@ int convert_to_document(const std::vector<std::string>& inputs, const std::strin
     if (begun != Vellumcrafting::status_ok) return report_failure("convert", target, begun);
     for (const std::string& in : inputs) {
         bool of_target = false;
-        const int status = add_input(writer, carried, in, steps, one_page, of_target);
+        const int status = add_input(writer, pdf, carried, in, steps, one_page, of_target);
         // The writer abandons the document as it goes: nothing is written.
         if (status != Vellumcrafting::status_ok) return report_failure("convert", of_target ? target : in, status);
     }
