@@ -1,7 +1,7 @@
 // One file's conversion, the same for `convert IN OUT` and for each file of a batch: load a page (upright and
 // over a background if asked), crop, flip, turn, scale or fit and invert it as asked, in that order, and save
-// it. "-" as IN reads standard input, as OUT writes standard output. Every call here runs on the caller's
-// thread, on an image object the caller owns.
+// it; a document's pages are taken in and edited by the same steps. "-" as IN reads standard input, as OUT
+// writes standard output. Every call here runs on the caller's thread, on an image object the caller owns.
 #pragma once
 
 #include <string>
