@@ -187,6 +187,9 @@ class Program:
     def load_page(self, slot, file, index):  # index into {0, 1, 2, 3, 5, 2^31 - 1, 2^31, 2^32 - 1}
         return self._on(slot, 16, bytes([file, index]))
 
+    def write_pdf(self, slot, file, paper, quality=False, writer=False):  # paper 0 own, 1 A4, 2 Letter
+        return self._on(slot, 17, bytes([file, paper + (3 if writer else 0), 1 if quality else 0]))
+
 
 BMP, TIFF, JPEG, PNG = 1, 2, 3, 4
 
@@ -233,6 +236,12 @@ def op_sequence_seeds():
     seeds["pages"] = (Program().write_raw(0, 0, pages).load_page(0, 0, 2).copy(1, 0).load_page(1, 0, 3)
                       .load_page(1, 0, 7).write_raw(0, 1, frames).load_page(2, 1, 3).load_page(2, 1, 0)
                       .load_page(0, 2, 1).load_page(3, 1, 4).destroy(1).out)
+    # PDFs through both roads, CPdfDocument and the document writer begun with the same settings: a page and a
+    # file's, a file that is no image, and an empty slot, whose document the writer does not write.
+    seeds["pdf_roads"] = (Program().write_bmp(0, 0, 6, 4, seed).load(0, 0).write_pdf(0, 0, 1)
+                          .write_pdf(0, 0, 2, quality=True, writer=True).write_raw(0, 1, b"not a page")
+                          .write_pdf(0, 1, 0, writer=True).destroy(0).construct(1).write_pdf(1, 2, 0, writer=True)
+                          .write_pdf(1, 2, 1).out)
     return seeds
 
 

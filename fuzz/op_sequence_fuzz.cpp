@@ -241,16 +241,19 @@ struct OtherSlot {
     int slot;
 };
 OtherSlot read_other_slot(ByteReader& in) { return {in.byte() % slot_count}; }
-// A PDF of the slot's page and a file's first page, on a sheet and at a quality the input chooses.
+// A PDF of the slot's page and a file's first page, on a sheet and at a quality the input chooses, through
+// CPdfDocument or through the document writer begun with the same settings.
 struct PdfArguments {
     int file;
     CPdfDocument::paper_size paper;
     std::int32_t quality;
+    bool writer;
 };
 PdfArguments read_pdf(ByteReader& in) {
     const int file = in.byte() % file_count;
-    const auto paper = static_cast<CPdfDocument::paper_size>(in.byte() % 3);
-    return {file, paper, in.byte() % 2 ? 50 : 0};
+    const int sheet = in.byte() % 6;
+    const auto paper = static_cast<CPdfDocument::paper_size>(sheet % 3);
+    return {file, paper, in.byte() % 2 ? 50 : 0, sheet >= 3};
 }
 
 struct LoadArguments {
@@ -740,18 +743,25 @@ private:
         }
     }
 
-    // The page goes in as the object holds it, the file as its load would take it; the document is whole.
+    // The page goes in as the object holds it, the file as its load would take it; the document is whole (the
+    // writer writes none of no page).
     void write_pdf(int s, const PdfArguments& arguments) {
         std::remove(pdf_path_.c_str());
         CPdfDocument document;
+        CDocumentWriter writer;
         CPdfDocument::settings settings;
         settings.paper = arguments.paper;
         settings.quality = arguments.quality;
-        VCFUZZ_CHECK_EQ(document.begin(pdf_path_.c_str(), static_cast<UINT>(pdf_path_.size()), settings), status_ok);
-        const int page = document.add_page(object(s));
+        const UINT length = static_cast<UINT>(pdf_path_.size());
+        VCFUZZ_CHECK_EQ(arguments.writer ? writer.document_begin(pdf_path_.c_str(), length, settings)
+                                         : document.begin(pdf_path_.c_str(), length, settings),
+                        status_ok);
+        const int page = arguments.writer ? writer.page_add(object(s)) : document.add_page(object(s));
         VCFUZZ_CHECK_EQ(page, model_.slots[s].block == no_block ? status_null_pointer : status_ok);
         const std::string& path = paths_[arguments.file];
-        const int file = document.add_file_page(path.c_str(), static_cast<UINT>(path.size()), 0);
+        const UINT path_length = static_cast<UINT>(path.size());
+        const int file = arguments.writer ? writer.pages_add_from_file(path.c_str(), path_length, 0, 1)
+                                          : document.add_file_page(path.c_str(), path_length, 0);
         switch (model_.files[arguments.file].kind) {
             case FileState::missing:
                 VCFUZZ_CHECK(file == status_unsupported_format || file == status_imaging_failed);
@@ -765,11 +775,15 @@ private:
                 break;
         }
         UINT pages = 0;
-        document.page_count_get(pages);
+        if (arguments.writer)
+            writer.page_count_get(pages);
+        else
+            document.page_count_get(pages);
         VCFUZZ_CHECK_EQ(pages, (page == status_ok ? 1u : 0u) + (file == status_ok ? 1u : 0u));
-        VCFUZZ_CHECK_EQ(document.finish(), status_ok);
+        const int finished = arguments.writer ? writer.document_end() : document.finish();
+        VCFUZZ_CHECK_EQ(finished, arguments.writer && pages == 0 ? status_null_pointer : status_ok);
         std::FILE* written = std::fopen(pdf_path_.c_str(), "rb");
-        VCFUZZ_CHECK(written != nullptr);
+        VCFUZZ_CHECK((written != nullptr) == (finished == status_ok));
         if (written) std::fclose(written);
     }
 

@@ -809,6 +809,33 @@ VELLUMCRAFT_API std::uint64_t max_pixels_get();
 
 /// @}
 
+/// @brief How a PDF document is written: the sheet of its pages, the document information's title and
+/// author, and the form of the pages that are encoded (image objects' pages, and files' pages that PDF cannot
+/// carry as the file holds them). CDocumentWriter::document_begin() takes it for a PDF, as CPdfDocument::begin()
+/// does; each field's default writes what a PDF begun without settings writes.
+struct pdf_settings {
+    /// The sheet of every page.
+    enum paper_size : std::int32_t {
+        paper_own = 0,     ///< each page the size of its image at its resolution
+        paper_a4 = 1,      ///< A4 (595.28 × 841.89 points), the image fitted and centred
+        paper_letter = 2,  ///< US Letter (612 × 792 points), the image fitted and centred
+    };
+    /// 1 to 100: image objects' pages and decoded pages as JPEG at that quality; 0: without loss.
+    std::int32_t quality = 0;
+    /// The depth of image objects' pages and decoded pages, as save_file() with options chooses it: auto
+    /// (the default here) the smallest that keeps every pixel; 1 black and white as G4, 8 grey or a
+    /// palette, 24 RGB, each as save_options::depth_kind converts a page; depth_default is 24. JPEG takes 8
+    /// and 24.
+    save_options::depth_kind depth = save_options::depth_auto;
+    /// The sheet of every page.
+    paper_size paper = paper_own;
+    /// The document information's title: NUL-terminated UTF-16, read when the document begins; null or
+    /// empty: none.
+    const WCHAR* title = nullptr;
+    /// The document information's author, as the title.
+    const WCHAR* author = nullptr;
+};
+
 /// @brief A document of many pages, written page by page: begun at a path, given pages from image objects
 /// (each with save options of its own), and ended. The file appears whole when the document ends, or not
 /// at all: it is written beside the target and moved over it only once it is complete, so a document that
@@ -826,10 +853,11 @@ public:
     enum document_format : std::int32_t {
         /// TIFF: one page an image file directory, each with its own compression and depth.
         document_format_tiff = 1,
-        /// PDF: the pages as CPdfDocument writes them with its default settings (each page its image's size),
-        /// written into the new file as they are added. A page's options choose its form: a quality makes it
-        /// JPEG, a depth its depth (the default: the smallest that keeps every pixel); a compression is
-        /// refused. File pages go in as the file holds them where PDF carries them so.
+        /// PDF: the pages as CPdfDocument writes them, written into the new file as they are added, with the
+        /// pdf_settings the document began with (begun by format alone: the defaults, each page its image's
+        /// size). A page's options choose its form where they name one: a quality makes it JPEG, a depth its
+        /// depth; a field left at its default takes the settings' (quality 0 and depth auto unless set); a
+        /// compression is refused. File pages go in as the file holds them where PDF carries them so.
         document_format_pdf = 2,
     };
 
@@ -859,14 +887,38 @@ public:
     /// @retval status_null_pointer the path is null or empty
     /// @return otherwise as the ANSI form
     int document_begin(const WCHAR* path, document_format format = document_format_tiff);
+    /// Begins a PDF document at a path in the ANSI code page (UTF-8 on Linux) with its settings, as
+    /// CPdfDocument::begin() takes them: the paper, the title and author (copied here), and the quality and
+    /// depth of the pages that are encoded. A document begun before and not ended is abandoned first. The
+    /// new file is made beside the target at once; the target is not touched until document_end(). Makes no
+    /// GDI+ call.
+    /// @param path the path; need not end in a NUL
+    /// @param length the number of bytes of `path` to convert
+    /// @param settings how the document is written
+    /// @retval status_ok begun
+    /// @retval status_out_of_memory the path buffer or the document could not be had
+    /// @retval status_path_conversion_failed the path did not convert, or length is 0
+    /// @retval status_unsupported_save_options a quality outside 0 to 100, a depth not listed (or 1 with a
+    ///         quality), or a paper size not listed
+    /// @retval status_save_failed the new file beside the path could not be made
+    int document_begin(const char* path, UINT length, const pdf_settings& settings);
+    /// Begins a PDF document at a NUL-terminated UTF-16 path with its settings, as the ANSI form does.
+    /// @param path the path
+    /// @param settings how the document is written
+    /// @retval status_null_pointer the path is null or empty
+    /// @return otherwise as the ANSI form
+    int document_begin(const WCHAR* path, const pdf_settings& settings);
     /// Adds the image object's page after the pages added before, encoded at once with the options (as
     /// save_file() with options encodes a TIFF) and the object's resolution. Changes nothing in the object.
     /// Needs GDI+.
     /// @param image the object whose page is added
-    /// @param options how the page is written: compression and depth (a quality is refused, as for TIFF)
+    /// @param options how the page is written: for a TIFF, compression and depth (a quality is refused, as
+    ///        for TIFF); for a PDF, quality and depth, each left at its default taking the document's
+    ///        pdf_settings (see document_format_pdf)
     /// @retval status_ok added
     /// @retval status_save_failed no document is begun, or GDI+ failed to encode the page
-    /// @retval status_unsupported_save_options the options are refused for a TIFF page
+    /// @retval status_unsupported_save_options the options are refused for a TIFF page, or for a PDF page (a
+    ///         compression, a quality outside 0 to 100, depth 1 with a quality)
     /// @retval status_null_pointer the object holds no page
     /// @retval status_out_of_memory no memory for the page's stream or its conversion
     /// @retval status_imaging_failed GDI+ could not wrap the page
@@ -935,27 +987,16 @@ private:
 /// information holds the producer, the dates, and the title and author where given.
 class VELLUMCRAFT_API CPdfDocument {
 public:
-    /// The sheet of every page.
-    enum paper_size : std::int32_t {
-        paper_own = 0,     ///< each page the size of its image at its resolution
-        paper_a4 = 1,      ///< A4 (595.28 × 841.89 points), the image fitted and centred
-        paper_letter = 2,  ///< US Letter (612 × 792 points), the image fitted and centred
-    };
-    /// How the document is written.
-    struct settings {
-        /// 1 to 100: image objects' pages and decoded pages as JPEG at that quality; 0: without loss.
-        std::int32_t quality = 0;
-        /// The depth of image objects' pages and decoded pages, as save_file() with options chooses it: auto
-        /// (the default here) the smallest that keeps every pixel; 1 black and white as G4, 8 grey or a
-        /// palette, 24 RGB, each as save_options::depth_kind converts a page. JPEG takes 8 and 24.
-        save_options::depth_kind depth = save_options::depth_auto;
-        /// The sheet of every page.
-        paper_size paper = paper_own;
-        /// The document information's title: NUL-terminated UTF-16, read by begin(); null or empty: none.
-        const WCHAR* title = nullptr;
-        /// The document information's author, as the title.
-        const WCHAR* author = nullptr;
-    };
+    /// The sheet of every page: pdf_settings::paper_size.
+    using paper_size = pdf_settings::paper_size;
+    /// pdf_settings::paper_own: each page the size of its image at its resolution.
+    static constexpr paper_size paper_own = pdf_settings::paper_own;
+    /// pdf_settings::paper_a4: A4, the image fitted and centred.
+    static constexpr paper_size paper_a4 = pdf_settings::paper_a4;
+    /// pdf_settings::paper_letter: US Letter, the image fitted and centred.
+    static constexpr paper_size paper_letter = pdf_settings::paper_letter;
+    /// How the document is written: the pdf_settings that CDocumentWriter takes for a PDF too.
+    using settings = pdf_settings;
 
     /// A document not begun. Allocates nothing; needs no GDI+.
     CPdfDocument();

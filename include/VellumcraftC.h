@@ -638,7 +638,7 @@ typedef struct vellumcraft_pdf vellumcraft_pdf;
 /// Vellumcrafting::CPdfDocument::paper_letter.
 #define VELLUMCRAFT_PAPER_LETTER 2
 
-/// Vellumcrafting::CPdfDocument::settings, field for field.
+/// Vellumcrafting::pdf_settings (CPdfDocument::settings), field for field.
 typedef struct vellumcraft_pdf_settings {
     int32_t quality;      ///< 1 to 100: pages that are encoded go in as JPEG at that quality; 0: without loss
     int32_t depth;        ///< a Vellumcrafting::save_options::depth_kind value (::VELLUMCRAFT_DEPTH_AUTO ...)
@@ -686,6 +686,35 @@ VELLUMCRAFT_C_API void VELLUMCRAFT_CALL vellumcraft_pdf_abandon(vellumcraft_pdf*
 /// @param pdf the document
 /// @return the pages added to the document begun; 0 for a null handle
 VELLUMCRAFT_C_API UINT VELLUMCRAFT_CALL vellumcraft_pdf_page_count(const vellumcraft_pdf* pdf);
+
+/// @}
+
+/// @name PDF documents through the document writer (revision 2)
+/// The document writer's PDFs with the settings a vellumcraft_pdf takes: the rest of the document is the
+/// writer's own functions (vellumcraft_document_page_add(), vellumcraft_document_pages_add_from_file(),
+/// vellumcraft_document_end()). A null writer answers ::VELLUMCRAFT_STATUS_NULL_POINTER.
+/// @{
+
+/// Vellumcrafting::CDocumentWriter::document_begin() for a PDF with its settings, the path in the ANSI code
+/// page (UTF-8 on Linux).
+/// @param document the writer
+/// @param path the path; need not end in a NUL
+/// @param length the number of bytes of `path`
+/// @param settings how the document is written; null for the defaults (lossless, depth auto, own paper, no
+///        title or author); the title and author are copied
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin_pdf(vellumcraft_document* document, const char* path,
+                                                                      UINT length,
+                                                                      const vellumcraft_pdf_settings* settings);
+/// Vellumcrafting::CDocumentWriter::document_begin() for a PDF with its settings, at a NUL-terminated UTF-16
+/// path.
+/// @param document the writer
+/// @param path the path
+/// @param settings how the document is written, as for vellumcraft_document_begin_pdf()
+/// @return the member's status
+VELLUMCRAFT_C_API int VELLUMCRAFT_CALL vellumcraft_document_begin_pdf_wide(vellumcraft_document* document,
+                                                                           const WCHAR* path,
+                                                                           const vellumcraft_pdf_settings* settings);
 
 /// @}
 

@@ -13,7 +13,7 @@ VELLUMCRAFT_BUILD_PACKAGES=(
 
 # What the tests add (scripts/test.sh): the test and benchmark frameworks, the Windows builds and Wine (with its
 # SDK and lld for the hosts of the Visual Studio ABI), the sanitizers' and fuzzers' compiler, valgrind, the
-# fixtures' tools, the readers that check what is written (tiffinfo, pngcheck, qpdf, pdfimages), the Python package's tests and its install from the source tree, the reference, the packages' checks and the virtual display of the window sessions.
+# fixtures' tools, the readers that check what is written (tiffinfo, pngcheck, qpdf, pdfimages, pikepdf), the Python package's tests and its install from the source tree, the reference, the packages' checks and the virtual display of the window sessions.
 VELLUMCRAFT_PACKAGES=(
   git libspng-dev
   googletest libgtest-dev libbenchmark-dev
@@ -22,7 +22,7 @@ VELLUMCRAFT_PACKAGES=(
   clang libclang-rt-14-dev valgrind
   lld llvm libwine-dev libwine-dev:i386
   imagemagick python3 python3-pil python3-pytest python3-numpy python3-setuptools python3-pip
-  libtiff-tools pngcheck qpdf poppler-utils
+  libtiff-tools pngcheck qpdf poppler-utils python3-pikepdf
   doxygen dpkg-dev file unzip lintian
   libx11-dev xvfb xauth
 )

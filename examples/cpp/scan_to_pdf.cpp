@@ -16,29 +16,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     CGdiPlusInit gdiplus;
-    CPdfDocument document;
-    CPdfDocument::settings settings;
-    settings.paper = CPdfDocument::paper_a4;
+    CDocumentWriter document;
+    pdf_settings settings;
+    settings.paper = pdf_settings::paper_a4;
     settings.title = VELLUMCRAFT_TEXT("Scanned pages");
-    int status = document.begin(argv[1], static_cast<UINT>(std::strlen(argv[1])), settings);
-    for (int i = 2; status == status_ok && i < argc; ++i) {
-        // Every page of the file: pages are added until the file has no more.
-        for (UINT page = 0;; ++page) {
-            status = document.add_file_page(argv[i], static_cast<UINT>(std::strlen(argv[i])), page);
-            if (page > 0 && status == status_no_such_page) {
-                status = status_ok;
-                break;
-            }
-            if (status != status_ok) break;
-        }
-    }
+    int status = document.document_begin(argv[1], static_cast<UINT>(std::strlen(argv[1])), settings);
+    // Every page of each file, all of them or none.
+    for (int i = 2; status == status_ok && i < argc; ++i)
+        status = document.pages_add_from_file(argv[i], static_cast<UINT>(std::strlen(argv[i])));
     CVellumcraft turned;
     if (status == status_ok) status = turned.load_file(argv[2], static_cast<UINT>(std::strlen(argv[2])));
     if (status == status_ok) status = turned.rotate_multiple_90(1);
-    if (status == status_ok) status = document.add_page(turned);
+    if (status == status_ok) status = document.page_add(turned);
     UINT pages = 0;
     document.page_count_get(pages);
-    if (status == status_ok) status = document.finish();  // otherwise the destructor gives the document up
+    if (status == status_ok) status = document.document_end();  // otherwise the destructor abandons it
     if (status != status_ok) {
         std::fprintf(stderr, "scan_to_pdf: status %d\n", status);
         return 1;

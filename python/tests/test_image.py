@@ -164,3 +164,15 @@ def test_a_pdf_takes_its_paper_title_and_pages(gdiplus, data, tmp_path):
         assert pdf.page_count == 2
     written = target.read_bytes()
     assert written.startswith(b"%PDF-") and b"595.2756 841.8898" in written and b"/Title" in written
+
+
+def test_the_document_writer_takes_a_pdfs_settings(gdiplus, data, tmp_path):
+    target = tmp_path / "batch.pdf"
+    with pytest.raises(ValueError):
+        vellumcraft.Document(tmp_path / "batch.tif", paper="a4")
+    with pytest.raises(vellumcraft.VellumcraftError):
+        vellumcraft.Document(target, vellumcraft.DOCUMENT_FORMAT_PDF, quality=101)
+    with vellumcraft.Document(target, vellumcraft.DOCUMENT_FORMAT_PDF, paper="letter", title="Batch") as document:
+        document.add_file(data("tiff_bilevel_g4.tif"))
+    written = target.read_bytes()
+    assert b"612 792" in written and b"/Title <FEFF00420061007400630068>" in written

@@ -18,11 +18,26 @@ class Document(_Owned):
     whole at the end, or not at all. Keep a GdiPlus alive while adding and ending. Leaving a with block ends it
     (or, on an exception, abandons it)."""
 
-    def __init__(self, path, format=DOCUMENT_FORMAT_TIFF):
+    def __init__(self, path, format=DOCUMENT_FORMAT_TIFF, *, quality=None, depth=None, paper=None, title=None,
+                 author=None):
+        """A PDF (format DOCUMENT_FORMAT_PDF) takes the settings PdfDocument takes: the quality and depth of
+        the pages it encodes (a page's own given to add() go first), the paper, the title and the author;
+        each left out has PdfDocument's default. A TIFF takes none of them."""
+        given = {"quality": quality, "depth": depth, "paper": paper, "title": title, "author": author}
+        pdf = format == DOCUMENT_FORMAT_PDF
+        if not pdf and any(value is not None for value in given.values()):
+            raise ValueError("quality, depth, paper, title and author are a PDF's settings")
+        settings = None
+        if pdf:
+            settings = _pdf_settings(**{name: value for name, value in given.items() if value is not None})
         super().__init__(functions.document_create(), functions.document_destroy, "vellumcraft_document_create")
         encoded, length = path_bytes(path)
         self._path = os.fspath(path)
-        check(self._path, functions.document_begin(self.handle, encoded, length, checked(format, "INT32", "format")))
+        if pdf:
+            check(self._path, functions.document_begin_pdf(self.handle, encoded, length, ctypes.byref(settings)))
+        else:
+            check(self._path,
+                  functions.document_begin(self.handle, encoded, length, checked(format, "INT32", "format")))
 
     def add(self, image, quality=0, compression="default", depth="default"):
         """Adds the image object's page, encoded at once with the save options."""
@@ -59,6 +74,14 @@ def _utf16(text):
     return None if text is None else str(text).encode("utf-16-le") + b"\0\0"
 
 
+def _pdf_settings(quality=0, depth="auto", paper="own", title=None, author=None):
+    """vellumcraft_pdf_settings of the keyword values; the structure keeps its texts alive."""
+    if str(depth) not in DEPTHS or paper not in PAPERS:
+        raise ValueError(f"depth must be one of {list(DEPTHS)} and paper one of {list(PAPERS)}")
+    return PDF_SETTINGS(checked(quality, "INT32", "quality"), DEPTHS[str(depth)], PAPERS[paper], _utf16(title),
+                        _utf16(author))
+
+
 class PdfDocument(_Owned):
     """A PDF document with its settings (a CPdfDocument): pages of files go in as the files hold them where
     PDF carries their data, other pages without loss (or as JPEG at a quality), each on its own sheet or
@@ -66,12 +89,8 @@ class PdfDocument(_Owned):
     adding and finishing. Leaving a with block finishes it (or, on an exception, gives it up)."""
 
     def __init__(self, path, quality=0, depth="auto", paper="own", title=None, author=None):
-        if str(depth) not in DEPTHS or paper not in PAPERS:
-            raise ValueError(f"depth must be one of {list(DEPTHS)} and paper one of {list(PAPERS)}")
+        settings = _pdf_settings(quality, depth, paper, title, author)
         super().__init__(functions.pdf_create(), functions.pdf_destroy, "vellumcraft_pdf_create")
-        self._title, self._author = _utf16(title), _utf16(author)  # read by begin: kept alive through it
-        settings = PDF_SETTINGS(checked(quality, "INT32", "quality"), DEPTHS[str(depth)], PAPERS[paper],
-                                self._title, self._author)
         encoded, length = path_bytes(path)
         self._path = os.fspath(path)
         check(self._path, functions.pdf_begin(self.handle, encoded, length, ctypes.byref(settings)))

@@ -117,6 +117,7 @@ FUNCTIONS = {
     "document_create": (HANDLE, []),
     "document_destroy": (None, [HANDLE]),
     "document_begin": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, INT32]),
+    "document_begin_pdf": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, _pointer(PDF_SETTINGS)]),
     "document_page_add": (ctypes.c_int, [HANDLE, HANDLE, _pointer(SAVE_OPTIONS)]),
     "document_pages_add_from_file": (ctypes.c_int, [HANDLE, ctypes.c_char_p, UINT, UINT, UINT]),
     "document_end": (ctypes.c_int, [HANDLE]),

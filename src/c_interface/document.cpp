@@ -1,5 +1,6 @@
 // The C interface's document writer: a Vellumcrafting::CDocumentWriter behind a handle.
 #include "c_call.h"
+#include "pdf_settings.h"
 
 struct vellumcraft_document {
     Vellumcrafting::CDocumentWriter writer;
@@ -44,6 +45,20 @@ int VELLUMCRAFT_CALL vellumcraft_document_begin_wide(vellumcraft_document* docum
                                                      int32_t format) {
     return document_call(document, [&](CDocumentWriter& writer) {
         return writer.document_begin(path, static_cast<CDocumentWriter::document_format>(format));
+    });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_document_begin_pdf(vellumcraft_document* document, const char* path, UINT length,
+                                                    const vellumcraft_pdf_settings* settings) {
+    return document_call(document, [&](CDocumentWriter& writer) {
+        return writer.document_begin(path, length, vccinterface::pdf_settings_of(settings));
+    });
+}
+
+int VELLUMCRAFT_CALL vellumcraft_document_begin_pdf_wide(vellumcraft_document* document, const WCHAR* path,
+                                                         const vellumcraft_pdf_settings* settings) {
+    return document_call(document, [&](CDocumentWriter& writer) {
+        return writer.document_begin(path, vccinterface::pdf_settings_of(settings));
     });
 }
 

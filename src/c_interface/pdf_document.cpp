@@ -1,5 +1,6 @@
 // The C interface's PDF documents: a Vellumcrafting::CPdfDocument behind a handle.
 #include "c_call.h"
+#include "pdf_settings.h"
 
 struct vellumcraft_pdf {
     Vellumcrafting::CPdfDocument document;
@@ -35,15 +36,7 @@ void VELLUMCRAFT_CALL vellumcraft_pdf_destroy(vellumcraft_pdf* pdf) { delete pdf
 int VELLUMCRAFT_CALL vellumcraft_pdf_begin(vellumcraft_pdf* pdf, const char* path, UINT length,
                                            const vellumcraft_pdf_settings* settings) {
     return pdf_call(pdf, [&](CPdfDocument& document) {
-        CPdfDocument::settings chosen;
-        if (settings) {
-            chosen.quality = settings->quality;
-            chosen.depth = static_cast<Vellumcrafting::save_options::depth_kind>(settings->depth);
-            chosen.paper = static_cast<CPdfDocument::paper_size>(settings->paper);
-            chosen.title = settings->title;
-            chosen.author = settings->author;
-        }
-        return document.begin(path, length, chosen);
+        return document.begin(path, length, vccinterface::pdf_settings_of(settings));
     });
 }
 

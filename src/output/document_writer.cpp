@@ -56,20 +56,40 @@ int CDocumentWriter::document_begin(const char* path, UINT length, document_form
 }
 
 int CDocumentWriter::document_begin(const WCHAR* path, document_format format) {
+    // A PDF begun by its format alone takes the default settings.
+    if (format == document_format_pdf) return document_begin(path, pdf_settings{});
     document_abandon();
     if (!path || !path[0]) return status_null_pointer;
-    if (format != document_format_tiff && format != document_format_pdf) return status_unsupported_save_mode;
+    if (format != document_format_tiff) return status_unsupported_save_mode;
     std::unique_ptr<document> begun(new (std::nothrow) document());
     if (!begun) return status_out_of_memory;
-    if (format == document_format_pdf) {
-        begun->pdf.reset(new (std::nothrow) pdf::PdfDocument);
-        if (!begun->pdf) return status_out_of_memory;
-        const int opened = begun->pdf->begin(path, pdf::DocumentSettings{});
-        if (opened != status_ok) return opened;
-    }
     begun->target = copy_of(path);
     if (!begun->target) return status_out_of_memory;
     // The encoder is looked up once the first page comes: beginning needs no GDI+.
+    state = begun.release();
+    return status_ok;
+}
+
+int CDocumentWriter::document_begin(const char* path, UINT length, const pdf_settings& settings) {
+    const WidePath wide(path, length);
+    if (wide.status() != status_ok) return wide.status();
+    return document_begin(wide.name(), settings);
+}
+
+int CDocumentWriter::document_begin(const WCHAR* path, const pdf_settings& settings) {
+    document_abandon();
+    if (!path || !path[0]) return status_null_pointer;
+    pdf::DocumentSettings chosen;
+    const int known = pdf::document_settings_of(settings, chosen);
+    if (known != status_ok) return known;
+    std::unique_ptr<document> begun(new (std::nothrow) document());
+    if (!begun) return status_out_of_memory;
+    begun->target = copy_of(path);
+    begun->pdf.reset(new (std::nothrow) pdf::PdfDocument);
+    if (!begun->target || !begun->pdf) return status_out_of_memory;
+    // A PDF's pages go into its new file as they come: it is made now, beside the target.
+    const int opened = begun->pdf->begin(path, chosen);
+    if (opened != status_ok) return opened;
     state = begun.release();
     return status_ok;
 }

@@ -508,10 +508,12 @@ static int file_holds(const char* path, const char* text) {
     return 0;
 }
 
-/* A PDF with its settings: A4 paper and a title, a page of a file and an image object's page. */
+/* A PDF with its settings: A4 paper and a title, a page of a file and an image object's page; and the same
+   settings through the document writer. */
 static void check_pdf_settings(void) {
     static const WCHAR title[] = {'S', 'c', 'a', 'n', 0};
     vellumcraft_pdf* pdf = vellumcraft_pdf_create();
+    vellumcraft_document* document = vellumcraft_document_create();
     vellumcraft_image* image = vellumcraft_create();
     vellumcraft_pdf_settings settings = {101, VELLUMCRAFT_DEPTH_AUTO, VELLUMCRAFT_PAPER_A4, title, NULL};
     UINT length = 0, source_length = 0;
@@ -534,6 +536,21 @@ static void check_pdf_settings(void) {
     CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_pdf_finish(pdf));
     CHECK(file_holds(path, "%PDF-") && file_holds(path, "/Title") && file_holds(path, "595.2756 841.8898"));
     CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_pdf_finish(pdf));
+    /* The document writer's PDF takes the same settings: a paper not listed is refused, A4 and the title reach
+       the file. */
+    path = path_in(output_folder, "c_interface_document_settings.pdf", &length);
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_begin_pdf(NULL, path, length, &settings));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_NULL_POINTER, vellumcraft_document_begin_pdf_wide(document, NULL, &settings));
+    settings.paper = 7;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_UNSUPPORTED_SAVE_OPTIONS,
+                 vellumcraft_document_begin_pdf(document, path, length, &settings));
+    settings.paper = VELLUMCRAFT_PAPER_A4;
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_begin_pdf(document, path, length, &settings));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK,
+                 vellumcraft_document_pages_add_from_file(document, source, source_length, 0, VELLUMCRAFT_ALL_PAGES));
+    CHECK_STATUS(VELLUMCRAFT_STATUS_OK, vellumcraft_document_end(document));
+    CHECK(file_holds(path, "/Title <FEFF005300630061006E>") && file_holds(path, "595.2756 841.8898"));
+    vellumcraft_document_destroy(document);
     vellumcraft_pdf_destroy(pdf);
     vellumcraft_pdf_destroy(NULL);
     vellumcraft_destroy(image);

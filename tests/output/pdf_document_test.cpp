@@ -507,4 +507,55 @@ TEST_F(PdfDocument, TheInformationCarriesProducerDatesTitleAndAuthor) {
 #endif
 }
 
+// The document writer takes a PDF's settings as CPdfDocument takes them: the paper, title and author reach
+// the file, and the quality and depth every page it encodes, a page's own options going first.
+TEST_F(PdfDocument, TheDocumentWriterTakesThePdfSettings) {
+    static const WCHAR title[] = {'S', 'c', 'a', 'n', 's', 0}, author[] = {'A', 'n', 'n', 0};
+    const std::string target = scratch.path("settings.pdf"), g4 = fixture("pdf_g4_pages.tif");
+    vc::pdf_settings settings;
+    settings.paper = vc::pdf_settings::paper_a4;
+    settings.depth = vc::save_options::depth_8;
+    settings.title = title;
+    settings.author = author;
+    vc::CDocumentWriter writer;
+    vc::pdf_settings refused = settings;
+    refused.quality = 101;
+    EXPECT_EQ(writer.document_begin(target.c_str(), static_cast<UINT>(target.size()), refused),
+              vc::status_unsupported_save_options);
+    EXPECT_TRUE(listing(scratch.root()).empty());
+
+    ASSERT_EQ(writer.document_begin(target.c_str(), static_cast<UINT>(target.size()), settings), vc::status_ok);
+    CVellumcraft image;
+    ASSERT_TRUE(take_page(image, 20, 10, five_colours));
+    ASSERT_EQ(writer.page_add(image), vc::status_ok);  // the settings' depth: a palette
+    ASSERT_EQ(writer.pages_add_from_file(g4.c_str(), static_cast<UINT>(g4.size()), 1, 1), vc::status_ok);
+    vc::save_options rgb;
+    rgb.depth = vc::save_options::depth_24;
+    ASSERT_EQ(writer.page_add(image, rgb), vc::status_ok);  // the page's own depth
+    ASSERT_EQ(writer.document_end(), vc::status_ok);
+    const std::string page = scratch.path("page.bmp");
+    ASSERT_EQ(image.save_file(page.c_str(), static_cast<UINT>(page.size()), CVellumcraft::save_mode_bmp),
+              vc::status_ok);
+    EXPECT_TRUE(checked(target, {"lossless," + page + ",0,a4,index", "ccitt," + g4 + ",1,a4",
+                                 "lossless," + page + ",0,a4,rgb"}));
+    const std::string written = file_bytes(target);
+    EXPECT_NE(written.find("/Title <FEFF005300630061006E0073>"), std::string::npos);
+    EXPECT_NE(written.find("/Author <FEFF0041006E006E>"), std::string::npos);
+
+    // At a quality, begun at a UTF-16 path: the encoded page is JPEG.
+    const std::u16string wide = std::filesystem::u8path(scratch.path("quality.pdf")).u16string();
+    vc::pdf_settings jpeg;
+    jpeg.quality = 70;
+    ASSERT_EQ(writer.document_begin(reinterpret_cast<const WCHAR*>(wide.c_str()), jpeg), vc::status_ok);
+    ASSERT_EQ(writer.page_add(image), vc::status_ok);
+    ASSERT_EQ(writer.document_end(), vc::status_ok);
+#ifndef _WIN32
+    const std::string list = scratch.path("list.txt");
+    ASSERT_EQ(std::system(("pdfimages -list " + scratch.path("quality.pdf") + " > " + list).c_str()), 0);
+    EXPECT_NE(file_bytes(list).find("  jpeg "), std::string::npos) << file_bytes(list);
+#else
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(wide)));
+#endif
+}
+
 }  // namespace

@@ -4,7 +4,8 @@
 // "-" as IN is standard input, as OUT standard output (its format named by --format).
 // With --to DIR --format EXT it converts every IN into DIR instead, several at once (--jobs). The extension is
 // upper-cased here, by the host: the library matches extensions exactly. With --document, --to names one TIFF
-// that every page of every IN goes into.
+// or PDF that every page of every IN goes into, each taken in and edited as a single conversion's page; OUT.pdf
+// is such a document of page N of IN.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,7 +21,6 @@
 #include "file_extension.h"
 #include "number_option.h"
 #include "page_conversion.h"
-#include "pdf_conversion.h"
 #include "save_option_flags.h"
 #include "usable_cores.h"
 
@@ -60,8 +60,12 @@ constexpr const char* usage_text =
     "  --fit WxH     scale the page down to fit within W x H, keeping its aspect ratio; never enlarges\n"
     "  --invert      complement every colour\n"
     "  --to DIR      convert every IN into the folder DIR\n"
-    "  --document    with --to OUT.tif or OUT.pdf: write every page of every IN (with --page N, page N of each,\n"
-    "                for a TIFF) into the one document OUT, which appears whole at the end or not at all\n"
+    "  --document    with --to OUT.tif or OUT.pdf: write every page of every IN (with --page N, page N of each)\n"
+    "                into the one document OUT, which appears whole at the end or not at all; each page is taken\n"
+    "                in and edited as a single conversion's is, and a page asked for no intake option, no edit\n"
+    "                (and, for a TIFF, no save option) goes in as its file holds it: a TIFF copies a TIFF\n"
+    "                input's pages, a PDF carries JPEG, G4 and PNG data as they are. A page that fails writes\n"
+    "                nothing\n"
     "  --format EXT  the output format for --to, as an extension: bmp, jpg, tif, png, ...\n"
     "  --jobs N      convert N files at once (default: the cores this process may use)\n"
     "  --quality Q   JPEG quality, 1 to 100 (default: the encoder's)\n"
@@ -73,12 +77,12 @@ constexpr const char* usage_text =
     "                colours; 1 is black and white, or a palette of two colours; a page that does not fit is\n"
     "                converted; auto is the smallest depth that keeps every pixel\n"
     "\n"
-    "PDF documents: convert IN OUT.pdf writes one page of IN (--page N) as a PDF, and\n"
+    "PDF documents: convert IN OUT.pdf writes one page of IN (--page N), edited as asked, as a PDF, and\n"
     "convert IN... --to OUT.pdf --document writes every page of every IN into one. JPEG files, CCITT G4 TIFF\n"
-    "pages and PNGs without alpha go in as their files hold them; other pages go in by the smallest form that\n"
-    "keeps every pixel (G4 for black and white, then grey, a palette or RGB), at --depth where given, or as\n"
-    "JPEG at --quality. The PDF appears whole once every page is in; an input that can't be read writes\n"
-    "nothing. PDFs are not read. --compression is for TIFF files.\n"
+    "pages and PNGs without alpha that no option changes go in as their files hold them; other pages go in by\n"
+    "the smallest form that keeps every pixel (G4 for black and white, then grey, a palette or RGB), at --depth\n"
+    "where given, or as JPEG at --quality. The PDF appears whole once every page is in; an input that can't be\n"
+    "read, or an edit that fails, writes nothing. PDFs are not read. --compression is for TIFF files.\n"
     "  --paper P     each page fitted and centred on a4 or letter paper, instead of its own size\n"
     "  --title T     the document's title\n";
 
@@ -87,6 +91,7 @@ const std::string formats_hint = "use .bmp, .dib, .rle, .jpg, .jpeg, .jpe, .jfif
 struct Request {
     std::vector<std::string> files;
     vctool::ConversionSteps steps;
+    vctool::PdfOptions pdf;
     std::string folder, format;
     bool batch = false;
     bool document = false;
@@ -115,7 +120,8 @@ bool parse(const vctool::Arguments& arguments, Request& request, bool& reported)
         const std::string& a = arguments[i];
         long long number = 0;
         if (vctool::read_save_option("convert", arguments, i, request.steps.save, reported) ||
-            vctool::read_edit_option("convert", arguments, i, request.steps, reported)) {
+            vctool::read_edit_option("convert", arguments, i, request.steps, reported) ||
+            vctool::read_pdf_option("convert", arguments, i, request.pdf, reported)) {
             if (reported) return false;
         } else if (a == "--document") {
             request.document = true;
@@ -223,25 +229,28 @@ int convert_many(const Request& request) {
 }
 
 int run(const vctool::Arguments& arguments) {
-    if (vctool::writes_pdf(arguments)) return vctool::convert_to_pdf(arguments);
     Request request;
     bool reported = false;
-    if (!parse(arguments, request, reported)) {
-        if (reported) return vctool::exit_usage;
+    const bool parsed = parse(arguments, request, reported);
+    if (reported) return vctool::exit_usage;
+    if (!request.document && vchost::names_pdf(request.folder))
+        return vctool::report_usage("convert", "a PDF of several files needs IN... --to OUT.pdf --document");
+    if (!parsed)
         return vctool::report_usage("convert",
                                     "needs IN and OUT, files with --to DIR and --format EXT, or files with --to "
-                                    "OUT.tif and --document, and no other arguments than its options");
-    }
-    for (const std::string& in : request.files)
-        if (vchost::names_pdf(in)) return vctool::report_usage("convert", in + ": PDFs are written, not read");
-    if (request.document) {
-        CVellumcraft::save_mode mode = CVellumcraft::save_mode_none;
-        CVellumcraft().get_save_mode(vchost::upper_extension(request.folder).c_str(), mode);
-        if (mode != CVellumcraft::save_mode_tiff)
-            return vctool::report_usage("convert",
-                                        request.folder + ": a document is a TIFF or a PDF: use .tif, .tiff or .pdf");
-        return vctool::convert_to_document(request.files, request.folder, request.steps, request.page_given);
-    }
+                                    "OUT.tif or OUT.pdf and --document, and no other arguments than its options");
+    // Every file is an input but a single conversion's OUT.
+    const std::size_t inputs = request.document || request.batch ? request.files.size() : 1;
+    for (std::size_t i = 0; i < inputs; ++i)
+        if (vchost::names_pdf(request.files[i]))
+            return vctool::report_usage("convert", request.files[i] + ": PDFs are written, not read");
+    if (request.document)
+        return vctool::convert_to_document(request.files, request.folder, request.steps, request.page_given,
+                                           request.pdf);
+    // A PDF is always a document, here of one page.
+    if (!request.batch && vchost::names_pdf(request.files[1]))
+        return vctool::convert_to_document({request.files[0]}, request.files[1], request.steps, true, request.pdf);
+    if (request.pdf.given) return vctool::report_usage("convert", "--paper and --title are for PDFs");
     return request.batch ? convert_many(request) : convert_one(request);
 }
 

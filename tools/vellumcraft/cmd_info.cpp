@@ -6,7 +6,7 @@
 
 #include "Vellumcraft.h"
 #include "commands.h"
-#include "pdf_conversion.h"
+#include "file_extension.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "Vellumcraft.h"
 #include "commands.h"
+#include "file_extension.h"
 #include "number_option.h"
-#include "pdf_conversion.h"
 #include "view_frame.h"
 
 namespace {

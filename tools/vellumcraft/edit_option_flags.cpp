@@ -26,6 +26,7 @@ bool read_edit_option(const char* command, const Arguments& arguments, std::size
         // RRGGBB as written; the library takes a COLORREF, 0x00BBGGRR.
         const auto rgb = static_cast<DWORD>(values[0]);
         steps.background = RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+        steps.background_given = true;
     } else if (a == "--crop") {
         reported = !read_option(command, crop_option, arguments, index, values);
         steps.crop = true;

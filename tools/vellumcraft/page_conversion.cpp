@@ -111,12 +111,24 @@ int save_page(const CVellumcraft& image, const std::string& out, CVellumcraft::s
 
 }  // namespace
 
+bool asks_page_alone(const ConversionSteps& steps) {
+    return !steps.upright && !steps.background_given && !steps.crop && steps.flip == ConversionSteps::no_flip &&
+           steps.quarter_turns % 4 == 0 && steps.scale_width == 0 && steps.fit_width == 0 && !steps.invert;
+}
+
+int take_page(CVellumcraft& image, const std::string& in, const ConversionSteps& steps, UINT& file_pages) {
+    const int status = load_page(image, in, steps);
+    file_pages = 0;
+    image.page_count_get(file_pages);
+    return status == Vellumcrafting::status_ok ? edit_page(image, steps) : status;
+}
+
 ConversionResult convert_page(CVellumcraft& image, const std::string& in, const std::string& out,
                               CVellumcraft::save_mode mode, const ConversionSteps& steps) {
     ConversionResult result;
     result.failed_file = in;
-    result.status = load_page(image, in, steps);
-    if (result.status == Vellumcrafting::status_ok) result.status = edit_page(image, steps);
+    UINT file_pages = 0;
+    result.status = take_page(image, in, steps, file_pages);
     if (result.status == Vellumcrafting::status_ok) {
         result.failed_file = out;
         result.status = save_page(image, out, mode, steps);

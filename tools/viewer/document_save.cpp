@@ -12,9 +12,9 @@ bool saves_whole_document(const std::string& path, UINT pages) {
 }
 
 int save_document(const std::string& source, UINT pages, const std::map<UINT, Vellumcrafting::CVellumcraft>& edited,
-                  const std::string& target) {
+                  const std::string& target, Vellumcrafting::CDocumentWriter::document_format format) {
     Vellumcrafting::CDocumentWriter writer;
-    int status = writer.document_begin(target.c_str(), static_cast<UINT>(target.size()));
+    int status = writer.document_begin(target.c_str(), static_cast<UINT>(target.size()), format);
     // Runs of pages the user left alone go in as the file holds them; each edited page as it is now.
     UINT run_start = 0;
     for (UINT page = 0; page <= pages && status == Vellumcrafting::status_ok; ++page) {

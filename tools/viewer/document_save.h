@@ -13,8 +13,11 @@ namespace vcview {
 bool saves_whole_document(const std::string& path, UINT pages);
 
 // Writes the `pages` pages of `source` into `target` (which may be `source` itself), each page in `edited`
-// encoded from its image object instead. The library's status; on failure the target is left as it was.
-int save_document(const std::string& source, UINT pages, const std::map<UINT, Vellumcrafting::CVellumcraft>& edited,
-                  const std::string& target);
+// encoded from its image object instead, as a document of `format`. The library's status; on failure the
+// target is left as it was.
+int save_document(
+    const std::string& source, UINT pages, const std::map<UINT, Vellumcrafting::CVellumcraft>& edited,
+    const std::string& target,
+    Vellumcrafting::CDocumentWriter::document_format format = Vellumcrafting::CDocumentWriter::document_format_tiff);
 
 }  // namespace vcview

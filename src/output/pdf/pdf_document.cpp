@@ -98,20 +98,18 @@ int PdfDocument::add_file_pages(const char* path, UINT length, UINT first, UINT 
     return status_ok;
 }
 
-int PdfDocument::add_image_page(const CVellumcraft& image) {
-    save_options options;
-    options.quality = settings_.quality;
-    options.depth = settings_.depth;
-    return add_image_page(image, options);
-}
+int PdfDocument::add_image_page(const CVellumcraft& image) { return add_image_page(image, save_options{}); }
 
-int PdfDocument::add_image_page(const CVellumcraft& image, const save_options& options) {
+int PdfDocument::add_image_page(const CVellumcraft& image, const save_options& page_options) {
     if (!container_) return status_null_pointer;
     if (!image.image_is_valid()) return status_null_pointer;
-    if (options.compression != save_options::compression_default || options.quality < 0 || options.quality > 100)
+    if (page_options.compression != save_options::compression_default || page_options.quality < 0 ||
+        page_options.quality > 100)
         return status_unsupported_save_options;
+    save_options options = page_options;
+    if (options.quality == 0) options.quality = settings_.quality;
     const save_options::depth_kind depth =
-        options.depth == save_options::depth_default ? save_options::depth_auto : options.depth;
+        options.depth == save_options::depth_default ? settings_.depth : options.depth;
     PageImages page;
     CMemoryFile encoded;
     int status = status_ok;

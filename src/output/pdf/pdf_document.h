@@ -23,6 +23,10 @@ struct DocumentSettings {
     std::basic_string<WCHAR> title, author;
 };
 
+// The host's settings as the document takes them (depth_default as 24; the texts copied): status_ok, or
+// status_unsupported_save_options for a quality, depth or paper not listed, `chosen` then untouched.
+int document_settings_of(const pdf_settings& given, DocumentSettings& chosen);
+
 class PdfDocument {
 public:
     PdfDocument() = default;
@@ -43,7 +47,8 @@ public:
     int add_file_pages(const char* path, UINT length, UINT first, UINT count);
     // Adds the object's page as it holds it now, as the settings ask. Needs GDI+.
     int add_image_page(const CVellumcraft& image);
-    // As above, with a page's own options: a quality for JPEG, a depth; a compression is refused.
+    // As above, with a page's own options: a quality for JPEG, a depth, each left at its default taking the
+    // settings'; a compression is refused.
     int add_image_page(const CVellumcraft& image, const save_options& options);
     // Writes the end of the document and gives it the target's name; the document is closed either way.
     int finish();
