@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # PDF documents beside img2pdf, whole processes in one run: a 300-page CCITT G4 TIFF (A4 at 300 dpi) into
 # one PDF, timed (hyperfine's median, or a plain loop's without it); then the sizes both write for the
-# same inputs (that TIFF, a JPEG photograph, a PNG of few colours, a grey PNG, an RGB PNG, and as BMPs, which
-# both decode and compress again, the RGB picture and one scanned page), with what pdfimages lists for each of
-# our images, and each file checked by qpdf.
+# same inputs (that TIFF, a JPEG photograph, a PNG of few colours, a grey PNG, an RGB PNG, and as BMPs,
+# which both decode and compress again, the RGB picture, a small one and one scanned page), with what
+# pdfimages lists for each of our images, and each file checked by qpdf.
 #
 #   bench/pdf_bench.sh
 #
@@ -39,6 +39,7 @@ convert -size 1200x900 gradient:black-white -colorspace Gray -depth 8 -define pn
 convert -size 1200x900 plasma: -depth 8 -type TrueColor PNG24:rgb.png
 # Pages neither writer can carry as they are: both decode them and compress the pixels again.
 convert rgb.png BMP3:rgb.bmp
+convert -size 400x300 plasma: -depth 8 -type TrueColor BMP3:small_rgb.bmp
 convert page.tif BMP3:bilevel.bmp
 
 median() {  # the median wall time in seconds of running "$@" $runs times
@@ -72,7 +73,7 @@ echo "## Sizes for the same inputs"
 echo
 echo "| input | vellumcraft bytes | img2pdf bytes | ratio | our images (pdfimages) | qpdf --check |"
 echo "|---|---|---|---|---|---|"
-for input in scan300.tif photo.jpg palette.png grey.png rgb.png rgb.bmp bilevel.bmp; do
+for input in scan300.tif photo.jpg palette.png grey.png rgb.png rgb.bmp small_rgb.bmp bilevel.bmp; do
   if [ "$input" = scan300.tif ]; then
     "$host" convert "$input" --to ours.pdf --document >/dev/null
   else

@@ -2,8 +2,9 @@
 // many, every chunk's CRC holds, the stream inflates to the filtered rows libpng makes at the same level but
 // for the first row of each piece (none or sub, so that the piece stands alone), every piece inflates on its
 // own from where the index chunk after the last IDAT says, the stream is at most 3 % larger than libpng's
-// one stream, and Pillow, libpng and the stand-in (with the index and without, at one thread and many) read
-// back every pixel. A small picture is still libpng's own file, byte for byte, with no index.
+// one stream (and on smooth colour, where each piece goes on at the lazy level its sample chose, at least 5 %
+// smaller), and Pillow, libpng and the stand-in (with the index and without, at one thread and many) read
+// back every pixel. A small picture is still libpng's own file, byte for byte, with no index, at level 3 or 4.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <vcplatform_seam.h>
@@ -11,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -30,6 +32,13 @@ unsigned grainy(UINT x, UINT y) {
     noise ^= noise >> 13;
     noise = (noise * 0x5bd1e995u) >> 28;
     return ((x / 3 + noise) & 0xff) << 16 | ((y / 2 + noise) & 0xff) << 8 | ((x + y) / 5 & 0xff);
+}
+// Smooth colour without grain, on which zlib's lazy matching finds what its greedy level misses.
+unsigned waves(UINT x, UINT y) {
+    const auto channel = [](double v) { return static_cast<unsigned>(std::lround(v)) & 0xff; };
+    const double r = 128 + 90 * std::sin(x / 37.0 + y / 53.0) + 30 * std::sin(y / 11.0);
+    const double g = 128 + 90 * std::sin(x / 29.0 - y / 41.0), b = 128 + 100 * std::sin((x + y) / 61.0);
+    return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 unsigned alpha_ramp(UINT x, UINT y) { return (x * 7 + y + (grainy(x, y) >> 16)) & 0xff; }
 
@@ -83,7 +92,7 @@ private:
 };
 
 // libpng alone writing the same pixels at the encoder's level and resolution, into memory.
-std::string libpng_file(const Picture& picture) {
+std::string libpng_file(const Picture& picture, int level = 3) {
     std::string file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -100,7 +109,7 @@ std::string libpng_file(const Picture& picture) {
     png_set_IHDR(png, info, picture.width(), picture.height(), 8,
                  picture.alpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 3);
+    png_set_compression_level(png, level);
     png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
     png_write_info(png, info);
     const std::size_t row_bytes = std::size_t(picture.width()) * (picture.alpha() ? 4 : 3);
@@ -344,6 +353,7 @@ TEST_P(PngPieces, OneThreadOrManyWriteTheRowsLibpngFiltersIntoOneValidStream) {
 INSTANTIATE_TEST_SUITE_P(Pictures, PngPieces,
                          ::testing::Values(PieceCase{"grainy_rgb", 640, 1000, grainy, false, true},
                                            PieceCase{"busy_rgb", 700, 900, busy, false, true},
+                                           PieceCase{"smooth_rgb", 640, 1000, waves, false, true},
                                            PieceCase{"grainy_rgba", 500, 700, grainy, true, true},
                                            PieceCase{"rows_longer_than_a_piece", 100000, 20, grainy, false, true},
                                            PieceCase{"too_few_rows_to_split", 100000, 7, grainy, false, false},
@@ -351,10 +361,24 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PngPieces,
                                            PieceCase{"small_stays_whole", 37, 23, busy, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PngPieces, SmoothColourIsDeflatedTighterThanTheGreedyLevelDoes) {
+    // In pieces, and small enough for libpng alone.
+    for (const UINT width : {640u, 150u}) {
+        SCOPED_TRACE(width);
+        Picture picture(width, 1000, waves, false);
+        ASSERT_EQ(picture.status(), Ok);
+        std::string stream, reference_stream, index;
+        ASSERT_TRUE(idat_stream(vcptest::file_bytes(save(picture, 4, "smooth.png")), stream, &index));
+        ASSERT_TRUE(idat_stream(libpng_file(picture), reference_stream));
+        EXPECT_LE(stream.size(), reference_stream.size() * 95 / 100);
+    }
+}
+
 TEST_F(PngPieces, ASmallPictureIsLibpngsOwnFile) {
     Picture picture(37, 23, busy, false);
     ASSERT_EQ(picture.status(), Ok);
-    EXPECT_EQ(vcptest::file_bytes(save(picture, 4, "small.png")), libpng_file(picture));
+    const std::string file = vcptest::file_bytes(save(picture, 4, "small.png"));
+    EXPECT_TRUE(file == libpng_file(picture, 3) || file == libpng_file(picture, 4));
 }
 
 TEST_F(PngPieces, AWriteThatFailsBetweenPiecesFailsTheSaveAndLeavesTheOldFile) {

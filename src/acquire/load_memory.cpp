@@ -1,5 +1,6 @@
 // load_memory and load_memory_page: load_file and load_file_page for a file's bytes, decoded by GDI+ from
 // a stream over a copy of them.
+#include "../frame/failure_record.h"
 #include "../frame/memory_stream.h"
 #include "Vellumcraft.h"
 
@@ -8,19 +9,21 @@ namespace Vellumcrafting {
 int CVellumcraft::load_memory(const void* bytes, SIZE_T length) {
     MemoryStream stream;
     const int opened = stream.open_copy(bytes, length);
-    if (opened != status_ok) return opened;
+    if (opened != status_ok) return failure::settle(opened);
     // Disposed of before the stream is let go: GDI+ may read from the stream for as long as the bitmap lives.
+    SetLastError(0);
     Gdiplus::Bitmap decoded(stream.get(), FALSE);
-    return import_bitmap(decoded);
+    return failure::settle(import_bitmap(decoded));
 }
 
 int CVellumcraft::load_memory_page(const void* bytes, SIZE_T length, UINT page) {
     MemoryStream stream;
     const int opened = stream.open_copy(bytes, length);
-    if (opened != status_ok) return opened;
+    if (opened != status_ok) return failure::settle(opened);
+    SetLastError(0);
     Gdiplus::Bitmap decoded(stream.get(), FALSE);
     UINT orientation = 1;
-    return load_decoded(decoded, &decoded, load_options{page}, orientation);
+    return failure::settle(load_decoded(decoded, &decoded, load_options{page}, orientation));
 }
 
 }  // namespace Vellumcrafting

@@ -1,5 +1,6 @@
 // Flips, and the turn-and-flip that every one of them and the upright load share: GDI+ turns or mirrors a
 // short-lived bitmap over the DIB block, and import_bitmap makes the result a new block of the object's own.
+#include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "Vellumcraft.h"
 
@@ -14,17 +15,26 @@ bool exchanges_axes(Gdiplus::RotateFlipType type) {
 
 }  // namespace
 
-int CVellumcraft::flip_horizontal() { return rotate_flip_page(Gdiplus::RotateNoneFlipX); }
+int CVellumcraft::flip_horizontal() { return failure::settle(rotate_flip_page(Gdiplus::RotateNoneFlipX)); }
 
-int CVellumcraft::flip_vertical() { return rotate_flip_page(Gdiplus::RotateNoneFlipY); }
+int CVellumcraft::flip_vertical() { return failure::settle(rotate_flip_page(Gdiplus::RotateNoneFlipY)); }
 
 int CVellumcraft::rotate_flip_page(Gdiplus::RotateFlipType type) {
     if (!image_DIB) return status_imaging_failed;
     const PageBitmapInfo info(DIB_header);
+    SetLastError(0);
     Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
     // Reading the creation status also resets the kept one, so import_bitmap finds Ok.
-    if (bitmap.GetLastStatus() != Gdiplus::Ok) return status_imaging_failed;
-    if (bitmap.RotateFlip(type) != Gdiplus::Ok) return status_rotate_failed;
+    const Gdiplus::Status wrapped = bitmap.GetLastStatus();
+    if (wrapped != Gdiplus::Ok) {
+        failure::note_gdiplus(wrapped);
+        return status_imaging_failed;
+    }
+    const Gdiplus::Status turned = bitmap.RotateFlip(type);
+    if (turned != Gdiplus::Ok) {
+        failure::note_gdiplus(turned);
+        return status_rotate_failed;
+    }
     // A pixel keeps its physical size: set by the library, since GDI+ may not carry it over a turn.
     const POINT before = image_resolution;
     const bool exchanged = exchanges_axes(type);

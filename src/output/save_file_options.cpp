@@ -1,7 +1,7 @@
 // Saving the page with options: checked before anything is opened, the page made a bitmap of the chosen
-#include "../frame/failure_record.h"
 // depth, and the options handed to the encoder as its parameters; the file is written beside the target
 // and moved over it whole, as the plain save does.
+#include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "file_replacement.h"
@@ -23,14 +23,25 @@ int CVellumcraft::save_file(const WCHAR* path, UINT length, save_mode mode, cons
 
 int CVellumcraft::save_file_named(const WCHAR* name, save_mode mode, const save_options& options) const {
     const PageRows rows{DIB_header, image_DIB ? page_pixels(image_DIB) : nullptr, image_resolution};
-    return encode_page(
+    SetLastError(0);
+    return failure::settle(encode_page(
         image_DIB ? &rows : nullptr, mode, options, &find_encoder,
         [name](Gdiplus::Bitmap& bitmap, const CLSID& encoder, const Gdiplus::EncoderParameters* parameters) {
             FileReplacement replacement(name);
-            if (replacement.status() != status_ok) return replacement.status();
-            if (bitmap.Save(replacement.written_path(), &encoder, parameters) != Gdiplus::Ok) return status_save_failed;
-            return replacement.commit();
-        });
+            if (replacement.status() != status_ok) {
+                failure::note_system_error();
+                return replacement.status();
+            }
+            SetLastError(0);
+            const Gdiplus::Status saved = bitmap.Save(replacement.written_path(), &encoder, parameters);
+            if (saved != Gdiplus::Ok) {
+                failure::note_gdiplus(saved);
+                return status_save_failed;
+            }
+            const int committed = replacement.commit();
+            if (committed != status_ok) failure::note_system_error();
+            return committed;
+        }));
 }
 
 }  // namespace Vellumcrafting

@@ -1,4 +1,5 @@
 // The statuses' text, and the per-thread record of what lay behind the last failure.
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -110,6 +111,52 @@ TEST_F(LastFailure, ARefusedArgumentHasNoCauseBehindItAndSuccessKeepsTheRecord) 
     EXPECT_EQ(last_failure().status, status_bad_scroll_bar);
     EXPECT_EQ(page.IP_contrast_invert(), status_no_image);
     EXPECT_EQ(last_failure().status, status_no_image);
+}
+
+TEST_F(LastFailure, EditsMemoryAndOptionSavesRecordTheirFailures) {
+    CVellumcraft empty, page;
+    ASSERT_EQ(vctest::load(page, vctest::fixture("png_grey.png")), status_ok);
+    const char garbage[] = "not an image";
+    CMemoryFile memory;
+    save_options refused;
+    refused.quality = 50;  // a quality is for JPEG only
+    const std::string missing_folder = vctest::fixture("no_such_folder/out.png");
+    struct Row {
+        const char* call;
+        std::function<int()> fails;
+    };
+    const Row rows[] = {
+        {"load_memory", [&] { return empty.load_memory(garbage, sizeof garbage); }},
+        {"load_memory_page", [&] { return empty.load_memory_page(garbage, sizeof garbage, 0); }},
+        {"flip_horizontal", [&] { return empty.flip_horizontal(); }},
+        {"flip_vertical", [&] { return empty.flip_vertical(); }},
+        {"crop",
+         [&] {
+             return page.crop(RECT{0, 0, 100000, 1});
+         }},
+        {"scale_to", [&] { return page.scale_to(0, 10); }},
+        {"fit_within", [&] { return empty.fit_within(10, 10); }},
+        {"save_file with options",
+         [&] {
+             return page.save_file(missing_folder.c_str(), static_cast<UINT>(missing_folder.size()),
+                                   CVellumcraft::save_mode_png, save_options{});
+         }},
+        {"save_memory", [&] { return page.save_memory(memory, CVellumcraft::save_mode_png, refused); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        UINT position = 0;
+        ASSERT_EQ(empty.display_scroll_image(7, 0, position, 0), status_bad_scroll_bar);
+        const int status = row.fails();
+        ASSERT_NE(status, status_ok);
+        ASSERT_NE(status, status_bad_scroll_bar);
+        EXPECT_EQ(last_failure().status, status);
+    }
+    // What lay behind the failed save is kept with it.
+    const int saved = page.save_file(missing_folder.c_str(), static_cast<UINT>(missing_folder.size()),
+                                     CVellumcraft::save_mode_png, save_options{});
+    EXPECT_EQ(last_failure().status, saved);
+    EXPECT_NE(last_failure().system_error, 0u);
 }
 
 TEST_F(LastFailure, EachThreadKeepsItsOwn) {

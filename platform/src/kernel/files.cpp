@@ -19,7 +19,23 @@ namespace {
 
 struct OpenFile {
     int fd;
+    // Bytes written since their writeback was last started.
+    std::atomic<std::size_t> unstarted{0};
 };
+
+// Writing a file out as it grows leaves less for a flush to wait for at the end: each time this much has
+// been written the disk is asked to start on it, which waits for nothing.
+constexpr std::size_t writeback_step = std::size_t(1) << 20;
+
+void start_writeback(OpenFile& file, std::size_t written) {
+    const std::size_t unstarted = file.unstarted.fetch_add(written, std::memory_order_relaxed) + written;
+    if (unstarted < writeback_step) return;
+    file.unstarted.fetch_sub(unstarted, std::memory_order_relaxed);
+    const off_t end = ::lseek(file.fd, 0, SEEK_CUR);
+    const off_t length = static_cast<off_t>(unstarted);
+    // Only a hint: where the file was written out of order, the range may miss some of it.
+    if (end >= length) (void)::sync_file_range(file.fd, end - length, length, SYNC_FILE_RANGE_WRITE);
+}
 
 std::atomic<std::ptrdiff_t> open_files{0};
 
@@ -200,7 +216,9 @@ BOOL WINAPI WriteFile(HANDLE handle, const void* buffer, DWORD bytes, DWORD* wri
     int error = 0;
     const DWORD done = transfer(file->fd, static_cast<const char*>(buffer), bytes, error);
     if (written) *written = done;
-    return error ? failed(error) : TRUE;
+    if (error) return failed(error);
+    start_writeback(*file, done);
+    return TRUE;
 }
 
 BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method) {

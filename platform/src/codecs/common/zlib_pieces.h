@@ -21,8 +21,23 @@ struct DeflatedPiece {
     std::size_t input_size = 0;
 };
 
-// Deflates one piece at level with strategy. False when memory ran out.
-bool deflate_piece(const BYTE* input, std::size_t input_size, bool last, int level, int strategy, DeflatedPiece& piece);
+// The levels a piece may be deflated at. Which compresses better depends on the rows: on fine grain zlib's
+// greedy level 3 beats its lazy levels, on smooth colour level 4 saves a tenth of the file. A sample of the
+// piece's first bytes decides, deflated at both; a piece no larger than the sample is deflated at first only.
+struct PieceLevels {
+    int first = Z_DEFAULT_COMPRESSION;  // kept where the sample comes out the same
+    int second = Z_DEFAULT_COMPRESSION;
+    std::size_t sample = 0;
+};
+
+// Deflates one piece with strategy at whichever of the levels its sample chose. The choice follows from the
+// input alone. False when memory ran out.
+bool deflate_piece(const BYTE* input, std::size_t input_size, bool last, PieceLevels levels, int strategy,
+                   DeflatedPiece& piece);
+
+// Whichever of the levels deflates sample smaller (first on a tie, or when memory ran out), for a stream
+// that another deflater makes.
+int smaller_level(const BYTE* sample, std::size_t size, PieceLevels levels, int strategy);
 
 // The two bytes that open a zlib stream of a 32 KiB window compressed at level, as zlib writes them.
 std::array<BYTE, 2> zlib_header(int level);

@@ -43,8 +43,8 @@ struct Piece {
 };
 
 // Filters the rows of piece k, its first without the row above, and deflates them.
-bool make_piece(const Picture& bitmap, bool alpha, const IdatPieces& layout, std::size_t k, int level, int strategy,
-                Piece& piece) {
+bool make_piece(const Picture& bitmap, bool alpha, const IdatPieces& layout, std::size_t k, PieceLevels levels,
+                int strategy, Piece& piece) {
     EncoderRows rows(bitmap, alpha ? RowLayout::rgba : RowLayout::rgb);
     if (!rows.ready()) return false;
     const UINT first = static_cast<UINT>(k * layout.rows_per_piece);
@@ -63,12 +63,12 @@ bool make_piece(const Picture& bitmap, bool alpha, const IdatPieces& layout, std
             filter_png_row(row, above.get(), row_bytes, bpp, to);
         std::memcpy(above.get(), row, row_bytes);
     }
-    if (!deflate_piece(filtered.get(), std::size_t(end - first) * layout.stride, k + 1 == layout.count, level, strategy,
-                       piece.deflated))
+    if (!deflate_piece(filtered.get(), std::size_t(end - first) * layout.stride, k + 1 == layout.count, levels,
+                       strategy, piece.deflated))
         return false;
     uLong crc = crc32(crc32(0, nullptr, 0), idat_type, 4);
     if (k == 0) {
-        const auto header = zlib_header(level);
+        const auto header = zlib_header(levels.first);
         crc = crc32(crc, header.data(), 2);
     }
     piece.crc = crc32_z(crc, piece.deflated.bytes.get(), piece.deflated.size);
@@ -177,14 +177,14 @@ IdatPieces split_into_pieces(const Picture& bitmap, bool alpha) {
     return p;
 }
 
-Outcome write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
+Outcome write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, PieceLevels levels, int strategy,
                           FdWriter& out) {
-    InOrder writer(layout.count, level, out);
+    InOrder writer(layout.count, levels.first, out);
     if (!writer.ready()) return Outcome::out_of_memory;
     run_tasks(layout.count, [&](std::size_t k) {
         Piece& piece = writer.piece(k);
         // After a failure the rest only need to be marked finished.
-        if (!writer.failing()) piece.ok = make_piece(bitmap, alpha, layout, k, level, strategy, piece);
+        if (!writer.failing()) piece.ok = make_piece(bitmap, alpha, layout, k, levels, strategy, piece);
         writer.finished(k);
     });
     if (writer.status() != Outcome::ok) return writer.status();

@@ -10,6 +10,7 @@
 
 #include "../../raster/picture.h"
 #include "../common/encoder_output.h"
+#include "../common/zlib_pieces.h"
 
 namespace vcplatform {
 
@@ -22,10 +23,10 @@ struct IdatPieces {
 
 IdatPieces split_into_pieces(const Picture& bitmap, bool alpha);
 
-// Writes the IDAT chunks of the bitmap's rows (RGB, or RGBA with alpha), compressed at level with strategy,
-// and the index chunk after them.
+// Writes the IDAT chunks of the bitmap's rows (RGB, or RGBA with alpha), each piece compressed with strategy
+// at the level its sample chose, and the index chunk after them.
 // out_of_memory or win32_error (a failed write) leave the file part written.
-Outcome write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, int level, int strategy,
+Outcome write_idat_pieces(const Picture& bitmap, bool alpha, const IdatPieces& layout, PieceLevels levels, int strategy,
                           FdWriter& out);
 
 }  // namespace vcplatform
