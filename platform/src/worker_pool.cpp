@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -85,7 +86,9 @@ public:
     bool run(std::size_t count, TaskRef task) {
         Job job(count, task);
         std::unique_lock<std::mutex> lock(mutex_);
-        start_workers(threads() - 1);
+        // No more workers than the job has tasks for others: a small job on a large machine does not pay
+        // for starting threads it can't use.
+        start_workers(std::min(threads(), count) - 1);
         queue_.push_back(&job);
         ++working_;
         work_waiting_.notify_all();

@@ -217,6 +217,58 @@ TEST_F(PrefilteredDrawing, OneThreadAndManyDrawTheSameBytes) {
     }
 }
 
+// A shrink onto a 24-bit bitmap (as a page fitted while it is taken in is drawn) has the colours of the same
+// shrink onto a 32-bit one, and a 32-bit opaque source (as a decoder's section pixels are) those of the 24-bit
+// page: clipped at the frame's edges, on one thread and on several.
+TEST_F(PrefilteredDrawing, AShrinkHasTheSameColoursWhateverTheOpaqueFormatsOfSourceAndTarget) {
+    Page packed_page("resize_photo.png", PixelFormat24bppRGB), whole_page("resize_photo.png", PixelFormat32bppRGB);
+    ASSERT_EQ(packed_page.file.status, Ok);
+    const int width = static_cast<int>(vcptest::width_of(packed_page.file.bitmap));
+    const int height = static_cast<int>(vcptest::height_of(packed_page.file.bitmap));
+    // Cut at the frame's left and bottom, and at its top and right with the first columns left out.
+    const struct { int x, y; } places[] = {{-7, 5}, {7, -5}};
+    for (const auto& at : places)
+        for (int zoom : {15, 27, 50}) {
+            const int to_width = width * zoom / 150, to_height = height * zoom / 120;
+            const int drawn_width = width * zoom / 100, drawn_height = height * zoom / 100;
+            Frame reference(to_width, to_height);
+            GdipSetInterpolationMode(reference.graphics, InterpolationModeHighQualityBilinear);
+            ASSERT_EQ(
+                GdipDrawImageRectI(reference.graphics, packed_page.bitmap(), at.x, at.y, drawn_width, drawn_height),
+                Ok);
+            for (const Page* page : {&packed_page, &whole_page})
+                for (std::size_t threads : {1, 8}) {
+                    SCOPED_TRACE("at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", zoom " +
+                                 std::to_string(zoom) + ", threads " + std::to_string(threads));
+                    vcplatform::seam::set_pool_threads(threads);
+                    Frame onto_whole(to_width, to_height);
+                    GdipSetInterpolationMode(onto_whole.graphics, InterpolationModeHighQualityBilinear);
+                    ASSERT_EQ(
+                        GdipDrawImageRectI(onto_whole.graphics, page->bitmap(), at.x, at.y, drawn_width, drawn_height),
+                        Ok);
+                    EXPECT_EQ(onto_whole.pixels, reference.pixels);
+                    const int stride = (3 * to_width + 3) / 4 * 4;
+                    std::vector<BYTE> packed(std::size_t(stride) * to_height);
+                    GpBitmap* target = nullptr;
+                    GpGraphics* graphics = nullptr;
+                    ASSERT_EQ(GdipCreateBitmapFromScan0(to_width, to_height, stride, PixelFormat24bppRGB, packed.data(),
+                                                        &target),
+                              Ok);
+                    ASSERT_EQ(GdipGetImageGraphicsContext(target, &graphics), Ok);
+                    GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBilinear);
+                    EXPECT_EQ(GdipDrawImageRectI(graphics, page->bitmap(), at.x, at.y, drawn_width, drawn_height), Ok);
+                    GdipDeleteGraphics(graphics);
+                    GdipDisposeImage(target);
+                    int differing = 0;
+                    for (int y = 0; y < to_height; ++y)
+                        for (int x = 0; x < to_width; ++x)
+                            for (int c = 0; c < 3; ++c)
+                                differing += packed[std::size_t(y) * stride + 3 * x + c] != reference.channel(x, y, c);
+                    EXPECT_EQ(differing, 0) << "onto 24 bits";
+                }
+        }
+}
+
 // Magnifications keep the bilinear draw: with the prefilter asked for, a page drawn at twice its size gives
 // what the default mode gives.
 TEST_F(PrefilteredDrawing, MagnificationsDrawAsTheBilinearModeDoes) {

@@ -37,6 +37,14 @@ check_api_host() {  # NAME PREFIX_PATH PKG_CONFIG_DIR
   "$work/$1-api-pkgconfig" "$source/samples/sample_page.png"
 }
 
+# TOOL: its view command finds the window's module where the package put it; with no display, the window
+# says so.
+check_window_module() {
+  local said
+  said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$1" view 2>&1 || true)
+  grep -q 'no display' <<<"$said" || { echo "$1 view: $said" >&2; return 1; }
+}
+
 check_deb() {
   echo "== package: .debs, with Debian's own check"
   build_packages package
@@ -71,6 +79,7 @@ check_deb() {
   check_api_host deb "" ""
   vellumcraft --version
   vellumcraft info /usr/share/vellumcraft/sample_page.png
+  check_window_module vellumcraft
   [ -f /usr/share/man/man1/vellumcraft.1.gz ]
   [ -f /usr/share/doc/vellumcraft-doc/html/index.html ]
   # The installed demo finds the installed samples, from any folder.
@@ -97,6 +106,7 @@ check_deb() {
   fi
   ! find "${tree[0]}" -name '*vcplatform_testing*' | grep .
   "${tree[0]}/bin/vellumcraft" info "${tree[0]}/share/vellumcraft/sample_page.png"
+  check_window_module "${tree[0]}/bin/vellumcraft"
   (cd "$work" && "${tree[0]}/bin/vellumcraft" demo "$work/tgz-demo" >/dev/null)
   cmake -S "$host" -B "$work/tgz-cmake" -G Ninja -DCMAKE_PREFIX_PATH="${tree[0]}" >/dev/null
   cmake --build "$work/tgz-cmake" >/dev/null

@@ -1,5 +1,6 @@
 // vellumcraft view FILE: shows the page in a window (SDL2) with scroll bars, zoom, turns and a template.
-// On Windows the viewer is a program of its own, vellumcraft-view.exe.
+// On Windows the viewer is a program of its own, vellumcraft-view.exe; on Linux the window is a module that
+// only this command loads (view_window.h).
 #include <cstdio>
 #include <string>
 
@@ -7,7 +8,10 @@
 #include "commands.h"
 
 #ifndef _WIN32
-#include "sdl_viewer.h"
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "view_window.h"
 #endif
 
 namespace {
@@ -33,6 +37,37 @@ const std::string& usage_text() {
     return text;
 }
 
+#ifndef _WIN32
+// Where the window's module lies: under the library folder of the tree this program is in, which a build
+// lays out as an installation does.
+std::string window_module_path() {
+    std::string self(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= self.size()) return VELLUMCRAFT_VIEW_WINDOW_MODULE;
+    self.resize(static_cast<std::size_t>(length));
+    return self.substr(0, self.rfind('/') + 1) + VELLUMCRAFT_VIEW_MODULE_FROM_BIN "/" VELLUMCRAFT_VIEW_WINDOW_MODULE;
+}
+
+int show(const vctool::Arguments& arguments) {
+    const std::string path = window_module_path();
+    // Kept loaded to the end: SDL's threads and exit handlers live in what it brings.
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto entry =
+        module ? reinterpret_cast<vellumcraft_view_window_entry>(dlsym(module, VELLUMCRAFT_VIEW_WINDOW_ENTRY))
+               : nullptr;
+    if (!entry) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "vellumcraft view: the window's module can't be loaded: %s\n", why ? why : path.c_str());
+        return vctool::exit_failed;
+    }
+    char error[512] = {};
+    const int status = entry(arguments.empty() ? nullptr : arguments[0].c_str(), error, sizeof error);
+    if (status >= 0) return status;
+    std::fprintf(stderr, "vellumcraft view: %s\n", error);
+    return vctool::exit_failed;
+}
+#endif
+
 int run(const vctool::Arguments& arguments) {
     if (arguments.size() > 1) {
         return vctool::report_usage("view", "takes at most one FILE");
@@ -41,16 +76,7 @@ int run(const vctool::Arguments& arguments) {
     std::fprintf(stderr, "vellumcraft view: on Windows the viewer is vellumcraft-view.exe\n");
     return vctool::exit_usage;
 #else
-    vcview::SdlViewer viewer;
-    std::string error;
-    if (!viewer.start(960, 720, error)) {
-        std::fprintf(stderr, "vellumcraft view: %s\n", error.c_str());
-        return vctool::exit_failed;
-    }
-    // The file loads on the viewer's loader thread while the window is already up; one that does not open
-    // is told in the status line, and the window stays open for another.
-    if (!arguments.empty()) viewer.open(arguments[0]);
-    return viewer.run();
+    return show(arguments);
 #endif
 }
 

@@ -8,16 +8,12 @@
 
 #include "../large_buffers.h"
 #include "../picture_size.h"
+#include "pack_24.h"
 #include "picture.h"
 #include "turn_pixels.h"
 
 namespace vcplatform {
 namespace {
-
-// Blue, green, red of each section pixel; its fourth byte is dropped.
-void pack_row(const BYTE* __restrict source, BYTE* __restrict target, UINT width) {
-    for (UINT x = 0; x < width; ++x) std::memcpy(target + 3 * static_cast<std::size_t>(x), source + 4 * x, 3);
-}
 
 // The turn writes every pixel byte; only the bytes that pad rows to 4 bytes, or every byte where
 // pixels share bytes, need clearing first.
@@ -41,7 +37,7 @@ Outcome Picture::pack_section_pixels() {
     const std::size_t row_bytes = size.stride;
     PixelStorage rows(static_cast<BYTE*>(allocate_large(size.bytes, true)), FreeDeleter{size.bytes});
     if (!rows) return Outcome::out_of_memory;
-    for (UINT y = 0; y < height; ++y) pack_row(row(y), rows.get() + y * row_bytes, width);
+    for (UINT y = 0; y < height; ++y) pack_24_row(row(y), width, rows.get() + y * row_bytes);
     storage_ = std::move(rows);
     section_pixels_ = LargeBlock();
     place_ = PixelPlace::own;

@@ -1,5 +1,6 @@
 // A shrink drawn with the prefilter of InterpolationModeHighQualityBilinear, by the stand-in's own rows
-// where the pixels allow: opaque 24- and 32-bit sources onto 32-bit targets. Shared out by destination rows.
+// where the pixels allow: opaque 24- and 32-bit sources onto 24- and 32-bit targets. Shared out by
+// destination rows.
 #pragma once
 
 #include <cstddef>

@@ -21,7 +21,9 @@ std::unique_ptr<BitmapObject> reduced_for_draw(Gdiplus::GpImage* image, INT widt
         auto reduced = std::make_unique<BitmapObject>();
         if (bitmap->source()->decode_reduced(bitmap->frame(), across, down, *reduced) != Outcome::ok) return nullptr;
         reduced->record_turn(bitmap->pending_turn());
-        if (reduced->settle() != Outcome::ok) return nullptr;
+        // The decoder's section pixels are drawn from as they are; only a turn wants them in the picture's
+        // format first.
+        if (reduced->turn_pending() && reduced->settle() != Outcome::ok) return nullptr;
         return reduced;
     } catch (const std::bad_alloc&) {
         return nullptr;
