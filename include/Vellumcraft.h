@@ -968,6 +968,10 @@ public:
 private:
     class document;
     int pages_ready();
+    int begin_pdf(const WCHAR* path, const pdf_settings& settings);
+    int add_image_page(const CVellumcraft& image, const save_options& options);
+    int add_tiff_file_pages(const WCHAR* path, UINT first_page, UINT count);
+    int end_document();
     static void tiff_encoder(CLSID& identifier);
     static void page_of(const CVellumcraft& image, HGLOBAL& block, BITMAPINFOHEADER& header, POINT& resolution);
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "../acquire/page_selection.h"
+#include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "../frame/wide_path.h"
 #include "document_pages.h"
@@ -58,16 +59,18 @@ int CDocumentWriter::document_begin(const char* path, UINT length, document_form
 int CDocumentWriter::document_begin(const WCHAR* path, document_format format) {
     // A PDF begun by its format alone takes the default settings.
     if (format == document_format_pdf) return document_begin(path, pdf_settings{});
-    document_abandon();
-    if (!path || !path[0]) return status_null_pointer;
-    if (format != document_format_tiff) return status_unsupported_save_mode;
-    std::unique_ptr<document> begun(new (std::nothrow) document());
-    if (!begun) return status_out_of_memory;
-    begun->target = copy_of(path);
-    if (!begun->target) return status_out_of_memory;
-    // The encoder is looked up once the first page comes: beginning needs no GDI+.
-    state = begun.release();
-    return status_ok;
+    return failure::settle([&] {
+        document_abandon();
+        if (!path || !path[0]) return status_null_pointer;
+        if (format != document_format_tiff) return status_unsupported_save_mode;
+        std::unique_ptr<document> begun(new (std::nothrow) document());
+        if (!begun) return status_out_of_memory;
+        begun->target = copy_of(path);
+        if (!begun->target) return status_out_of_memory;
+        // The encoder is looked up once the first page comes: beginning needs no GDI+.
+        state = begun.release();
+        return status_ok;
+    }());
 }
 
 int CDocumentWriter::document_begin(const char* path, UINT length, const pdf_settings& settings) {
@@ -77,6 +80,10 @@ int CDocumentWriter::document_begin(const char* path, UINT length, const pdf_set
 }
 
 int CDocumentWriter::document_begin(const WCHAR* path, const pdf_settings& settings) {
+    return failure::settle(begin_pdf(path, settings));
+}
+
+int CDocumentWriter::begin_pdf(const WCHAR* path, const pdf_settings& settings) {
     document_abandon();
     if (!path || !path[0]) return status_null_pointer;
     pdf::DocumentSettings chosen;
@@ -103,6 +110,11 @@ int CDocumentWriter::pages_ready() {
 }
 
 int CDocumentWriter::page_add(const CVellumcraft& image, const save_options& options) {
+    SetLastError(0);
+    return failure::settle(add_image_page(image, options));
+}
+
+int CDocumentWriter::add_image_page(const CVellumcraft& image, const save_options& options) {
     if (!state) return status_save_failed;
     if (state->pdf) return state->pdf->add_image_page(image, options);
     const int ready = pages_ready();
@@ -135,39 +147,55 @@ int CDocumentWriter::file_page_count_get(const char* path, UINT length, UINT& co
     count = 0;
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
-    return count_file_pages(wide.name(), count);
+    SetLastError(0);
+    return failure::settle(count_file_pages(wide.name(), count));
 }
 
 int CDocumentWriter::pages_add_from_file(const char* path, UINT length, UINT first_page, UINT count) {
-    if (!state) return status_save_failed;
-    if (state->pdf) return state->pdf->add_file_pages(path, length, first_page, count);
+    if (!state) return failure::settle(status_save_failed);
+    SetLastError(0);
+    if (state->pdf) return failure::settle(state->pdf->add_file_pages(path, length, first_page, count));
     const WidePath wide(path, length);
     if (wide.status() != status_ok) return wide.status();
+    return failure::settle(add_tiff_file_pages(wide.name(), first_page, count));
+}
+
+int CDocumentWriter::add_tiff_file_pages(const WCHAR* path, UINT first_page, UINT count) {
     const int ready = pages_ready();
     if (ready != status_ok) return ready;
     UINT pages = 0;
-    const int counted = count_file_pages(wide.name(), pages);
+    const int counted = count_file_pages(path, pages);
     if (counted != status_ok) return counted;
     if (first_page >= pages || (count != all_pages && (count == 0 || count > pages - first_page)))
         return status_no_such_page;
-    std::shared_ptr<const WCHAR> file(copy_of(wide.name()).release(), std::default_delete<const WCHAR[]>());
+    std::shared_ptr<const WCHAR> file(copy_of(path).release(), std::default_delete<const WCHAR[]>());
     if (!file) return status_out_of_memory;
     return state->pages->pages_add_from_file(file, first_page, count == all_pages ? pages - first_page : count);
 }
 
 int CDocumentWriter::document_end() {
+    SetLastError(0);
+    return failure::settle(end_document());
+}
+
+int CDocumentWriter::end_document() {
     if (!state) return status_save_failed;
     const std::unique_ptr<document> ended(state);
     state = nullptr;
     if (ended->pdf) return ended->pdf->page_count() == 0 ? status_null_pointer : ended->pdf->finish();
     if (!ended->pages || ended->pages->page_count() == 0) return status_null_pointer;
     FileReplacement replacement(ended->target.get());
-    if (replacement.status() != status_ok) return replacement.status();
+    if (replacement.status() != status_ok) {
+        failure::note_system_error();
+        return replacement.status();
+    }
     const int composed = ended->pages->compose(replacement.written_path());
     // The kept pages go before the move: nothing of the document holds the file any more.
     ended->pages.reset();
     if (composed != status_ok) return composed;
-    return replacement.commit();
+    const int committed = replacement.commit();
+    if (committed != status_ok) failure::note_system_error();
+    return committed;
 }
 
 void CDocumentWriter::document_abandon() {

@@ -113,7 +113,7 @@ TEST_F(LastFailure, ARefusedArgumentHasNoCauseBehindItAndSuccessKeepsTheRecord) 
     EXPECT_EQ(last_failure().status, status_no_image);
 }
 
-TEST_F(LastFailure, EditsMemoryAndOptionSavesRecordTheirFailures) {
+TEST_F(LastFailure, EditsMemoryOptionSavesAndDocumentsRecordTheirFailures) {
     CVellumcraft empty, page;
     ASSERT_EQ(vctest::load(page, vctest::fixture("png_grey.png")), status_ok);
     const char garbage[] = "not an image";
@@ -121,6 +121,9 @@ TEST_F(LastFailure, EditsMemoryAndOptionSavesRecordTheirFailures) {
     save_options refused;
     refused.quality = 50;  // a quality is for JPEG only
     const std::string missing_folder = vctest::fixture("no_such_folder/out.png");
+    CDocumentWriter document;
+    CPdfDocument pdf;
+    vctest::ScratchFolder scratch;
     struct Row {
         const char* call;
         std::function<int()> fails;
@@ -142,6 +145,24 @@ TEST_F(LastFailure, EditsMemoryAndOptionSavesRecordTheirFailures) {
                                    CVellumcraft::save_mode_png, save_options{});
          }},
         {"save_memory", [&] { return page.save_memory(memory, CVellumcraft::save_mode_png, refused); }},
+        {"page_add unbegun", [&] { return document.page_add(page); }},
+        {"document_end unbegun", [&] { return document.document_end(); }},
+        {"pages_add_from_file of a missing file",
+         [&] {
+             const std::string tiff = vctest::fixture("no_such_file.tif"), out = scratch.path("doc.tif");
+             const int begun = document.document_begin(out.c_str(), static_cast<UINT>(out.size()));
+             return begun != status_ok ? status_ok
+                                       : document.pages_add_from_file(tiff.c_str(), static_cast<UINT>(tiff.size()));
+         }},
+        {"a PDF begun in a missing folder",
+         [&] {
+             return document.document_begin(missing_folder.c_str(), static_cast<UINT>(missing_folder.size()),
+                                            pdf_settings{});
+         }},
+        {"CPdfDocument begun in a missing folder",
+         [&] { return pdf.begin(missing_folder.c_str(), static_cast<UINT>(missing_folder.size()), pdf_settings{}); }},
+        {"CPdfDocument page unbegun", [&] { return pdf.add_page(page); }},
+        {"CPdfDocument finish unbegun", [&] { return pdf.finish(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.call);

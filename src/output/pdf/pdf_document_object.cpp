@@ -1,6 +1,8 @@
 // The public face of a PDF document: the object owns one document writer, made at the first begin().
 #include <new>
 
+#include "../../frame/failure_record.h"
+#include "../../frame/wide_path.h"
 #include "pdf_document.h"
 
 namespace Vellumcrafting {
@@ -18,21 +20,30 @@ int CPdfDocument::begin(const char* path, UINT length, const settings& options) 
     abandon();
     pdf::DocumentSettings chosen;
     const int known = pdf::document_settings_of(options, chosen);
-    if (known != status_ok) return known;
+    if (known != status_ok) return failure::settle(known);
     if (!document) document = new (std::nothrow) pdf::PdfDocument;
-    if (!document) return status_out_of_memory;
-    return writer_of(document)->begin(path, length, chosen);
+    if (!document) return failure::settle(status_out_of_memory);
+    // A path that can't be converted is recorded by its conversion.
+    const WidePath wide(path, length);
+    if (wide.status() != status_ok) return wide.status();
+    SetLastError(0);
+    return failure::settle(writer_of(document)->begin(wide.name(), chosen));
 }
 
 int CPdfDocument::add_file_page(const char* path, UINT length, UINT page) {
-    return document ? writer_of(document)->add_file_page(path, length, page) : status_null_pointer;
+    SetLastError(0);
+    return failure::settle(document ? writer_of(document)->add_file_page(path, length, page) : status_null_pointer);
 }
 
 int CPdfDocument::add_page(const CVellumcraft& image) {
-    return document ? writer_of(document)->add_image_page(image) : status_null_pointer;
+    SetLastError(0);
+    return failure::settle(document ? writer_of(document)->add_image_page(image) : status_null_pointer);
 }
 
-int CPdfDocument::finish() { return document ? writer_of(document)->finish() : status_null_pointer; }
+int CPdfDocument::finish() {
+    SetLastError(0);
+    return failure::settle(document ? writer_of(document)->finish() : status_null_pointer);
+}
 
 void CPdfDocument::abandon() {
     if (document) writer_of(document)->abandon();
