@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "strip_painter.h"
 #include "thumbnail_maker.h"
+#include "upright_load.h"
 #include "view_controller.h"
 
 namespace {
 
+using vcview::Key;
 using vcview::MadeThumbnail;
 using vcview::StripColours;
 using vcview::ThumbnailMaker;
@@ -196,6 +199,13 @@ struct HeldLoad {
     }
 };
 
+// Requests for the file's pages, in this order.
+std::vector<vcview::ThumbnailRequest> files_pages(std::initializer_list<UINT> pages) {
+    std::vector<vcview::ThumbnailRequest> requests;
+    for (const UINT page : pages) requests.push_back({page, 0, nullptr});
+    return requests;
+}
+
 std::vector<UINT> pages_of(const std::vector<MadeThumbnail>& made) {
     std::vector<UINT> pages;
     for (const MadeThumbnail& m : made) pages.push_back(m.page);
@@ -205,11 +215,11 @@ std::vector<UINT> pages_of(const std::vector<MadeThumbnail>& made) {
 TEST(ThumbnailMaker, MakesThePagesInTheOrderAskedAndTellsFailures) {
     Vellumcrafting::CGdiPlusInit gdiplus;
     HeldLoad load;
-    ThumbnailMaker maker([] {}, [&](auto& into, const std::string& path, UINT n) { return load(into, path, n); });
+    ThumbnailMaker maker([] {}, size, [&](auto& into, const std::string& path, UINT n) { return load(into, path, n); });
     maker.hold(true);
     maker.open("pages");
-    maker.make({4, 1, 2});
-    maker.make({2, 0, 1});  // in place of the order before
+    maker.make(files_pages({4, 1, 2}));
+    maker.make(files_pages({2, 0, 1}));  // in place of the order before
     maker.hold(false);
     maker.wait_until_idle();
     std::vector<MadeThumbnail> made = maker.take_finished();
@@ -218,7 +228,7 @@ TEST(ThumbnailMaker, MakesThePagesInTheOrderAskedAndTellsFailures) {
     EXPECT_FALSE(maker.busy());
 
     maker.open("broken");
-    maker.make({3});
+    maker.make(files_pages({3}));
     maker.wait_until_idle();
     made = maker.take_finished();
     ASSERT_EQ(made.size(), 1u);
@@ -233,13 +243,13 @@ TEST(ThumbnailMaker, AnotherDocumentCancelsTheOneBefore) {
     HeldLoad load;
     load.held = true;
     int wakes = 0;
-    ThumbnailMaker maker([&] { ++wakes; },
+    ThumbnailMaker maker([&] { ++wakes; }, size,
                          [&](auto& into, const std::string& path, UINT n) { return load(into, path, n); });
     maker.open("first");
-    maker.make({0, 1, 2});
+    maker.make(files_pages({0, 1, 2}));
     load.wait_for(1);  // page 0 of the first is being made
     maker.open("second");
-    maker.make({0, 5});  // page 0 again: of the second document, so made again
+    maker.make(files_pages({0, 5}));  // page 0 again: of the second document, so made again
     load.let_go();
     maker.wait_until_idle();
     const std::vector<MadeThumbnail> made = maker.take_finished();
@@ -286,6 +296,149 @@ TEST(ThumbnailStrip, TheControllersStripFollowsTheDocument) {
     view.settle();
     EXPECT_FALSE(strip.shown());
     EXPECT_EQ(strip.held(), 0u);
+}
+
+// A page changed in the viewer is wanted again; until its new thumbnail is made its square shows the one before,
+// a thumbnail of the form before is refused, and a failure leaves no picture of an earlier form.
+TEST(ThumbnailStrip, AChangedPageRefusesThumbnailsOfItsFormBefore) {
+    ThumbnailStrip strip = strip_of(3, 3 * pitch + gap);
+    strip.deliver(1, status_ok, page_of(8, 8));
+    strip.page_changed(1);
+    EXPECT_EQ(strip.version(1), 1u);
+    EXPECT_EQ(strip.state(1), ThumbnailStrip::State::waiting);
+    EXPECT_EQ(strip.thumbnail(1), nullptr);
+    ASSERT_NE(strip.shown_thumbnail(1), nullptr);
+    EXPECT_EQ(strip.wanted(), (std::vector<UINT>{0, 1, 2}));
+    const auto width_shown = [&] {
+        LONG width = 0, height = 0;
+        WORD bits = 0;
+        strip.shown_thumbnail(1)->image_dimensions_get(width, height, bits);
+        return width;
+    };
+
+    strip.deliver(1, status_ok, page_of(4, 4), 0);  // made of the page as it was
+    EXPECT_EQ(strip.state(1), ThumbnailStrip::State::waiting);
+    EXPECT_EQ(width_shown(), 8);
+    strip.deliver(1, status_ok, page_of(4, 4), strip.version(1));
+    EXPECT_EQ(strip.state(1), ThumbnailStrip::State::made);
+    EXPECT_EQ(width_shown(), 4);
+
+    strip.page_changed(1);
+    strip.deliver(1, Vellumcrafting::status_imaging_failed, nullptr, strip.version(1));
+    EXPECT_EQ(strip.state(1), ThumbnailStrip::State::failed);
+    EXPECT_EQ(strip.shown_thumbnail(1), nullptr);
+    strip.open(3);
+    EXPECT_EQ(strip.version(1), 0u) << "another document starts with the file's forms";
+}
+
+// A page's header and rows, to compare two pages byte for byte.
+std::string bytes_of(const Vellumcrafting::CVellumcraft& page) {
+    DWORD size = 0;
+    page.DIB_area_size_get(size);
+    std::string bytes(size, '\0');
+    EXPECT_EQ(page.DIB_area_get(&bytes[0]), status_ok);
+    return bytes;
+}
+
+// The thumbnail of page `number` of a file as the viewer holds it after `edits`: taken in upright at full size,
+// edited, then fitted into the strip's square.
+std::string edited_thumbnail(const std::string& path, UINT number, const std::vector<Key>& edits) {
+    Vellumcrafting::CVellumcraft page;
+    EXPECT_EQ(vcview::load_upright(page, path, number), status_ok);
+    for (const Key edit : edits)
+        EXPECT_EQ(
+            edit == Key::letter_i ? page.IP_contrast_invert() : page.rotate_multiple_90(edit == Key::letter_r ? 1 : 3),
+            status_ok);
+    EXPECT_EQ(page.fit_within(size, size), status_ok);
+    return bytes_of(page);
+}
+
+// A controller with its threads and its strip, the document open and its thumbnails made.
+struct StripView {
+    vcview::ViewController view;
+    explicit StripView(const std::string& path) {
+        view.load_on_thread([] {});
+        view.resize(600, 400);
+        view.strip_resize(400);
+        view.open(path);
+        view.settle();
+    }
+    void keys(const std::vector<Key>& keys) {
+        for (const Key key : keys) view.key(key, {});
+        view.settle();
+    }
+    std::string thumbnail(UINT page) const {
+        const Vellumcrafting::CVellumcraft* made = view.strip().thumbnail(page);
+        return made ? bytes_of(*made) : std::string("no thumbnail");
+    }
+};
+
+// An edit of the page shown remakes its thumbnail from the page as the viewer holds it; until then the square
+// keeps the thumbnail before. Two edits in a row: the second may come while the first one's is being made.
+TEST(ThumbnailStrip, AnEditedPagesThumbnailIsMadeFromTheEditedPage) {
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    const std::vector<Key> cases[] = {
+        {Key::letter_r}, {Key::letter_l}, {Key::letter_i}, {Key::letter_r, Key::letter_i}};
+    for (const std::vector<Key>& edits : cases) {
+        StripView shown(document);
+        shown.keys({Key::letter_n});  // the second page, 550 x 425
+        const std::string before = shown.thumbnail(1);
+        for (const Key edit : edits) shown.view.key(edit, {});
+        EXPECT_EQ(shown.view.strip().state(1), ThumbnailStrip::State::waiting);
+        ASSERT_NE(shown.view.strip().shown_thumbnail(1), nullptr);
+        EXPECT_EQ(bytes_of(*shown.view.strip().shown_thumbnail(1)), before);
+        shown.view.settle();
+        EXPECT_EQ(shown.thumbnail(1), edited_thumbnail(document, 1, edits)) << edits.size() << " edits";
+        EXPECT_EQ(shown.thumbnail(0), edited_thumbnail(document, 0, {})) << "the others as their file holds them";
+    }
+}
+
+// An edited page scrolled out of what the strip keeps and back shows its edit again, both the page shown and a
+// page edited and left for another.
+TEST(ThumbnailStrip, AnEditedPageScrolledAwayAndBackShowsItsEdit) {
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    const std::string long_document = ::testing::TempDir() + "viewer-strip-long.tif";
+    {
+        Vellumcrafting::CDocumentWriter writer;
+        ASSERT_EQ(writer.document_begin(long_document.c_str(), static_cast<UINT>(long_document.size())), status_ok);
+        const std::unique_ptr<Vellumcrafting::CVellumcraft> page = page_of(120, 60);
+        for (UINT n = 0; n < ThumbnailStrip::kept_beyond_view + 12; ++n) ASSERT_EQ(writer.page_add(*page), status_ok);
+        ASSERT_EQ(writer.document_end(), status_ok);
+    }
+    StripView shown(long_document);
+    shown.keys({Key::letter_r, Key::letter_n, Key::letter_i});  // the first page turned, the second inverted
+    const vcview::ThumbnailStrip& strip = shown.view.strip();
+    shown.view.strip_wheel(-1000 * vcview::ViewController::wheel_notch);  // down to the document's end
+    shown.view.settle();
+    ASSERT_EQ(strip.state(0), ThumbnailStrip::State::waiting) << "let go of";
+    ASSERT_EQ(strip.state(1), ThumbnailStrip::State::waiting) << "let go of";
+    shown.view.strip_wheel(1000 * vcview::ViewController::wheel_notch);
+    shown.view.settle();
+    EXPECT_EQ(shown.thumbnail(0), edited_thumbnail(long_document, 0, {Key::letter_r}));
+    EXPECT_EQ(shown.thumbnail(1), edited_thumbnail(long_document, 1, {Key::letter_i}));
+    EXPECT_EQ(shown.thumbnail(2), edited_thumbnail(long_document, 2, {}));
+    std::remove(long_document.c_str());
+}
+
+// A document saved whole goes on as the file written: the edited page's thumbnail, the page itself when the user
+// comes back to it, and the file agree.
+TEST(ThumbnailStrip, AfterASaveTheStripShowsWhatWasWritten) {
+    Vellumcrafting::CGdiPlusInit gdiplus;
+    StripView shown(document);
+    shown.keys({Key::letter_n, Key::letter_r});
+    const std::string saved = ::testing::TempDir() + "viewer-strip-saved.tif";
+    ASSERT_EQ(shown.view.save(saved), status_ok) << shown.view.message();
+    shown.view.settle();
+    EXPECT_EQ(shown.view.path(), saved);
+    EXPECT_FALSE(shown.view.unsaved_changes());
+    shown.keys({Key::letter_n, Key::letter_p});
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    shown.view.page().image_dimensions_get(width, height, bits);
+    EXPECT_EQ(width, 425) << "the page as written, turned";
+    EXPECT_EQ(shown.thumbnail(1), edited_thumbnail(saved, 1, {}));
+    EXPECT_EQ(shown.thumbnail(1), edited_thumbnail(document, 1, {Key::letter_r}));
+    std::remove(saved.c_str());
 }
 
 }  // namespace

@@ -57,21 +57,16 @@ void paint_strip(const ThumbnailStrip& strip, BYTE* rows, std::ptrdiff_t stride,
                  StripColours::current);
             fill(rows, stride, height, box, StripColours::background);
         }
-        switch (strip.state(page)) {
-            case ThumbnailStrip::State::made: {
-                const Vellumcrafting::CVellumcraft& thumbnail = *strip.thumbnail(page);
-                LONG width = 0, picture_height = 0;
-                WORD bits = 0;
-                thumbnail.image_dimensions_get(width, picture_height, bits);
-                copy_thumbnail(rows, stride, height, thumbnail, strip.picture(page, width, picture_height));
-                break;
-            }
-            case ThumbnailStrip::State::failed:
-                paint_failed(rows, stride, height, box);
-                break;
-            case ThumbnailStrip::State::waiting:
-                fill(rows, stride, height, box, StripColours::waiting);
-                break;
+        // A page made again after an edit shows its thumbnail before until the new one is there.
+        if (const Vellumcrafting::CVellumcraft* thumbnail = strip.shown_thumbnail(page)) {
+            LONG width = 0, picture_height = 0;
+            WORD bits = 0;
+            thumbnail->image_dimensions_get(width, picture_height, bits);
+            copy_thumbnail(rows, stride, height, *thumbnail, strip.picture(page, width, picture_height));
+        } else if (strip.state(page) == ThumbnailStrip::State::failed) {
+            paint_failed(rows, stride, height, box);
+        } else {
+            fill(rows, stride, height, box, StripColours::waiting);
         }
     }
 }

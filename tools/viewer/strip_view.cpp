@@ -32,17 +32,31 @@ void ViewController::strip_follows_page() {
     ask_for_thumbnails();
 }
 
-// The thumbnail thread makes what the strip wants now, in its order; a hidden strip wants nothing.
+// The thumbnail thread makes what the strip wants now, in its order, each page in the form the viewer holds it
+// in; a hidden strip wants nothing.
 void ViewController::ask_for_thumbnails() {
     if (!thumbnails_) return;
-    thumbnails_->make(strip_.shown() ? strip_.wanted() : std::vector<UINT>());
+    std::vector<ThumbnailRequest> requests;
+    if (strip_.shown())
+        for (const UINT page : strip_.wanted()) requests.push_back({page, strip_.version(page), held_form(page)});
+    thumbnails_->make(std::move(requests));
+}
+
+// A copy (sharing the block) of the page as the viewer holds it where that is not as the file holds it: the
+// page shown since it was edited, or a page edited and left for another. Null: the file's page.
+std::unique_ptr<Vellumcrafting::CVellumcraft> ViewController::held_form(UINT page) const {
+    if (page == page_number_ && has_page() && !page_as_file_)
+        return std::make_unique<Vellumcrafting::CVellumcraft>(page_);
+    const auto edited = edited_pages_.find(page);
+    if (edited == edited_pages_.end()) return nullptr;
+    return std::make_unique<Vellumcrafting::CVellumcraft>(edited->second);
 }
 
 void ViewController::collect_thumbnails() {
     if (!thumbnails_) return;
     std::vector<MadeThumbnail> made = thumbnails_->take_finished();
     for (MadeThumbnail& thumbnail : made)
-        strip_.deliver(thumbnail.page, thumbnail.status, std::move(thumbnail.thumbnail));
+        strip_.deliver(thumbnail.page, thumbnail.status, std::move(thumbnail.thumbnail), thumbnail.version);
     if (!made.empty()) ++revision_;
 }
 

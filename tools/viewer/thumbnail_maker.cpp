@@ -7,12 +7,13 @@
 namespace vcview {
 
 ThumbnailMaker::ThumbnailMaker(std::function<void()> wake, UINT size)
-    : ThumbnailMaker(std::move(wake), [size](Vellumcrafting::CVellumcraft& into, const std::string& path, UINT number) {
-          return load_upright(into, path, number, size, size);
-      }) {}
+    : ThumbnailMaker(std::move(wake), size,
+                     [size](Vellumcrafting::CVellumcraft& into, const std::string& path, UINT number) {
+                         return load_upright(into, path, number, size, size);
+                     }) {}
 
-ThumbnailMaker::ThumbnailMaker(std::function<void()> wake, Load load)
-    : wake_(std::move(wake)), load_(std::move(load)), thread_([this] { serve(); }) {}
+ThumbnailMaker::ThumbnailMaker(std::function<void()> wake, UINT size, Load load)
+    : wake_(std::move(wake)), size_(size), load_(std::move(load)), thread_([this] { serve(); }) {}
 
 ThumbnailMaker::~ThumbnailMaker() {
     {
@@ -33,17 +34,25 @@ void ThumbnailMaker::open(const std::string& path) {
     changed_.notify_all();
 }
 
-void ThumbnailMaker::make(const std::vector<UINT>& pages) {
+void ThumbnailMaker::make(std::vector<ThumbnailRequest> requests) {
     std::lock_guard<std::mutex> guard(mutex_);
     waiting_.clear();
-    const auto finished = [&](UINT page) {
-        for (const MadeThumbnail& made : finished_)
-            if (made.page == page) return true;
-        return false;
-    };
-    for (const UINT page : pages)
-        if (!(making_ == page && making_document_ == document_) && !finished(page)) waiting_.push_back(page);
+    for (ThumbnailRequest& request : requests)
+        if (!under_way(request.page, request.version)) waiting_.push_back(std::move(request));
     changed_.notify_all();
+}
+
+bool ThumbnailMaker::under_way(UINT page, unsigned version) const {
+    if (making_ == page && making_version_ == version && making_document_ == document_) return true;
+    for (const MadeThumbnail& made : finished_)
+        if (made.page == page && made.version == version) return true;
+    return false;
+}
+
+void ThumbnailMaker::let_go_of_held_pages() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (auto it = waiting_.begin(); it != waiting_.end();) it = it->held ? waiting_.erase(it) : std::next(it);
+    changed_.wait(lock, [&] { return !making_held_; });
 }
 
 std::vector<MadeThumbnail> ThumbnailMaker::take_finished() {
@@ -76,18 +85,26 @@ void ThumbnailMaker::serve() {
     for (;;) {
         changed_.wait(lock, [&] { return stopping_ || (!held_ && !waiting_.empty()); });
         if (stopping_) return;
-        MadeThumbnail made;
-        made.page = waiting_.front();
+        ThumbnailRequest request = std::move(waiting_.front());
         waiting_.pop_front();
+        MadeThumbnail made;
+        made.page = request.page;
+        made.version = request.version;
         making_ = made.page;
+        making_version_ = made.version;
         making_document_ = document_;
+        const bool held = request.held != nullptr;
+        making_held_ = held;
         const unsigned document = document_;
         const std::string path = path_;
         lock.unlock();
 
-        auto thumbnail = std::make_unique<Vellumcrafting::CVellumcraft>();
-        made.status = load_(*thumbnail, path, made.page);
+        // A held page is already upright; fitting it gives the copy a small block of its own.
+        std::unique_ptr<Vellumcrafting::CVellumcraft> thumbnail =
+            held ? std::move(request.held) : std::make_unique<Vellumcrafting::CVellumcraft>();
+        made.status = held ? thumbnail->fit_within(size_, size_) : load_(*thumbnail, path, made.page);
         if (made.status == Vellumcrafting::status_ok) made.thumbnail = std::move(thumbnail);
+        thumbnail.reset();  // a failed fit may still share the held block: let go of it before saying so
 
         lock.lock();
         if (stopping_) return;
@@ -99,6 +116,7 @@ void ThumbnailMaker::serve() {
         if (current) wake_();
         lock.lock();
         making_.reset();
+        making_held_ = false;
         changed_.notify_all();
     }
 }

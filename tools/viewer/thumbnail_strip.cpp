@@ -12,6 +12,7 @@ void ThumbnailStrip::open(UINT pages) {
     offset_ = 0;
     made_.clear();
     failed_.clear();
+    versions_.clear();
 }
 
 void ThumbnailStrip::set_height(int height) {
@@ -90,21 +91,44 @@ std::vector<UINT> ThumbnailStrip::wanted() const {
 }
 
 ThumbnailStrip::State ThumbnailStrip::state(UINT page) const {
-    if (made_.count(page)) return State::made;
+    const auto found = made_.find(page);
+    if (found != made_.end() && !found->second.of_earlier_form) return State::made;
     return failed_.count(page) ? State::failed : State::waiting;
 }
 
 const Vellumcrafting::CVellumcraft* ThumbnailStrip::thumbnail(UINT page) const {
-    const auto found = made_.find(page);
-    return found == made_.end() ? nullptr : found->second.get();
+    return state(page) == State::made ? shown_thumbnail(page) : nullptr;
 }
 
-void ThumbnailStrip::deliver(UINT page, int status, std::unique_ptr<Vellumcrafting::CVellumcraft> thumbnail) {
-    if (page >= pages_ || !kept(page)) return;
-    if (status == Vellumcrafting::status_ok && thumbnail && thumbnail->image_is_valid())
-        made_[page] = std::move(thumbnail);
-    else
+const Vellumcrafting::CVellumcraft* ThumbnailStrip::shown_thumbnail(UINT page) const {
+    const auto found = made_.find(page);
+    return found == made_.end() ? nullptr : found->second.thumbnail.get();
+}
+
+void ThumbnailStrip::deliver(UINT page, int status, std::unique_ptr<Vellumcrafting::CVellumcraft> thumbnail,
+                             unsigned version) {
+    if (page >= pages_ || !kept(page) || version != this->version(page)) return;
+    if (status == Vellumcrafting::status_ok && thumbnail && thumbnail->image_is_valid()) {
+        made_[page] = {std::move(thumbnail), false};
+        failed_.erase(page);
+    } else {
+        // No picture of an earlier form stays in its place.
+        made_.erase(page);
         failed_.insert(page);
+    }
+}
+
+void ThumbnailStrip::page_changed(UINT page) {
+    if (page >= pages_) return;
+    ++versions_[page];
+    const auto found = made_.find(page);
+    if (found != made_.end()) found->second.of_earlier_form = true;
+    failed_.erase(page);
+}
+
+unsigned ThumbnailStrip::version(UINT page) const {
+    const auto found = versions_.find(page);
+    return found == versions_.end() ? 0u : found->second;
 }
 
 bool ThumbnailStrip::kept(UINT page) const {

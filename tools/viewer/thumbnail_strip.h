@@ -56,11 +56,20 @@ public:
     // outward, then those beyond the view, nearest first, up to made_beyond_view on either side.
     std::vector<UINT> wanted() const;
 
+    // A page's state in its present form: a thumbnail made of an earlier form makes it waiting again.
     State state(UINT page) const;
     // The page's thumbnail once made, else null; valid until the next change of the strip.
     const Vellumcrafting::CVellumcraft* thumbnail(UINT page) const;
-    // A thumbnail made for the document open (a failure's status without one); one far from the view is let go.
-    void deliver(UINT page, int status, std::unique_ptr<Vellumcrafting::CVellumcraft> thumbnail);
+    // What the page's square shows: its thumbnail, or while it is made again the one of the form before.
+    const Vellumcrafting::CVellumcraft* shown_thumbnail(UINT page) const;
+    // A thumbnail made for the document open (a failure's status without one), of the page's form `version`;
+    // one of another form, or far from the view, is let go.
+    void deliver(UINT page, int status, std::unique_ptr<Vellumcrafting::CVellumcraft> thumbnail, unsigned version = 0);
+    // The page the viewer holds changed (edited, or its edits let go of): it gets a new form, and its
+    // thumbnail is to be made again.
+    void page_changed(UINT page);
+    // The page's form: 0 as the document was opened, counted up by each change.
+    unsigned version(UINT page) const;
     // The thumbnails held.
     std::size_t held() const { return made_.size(); }
 
@@ -75,8 +84,14 @@ private:
     int height_ = 0;
     int offset_ = 0;
     bool wanted_ = true;
-    std::map<UINT, std::unique_ptr<Vellumcrafting::CVellumcraft>> made_;
+    struct Made {
+        std::unique_ptr<Vellumcrafting::CVellumcraft> thumbnail;
+        bool of_earlier_form = false;
+    };
+    std::map<UINT, Made> made_;
     std::set<UINT> failed_;
+    // The forms of pages changed since the open: one entry a page the user edited, so it stays small.
+    std::map<UINT, unsigned> versions_;
 };
 
 }  // namespace vcview

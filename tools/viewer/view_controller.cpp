@@ -83,7 +83,7 @@ int ViewController::go_to_page(UINT number) {
         const Vellumcrafting::CVellumcraft page = edited->second;
         edited_pages_.erase(edited);
         pending_ = {};
-        show_page(number, page);
+        show_page(number, page, false);
         page_edited_ = true;
         return status_ok;
     }
@@ -134,6 +134,7 @@ void ViewController::show_opened(const std::string& path, const Vellumcrafting::
     page_number_ = 0;
     page_.page_count_get(document_pages_);
     page_edited_ = false;
+    page_as_file_ = true;
     edited_pages_.clear();
     open_failed_ = false;
     message_ = dropped;
@@ -145,11 +146,12 @@ void ViewController::show_opened(const std::string& path, const Vellumcrafting::
     load_ahead();
 }
 
-void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& page) {
+void ViewController::show_page(UINT number, const Vellumcrafting::CVellumcraft& page, bool as_file) {
     keep_edits();
     page_ = page;
     page_number_ = number;
     page_edited_ = false;
+    page_as_file_ = as_file;
     message_.clear();
     template_ = {};
     if (fitting_) zoom_ = fit_zoom();
@@ -172,10 +174,35 @@ void ViewController::report_failure(const PendingLoad& load, int status,
     ++revision_;
 }
 
-// The page shown, if edited, is kept for when the user comes back to it.
+// The page shown, if edited, is kept for when the user comes back to it. One whose edits were saved elsewhere
+// is the file's page again once left, and so is its thumbnail.
 void ViewController::keep_edits() {
-    if (page_edited_ && has_page()) edited_pages_[page_number_] = page_;
+    if (page_edited_ && has_page())
+        edited_pages_[page_number_] = page_;
+    else if (!page_as_file_)
+        strip_.page_changed(page_number_);
     page_edited_ = false;
+}
+
+// A document saved whole holds every edit: the viewer goes on with the written file as the one open, so that
+// its pages, and their thumbnails, are taken from what was written.
+void ViewController::take_saved_document(const std::string& path) {
+    edited_pages_.clear();
+    page_edited_ = false;
+    page_as_file_ = true;
+    if (path != path_) {
+        path_ = path;
+        if (thumbnails_) thumbnails_->open(path_);
+        load_ahead();
+    }
+    ask_for_thumbnails();
+}
+
+// The page shown was edited: the viewer holds it apart from its file, and its thumbnail is made again from it.
+void ViewController::page_shown_changed() {
+    page_edited_ = true;
+    page_as_file_ = false;
+    strip_.page_changed(page_number_);
 }
 
 // What opening another file lets go of: edited pages that were never saved.
@@ -286,7 +313,7 @@ int ViewController::save(const std::string& path) {
         if (page_edited_) edited[page_number_] = page_;
         status = pdf ? save_document_as_pdf(path_, document_pages_, edited, path)
                      : save_document(path_, document_pages_, edited, path);
-        if (status == status_ok && !pdf) edited_pages_.clear();
+        if (status == status_ok && !pdf) take_saved_document(path);
     } else {
         status = vchost::save_page(page_, path);
     }
@@ -507,13 +534,18 @@ void ViewController::turn(UINT quarter_turns) {
     LONG width = 0, height = 0;
     WORD bits = 0;
     page_.image_dimensions_get(width, height, bits);
-    const int status = page_.rotate_multiple_90(quarter_turns);
+    // Turned in a copy (sharing the block until the turn gives it one of its own): a turn that fails part way
+    // lets go of the object's page, and the page shown must stay.
+    Vellumcrafting::CVellumcraft turned = page_;
+    const int status = turned.rotate_multiple_90(quarter_turns);
     if (status != status_ok) {
         message_ =
             std::string("Could not turn the page: ") + vctool::failure_message(status, vctool::failure_behind(status));
         return;
     }
-    page_edited_ = true;
+    page_ = turned;
+    page_shown_changed();
+    ask_for_thumbnails();
     if (template_.set) {
         const RECT r = template_.rect;
         template_.rect = quarter_turns == 1 ? RECT{height - r.bottom, r.left, height - r.top, r.right}
@@ -528,12 +560,15 @@ void ViewController::turn_right() { turn(1); }
 void ViewController::turn_left() { turn(3); }
 
 void ViewController::invert() {
+    // The inversion writes into the block that copies share: none may be read by the thumbnail thread meanwhile.
+    if (thumbnails_) thumbnails_->let_go_of_held_pages();
     const int status = page_.IP_contrast_invert();
     if (status == status_ok)
-        page_edited_ = true;
+        page_shown_changed();
     else
         message_ = std::string("Could not invert the page: ") +
                    vctool::failure_message(status, vctool::failure_behind(status));
+    ask_for_thumbnails();
     lay_out();
 }
 

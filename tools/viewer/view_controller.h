@@ -200,9 +200,10 @@ private:
     };
 
     void show_opened(const std::string& path, const Vellumcrafting::CVellumcraft& page);
-    void show_page(UINT number, const Vellumcrafting::CVellumcraft& page);
+    void show_page(UINT number, const Vellumcrafting::CVellumcraft& page, bool as_file = true);
     void report_failure(const PendingLoad& load, int status, const Vellumcrafting::failure_detail& failure);
     void keep_edits();
+    void take_saved_document(const std::string& path);
     std::string dropped_edits_note() const;
     void forget_message();
     void load_ahead();
@@ -234,6 +235,8 @@ private:
     void strip_follows_page();
     void ask_for_thumbnails();
     void collect_thumbnails();
+    std::unique_ptr<Vellumcrafting::CVellumcraft> held_form(UINT page) const;
+    void page_shown_changed();
 
     Vellumcrafting::CVellumcraft page_;
     std::string path_;
@@ -242,6 +245,9 @@ private:
     std::string empty_hint_ = "Open a file with Ctrl+O, or drop one here";
     UINT document_pages_ = 0;
     bool page_edited_ = false;
+    // The page shown is as its file holds it: never edited since it was taken from the file, or saved into
+    // the file open since. A saved page of another file keeps its form only while it is shown.
+    bool page_as_file_ = true;
     bool open_failed_ = false;
     // Pages of the open file that were edited and left for another: shown again as they were left.
     std::map<UINT, Vellumcrafting::CVellumcraft> edited_pages_;
