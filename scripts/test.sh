@@ -13,8 +13,10 @@ vellumcraft_install_deps
 presets=("$@")
 [ ${#presets[@]} -eq 0 ] && presets=(native memory sanitize tsan windows windows-x86 package fuzz valgrind)
 
-# The window sessions (ctest label "window") need an X server: each build's tests run on a virtual one.
-window_server=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# The window sessions (ctest label "window") need an X server: each build's tests run on a virtual one. An X
+# server resets when its last client leaves and refuses connections while it does; with tests coming and going
+# in parallel that moment comes often, so this one never resets.
+window_server=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 export VELLUMCRAFT_REQUIRE_DISPLAY=1
 
 # Wine keeps its prefix inside the build tree, made once before the tests start (scripts/wine-prefix.sh); both
