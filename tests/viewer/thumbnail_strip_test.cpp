@@ -439,6 +439,19 @@ TEST(ThumbnailStrip, AfterASaveTheStripShowsWhatWasWritten) {
     EXPECT_EQ(shown.thumbnail(1), edited_thumbnail(saved, 1, {}));
     EXPECT_EQ(shown.thumbnail(1), edited_thumbnail(document, 1, {Key::letter_r}));
     std::remove(saved.c_str());
+
+    // The page shown saved alone into a file of its own: once left it is the document's page again, and so is
+    // its thumbnail.
+    StripView alone(document);
+    alone.keys({Key::letter_n, Key::letter_r});
+    const std::string page_saved = ::testing::TempDir() + "viewer-strip-page.png";
+    ASSERT_EQ(alone.view.save(page_saved), status_ok);
+    alone.view.settle();
+    EXPECT_EQ(alone.view.path(), document);
+    EXPECT_EQ(alone.thumbnail(1), edited_thumbnail(document, 1, {Key::letter_r})) << "while it is shown";
+    alone.keys({Key::letter_n});
+    EXPECT_EQ(alone.thumbnail(1), edited_thumbnail(document, 1, {}));
+    std::remove(page_saved.c_str());
 }
 
 }  // namespace
