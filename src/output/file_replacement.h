@@ -41,4 +41,10 @@ private:
     int status_ = status_ok;
 };
 
+// Saves bitmap to target through a FileReplacement with the encoder and its parameters (null for none),
+// noting for the thread's failure record what the system or GDI+ answered: status_ok, the replacement's
+// status_out_of_memory, or status_save_failed with the target as it was.
+int save_replacing(Gdiplus::Bitmap& bitmap, const WCHAR* target, const CLSID& encoder,
+                   const Gdiplus::EncoderParameters* parameters);
+
 }  // namespace Vellumcrafting

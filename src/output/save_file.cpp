@@ -61,20 +61,7 @@ int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
                          static_cast<Gdiplus::REAL>(image_resolution.y));
     CLSID identifier{};
     find_encoder(description, identifier);
-    FileReplacement replacement(path);
-    if (replacement.status() != status_ok) {
-        failure::note_system_error();
-        return replacement.status();
-    }
-    SetLastError(0);
-    const Gdiplus::Status saved = bitmap.Save(replacement.written_path(), &identifier, nullptr);
-    if (saved != Gdiplus::Ok) {
-        failure::note_gdiplus(saved);
-        return status_save_failed;
-    }
-    const int committed = replacement.commit();
-    if (committed != status_ok) failure::note_system_error();
-    return committed;
+    return save_replacing(bitmap, path, identifier, nullptr);
 }
 
 void CVellumcraft::find_encoder(const WCHAR* description, CLSID& identifier) {

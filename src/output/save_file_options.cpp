@@ -27,20 +27,7 @@ int CVellumcraft::save_file_named(const WCHAR* name, save_mode mode, const save_
     return failure::settle(encode_page(
         image_DIB ? &rows : nullptr, mode, options, &find_encoder,
         [name](Gdiplus::Bitmap& bitmap, const CLSID& encoder, const Gdiplus::EncoderParameters* parameters) {
-            FileReplacement replacement(name);
-            if (replacement.status() != status_ok) {
-                failure::note_system_error();
-                return replacement.status();
-            }
-            SetLastError(0);
-            const Gdiplus::Status saved = bitmap.Save(replacement.written_path(), &encoder, parameters);
-            if (saved != Gdiplus::Ok) {
-                failure::note_gdiplus(saved);
-                return status_save_failed;
-            }
-            const int committed = replacement.commit();
-            if (committed != status_ok) failure::note_system_error();
-            return committed;
+            return save_replacing(bitmap, name, encoder, parameters);
         }));
 }
 
