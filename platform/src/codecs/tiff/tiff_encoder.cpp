@@ -97,6 +97,17 @@ Outcome write_indexed_rows(TIFF* tiff, const TiffPage& page, UINT first, UINT en
     return Outcome::ok;
 }
 
+// Rows of about 64 KiB a strip. Each strip starts its coding afresh, and libtiff's default of 8 KiB strips
+// costs a page of text or drawings a seventh of its size in LZW; a reader still reads a strip at a time.
+uint32_t rows_per_strip_for(TIFF* tiff, UINT height) {
+    constexpr std::uint64_t strip_target = std::uint64_t(64) << 10;
+    const std::uint64_t row = TIFFScanlineSize64(tiff);
+    std::uint64_t rows = row > 0 ? strip_target / row : 1;
+    if (rows < 1) rows = 1;
+    if (rows > height) rows = height > 0 ? height : 1;
+    return static_cast<uint32_t>(rows);
+}
+
 }  // namespace
 
 uint16_t libtiff_compression(TiffCompression asked) {
@@ -159,7 +170,8 @@ Outcome write_tiff_page(TIFF* tiff, const Picture& bitmap, const EncodeSettings&
     if (!set_tiff_page_tags(tiff, page, bitmap.height)) return Outcome::win32_error;
     // A page coded black and white is one strip, as a fax's page is: each strip would start its coding
     // afresh from a white line, and a reader such as PDF's takes a one-strip page as it is.
-    page.rows_per_strip = codes_black_and_white(form.compression) ? bitmap.height : TIFFDefaultStripSize(tiff, 0);
+    page.rows_per_strip =
+        codes_black_and_white(form.compression) ? bitmap.height : rows_per_strip_for(tiff, bitmap.height);
     if (!TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, page.rows_per_strip)) return Outcome::win32_error;
     const std::uint64_t strip_bytes = std::uint64_t(page.rows_per_strip) * TIFFScanlineSize64(tiff);
     const std::size_t min_band = static_cast<std::size_t>((min_band_bytes + strip_bytes - 1) / strip_bytes);
