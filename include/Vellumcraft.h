@@ -751,7 +751,6 @@ private:
     int save_DIB(const WCHAR* path, const WCHAR* description) const;
     static void find_encoder(const WCHAR* description, CLSID& identifier);
     static bool wide_equal(const WCHAR* a, const WCHAR* b);
-    static int rotate_bitmap(Gdiplus::Bitmap& bitmap, UINT quarter_turns);
     void relayout();
     void scroll_horizontal(UINT request, UINT& position, UINT limit);
     void scroll_vertical(UINT request, UINT& position, UINT limit);
