@@ -1,19 +1,11 @@
 // Flips, and the turn-and-flip that they and the quarter turns share: GDI+ turns or mirrors a short-lived
 // bitmap over the DIB block, and import_bitmap makes the result a new block of the object's own.
+#include "../acquire/orientation.h"
 #include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {
-namespace {
-
-// Whether a turn-and-flip exchanges width and height: a quarter turn, with or without a flip.
-bool exchanges_axes(Gdiplus::RotateFlipType type) {
-    return type == Gdiplus::Rotate90FlipNone || type == Gdiplus::Rotate270FlipNone || type == Gdiplus::Rotate90FlipX ||
-           type == Gdiplus::Rotate270FlipX;
-}
-
-}  // namespace
 
 int CVellumcraft::flip_horizontal() { return failure::settle(rotate_flip_page(Gdiplus::RotateNoneFlipX)); }
 
