@@ -745,13 +745,10 @@ private:
     int load_named(const WCHAR* name, const load_options& options, UINT& orientation);
     int rotate_flip_page(Gdiplus::RotateFlipType type);
     int import_edited(Gdiplus::Bitmap& edited, LONG dpi_x, LONG dpi_y);
-    int save_file_named(const WCHAR* name, save_mode mode) const;
     int save_file_named(const WCHAR* name, save_mode mode, const save_options& options) const;
     int drop_page(int status);
-    int save_DIB(const WCHAR* path, const WCHAR* description) const;
     static void find_encoder(const WCHAR* description, CLSID& identifier);
     static bool wide_equal(const WCHAR* a, const WCHAR* b);
-    static int rotate_bitmap(Gdiplus::Bitmap& bitmap, UINT quarter_turns);
     void relayout();
     void scroll_horizontal(UINT request, UINT& position, UINT limit);
     void scroll_vertical(UINT request, UINT& position, UINT limit);

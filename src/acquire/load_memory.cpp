@@ -17,13 +17,8 @@ int CVellumcraft::load_memory(const void* bytes, SIZE_T length) {
 }
 
 int CVellumcraft::load_memory_page(const void* bytes, SIZE_T length, UINT page) {
-    MemoryStream stream;
-    const int opened = stream.open_copy(bytes, length);
-    if (opened != status_ok) return failure::settle(opened);
-    SetLastError(0);
-    Gdiplus::Bitmap decoded(stream.get(), FALSE);
     UINT orientation = 1;
-    return failure::settle(load_decoded(decoded, &decoded, load_options{page}, orientation));
+    return load_memory(bytes, length, load_options{page}, orientation);
 }
 
 }  // namespace Vellumcrafting

@@ -23,12 +23,6 @@ Gdiplus::ARGB opaque_argb(DWORD colour) {
     return 0xff000000u | (red << 16) | (green << 8) | blue;
 }
 
-bool exchanges_axes(Gdiplus::RotateFlipType type) {
-    return type == Gdiplus::Rotate90FlipNone || type == Gdiplus::Rotate270FlipNone || type == Gdiplus::Rotate90FlipX ||
-           type == Gdiplus::Rotate270FlipX;
-}
-
-// Turns the decoded page upright, keeping the size of its pixels (GDI+ may not carry it over a turn).
 // What load_decoded answers for an image opened for its facts that it leaves to a bitmap to take in.
 constexpr int not_taken_in = -1;
 

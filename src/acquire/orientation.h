@@ -1,5 +1,5 @@
 // A decoded page's orientation, as GDI+ reports it in PropertyTagOrientation (EXIF's and TIFF's Orientation),
-// and the GDI+ turn and flip that make the page upright.
+// and the GDI+ turn and flip that make the page upright; and which turns and flips exchange the axes.
 #pragma once
 
 #include "Vellumcraft.h"
@@ -13,5 +13,12 @@ UINT page_orientation(Gdiplus::Image& decoded);
 // right, 3 turns half, 4 mirrors top to bottom, 5 transposes, 6 turns a quarter clockwise, 7 transverses,
 // 8 turns a quarter counter-clockwise; 1 and anything else change nothing.
 Gdiplus::RotateFlipType upright_turn(UINT orientation);
+
+// Whether a turn-and-flip exchanges width and height (and so the horizontal and vertical resolutions): a
+// quarter turn, with or without a flip.
+inline bool exchanges_axes(Gdiplus::RotateFlipType type) {
+    return type == Gdiplus::Rotate90FlipNone || type == Gdiplus::Rotate270FlipNone || type == Gdiplus::Rotate90FlipX ||
+           type == Gdiplus::Rotate270FlipX;
+}
 
 }  // namespace Vellumcrafting

@@ -1,6 +1,7 @@
 // The C interface's document writer: a Vellumcrafting::CDocumentWriter behind a handle.
 #include "c_call.h"
 #include "pdf_settings.h"
+#include "save_options_of.h"
 
 struct vellumcraft_document {
     Vellumcrafting::CDocumentWriter writer;
@@ -66,13 +67,7 @@ int VELLUMCRAFT_CALL vellumcraft_document_page_add(vellumcraft_document* documen
                                                    const vellumcraft_save_options* options) {
     return document_call(document, [&](CDocumentWriter& writer) {
         if (!image) return Vellumcrafting::status_null_pointer;
-        Vellumcrafting::save_options chosen;
-        if (options) {
-            chosen.quality = options->quality;
-            chosen.compression = static_cast<Vellumcrafting::save_options::compression_kind>(options->compression);
-            chosen.depth = static_cast<Vellumcrafting::save_options::depth_kind>(options->depth);
-        }
-        return writer.page_add(vccinterface::object_of(*image), chosen);
+        return writer.page_add(vccinterface::object_of(*image), vccinterface::save_options_of(options));
     });
 }
 

@@ -4,23 +4,14 @@
 #include <cstring>
 
 #include "c_call.h"
+#include "save_options_of.h"
 
+using vccinterface::save_options_of;
 using vccinterface::status_call;
 using Vellumcrafting::CMemoryFile;
 using Vellumcrafting::CVellumcraft;
-using Vellumcrafting::save_options;
 
 namespace {
-
-save_options options_of(const vellumcraft_save_options* options) {
-    save_options chosen;
-    if (options) {
-        chosen.quality = options->quality;
-        chosen.compression = static_cast<save_options::compression_kind>(options->compression);
-        chosen.depth = static_cast<save_options::depth_kind>(options->depth);
-    }
-    return chosen;
-}
 
 // The saved file handed to the host in memory of malloc's, at least one byte so that success is never null.
 int hand_out(const CMemoryFile& file, void** bytes, size_t* length) {
@@ -41,7 +32,7 @@ int save_memory(const vellumcraft_image* image, int32_t mode, const vellumcraft_
         [&](const CVellumcraft& object) {
             CMemoryFile file;
             const int status =
-                object.save_memory(file, static_cast<CVellumcraft::save_mode>(mode), options_of(options));
+                object.save_memory(file, static_cast<CVellumcraft::save_mode>(mode), save_options_of(options));
             return status != Vellumcrafting::status_ok ? status : hand_out(file, bytes, length);
         },
         bytes, length);
@@ -111,7 +102,7 @@ int VELLUMCRAFT_CALL vellumcraft_save_file_wide(const vellumcraft_image* image, 
     return status_call(image, [&](const CVellumcraft& object) {
         const auto format = static_cast<CVellumcraft::save_mode>(mode);
         // Without options, the plain save, as vellumcraft_save_file() makes it.
-        return options ? object.save_file(path, length, format, options_of(options))
+        return options ? object.save_file(path, length, format, save_options_of(options))
                        : object.save_file(path, length, format);
     });
 }

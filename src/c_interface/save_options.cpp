@@ -1,6 +1,7 @@
 // The C interface to saving with options: the C record's fields become the member's options as they are,
 // and the member checks them.
 #include "c_call.h"
+#include "save_options_of.h"
 
 using Vellumcrafting::CVellumcraft;
 using Vellumcrafting::save_options;
@@ -15,11 +16,8 @@ int VELLUMCRAFT_CALL vellumcraft_save_file_with_options(const vellumcraft_image*
     return vccinterface::status_call(
         image,
         [&](const CVellumcraft& object) {
-            save_options chosen;
-            chosen.quality = options->quality;
-            chosen.compression = static_cast<save_options::compression_kind>(options->compression);
-            chosen.depth = static_cast<save_options::depth_kind>(options->depth);
-            return object.save_file(path, length, static_cast<CVellumcraft::save_mode>(mode), chosen);
+            return object.save_file(path, length, static_cast<CVellumcraft::save_mode>(mode),
+                                    vccinterface::save_options_of(options));
         },
         options);
 }

@@ -23,18 +23,7 @@ bool ends_at_first_nul(const WCHAR* units, int count) {
 }  // namespace
 
 WidePath::WidePath(const char* path, UINT length) : status_(status_path_conversion_failed) {
-    // MultiByteToWideChar counts in int: a longer path can't be converted, so no buffer is made for it.
-    if (length > static_cast<UINT>(INT_MAX)) {
-        failure::settle(status_);
-        return;
-    }
-    // length + 1 units: below 2^31 + 1, so the count fits size_t in either word size (new[] checks the bytes).
-    units_.reset(new (std::nothrow) WCHAR[static_cast<std::size_t>(length) + 1]());
-    if (!units_) {
-        status_ = status_out_of_memory;
-        failure::settle(status_);
-        return;
-    }
+    if (!make_units(length)) return;
     const int converted =
         MultiByteToWideChar(CP_ACP, 0, path, static_cast<int>(length), units_.get(), static_cast<int>(length));
     if (converted == 0 || !ends_at_first_nul(units_.get(), converted)) {
@@ -47,19 +36,30 @@ WidePath::WidePath(const char* path, UINT length) : status_(status_path_conversi
 }
 
 WidePath::WidePath(const WCHAR* path, UINT length) : status_(status_path_conversion_failed) {
-    // Bounded as the conversion is, so that both forms take the same paths.
-    if (!path || length == 0 || length > static_cast<UINT>(INT_MAX)) {
+    // Refused as the conversion refuses an empty path, so that both forms take the same paths.
+    if (!path || length == 0) {
         failure::settle(status_);
         return;
     }
+    if (!make_units(length)) return;
+    std::copy(path, path + length, units_.get());
+    status_ = status_ok;
+}
+
+bool WidePath::make_units(UINT length) {
+    // MultiByteToWideChar counts in int: a longer path can't be converted, so no buffer is made for it.
+    if (length > static_cast<UINT>(INT_MAX)) {
+        failure::settle(status_);
+        return false;
+    }
+    // length + 1 units: below 2^31 + 1, so the count fits size_t in either word size (new[] checks the bytes).
     units_.reset(new (std::nothrow) WCHAR[static_cast<std::size_t>(length) + 1]());
     if (!units_) {
         status_ = status_out_of_memory;
         failure::settle(status_);
-        return;
+        return false;
     }
-    std::copy(path, path + length, units_.get());
-    status_ = status_ok;
+    return true;
 }
 
 }  // namespace Vellumcrafting

@@ -23,6 +23,10 @@ public:
     const WCHAR* name() const { return units_.get(); }
 
 private:
+    // The zero-filled buffer of length + 1 units, or false with the failure settled: a length MultiByteToWideChar
+    // can't count (status_path_conversion_failed) or no memory for it.
+    bool make_units(UINT length);
+
     std::unique_ptr<WCHAR[]> units_;
     int status_;
 };

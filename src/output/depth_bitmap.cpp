@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "../frame/failure_record.h"
 #include "page_colours.h"
 #include "page_encoding.h"
 
@@ -180,7 +181,9 @@ DepthBitmap::DepthBitmap(const PageRows& page, CVellumcraft::save_mode mode, con
     if (depth_ == PageDepth::rgb24) {
         // The block itself, described as the plain save describes it: its header and one zero colour entry.
         bitmap_.emplace(info_.info(), page.pixels);
-        if (bitmap_->GetLastStatus() != Gdiplus::Ok) {
+        const Gdiplus::Status wrapped = bitmap_->GetLastStatus();
+        if (wrapped != Gdiplus::Ok) {
+            failure::note_gdiplus(wrapped);
             status_ = status_imaging_failed;
             return;
         }

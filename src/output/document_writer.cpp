@@ -184,18 +184,12 @@ int CDocumentWriter::end_document() {
     state = nullptr;
     if (ended->pdf) return ended->pdf->page_count() == 0 ? status_null_pointer : ended->pdf->finish();
     if (!ended->pages || ended->pages->page_count() == 0) return status_null_pointer;
-    FileReplacement replacement(ended->target.get());
-    if (replacement.status() != status_ok) {
-        failure::note_system_error();
-        return replacement.status();
-    }
-    const int composed = ended->pages->compose(replacement.written_path());
-    // The kept pages go before the move: nothing of the document holds the file any more.
-    ended->pages.reset();
-    if (composed != status_ok) return composed;
-    const int committed = replacement.commit();
-    if (committed != status_ok) failure::note_system_error();
-    return committed;
+    return write_replacing(ended->target.get(), [&ended](const WCHAR* path) {
+        const int composed = ended->pages->compose(path);
+        // The kept pages go before the move: nothing of the document holds the file any more.
+        ended->pages.reset();
+        return composed;
+    });
 }
 
 void CDocumentWriter::document_abandon() {

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "../frame/failure_record.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {
@@ -40,6 +41,24 @@ private:
     bool committed_ = false;
     int status_ = status_ok;
 };
+
+// Writes a new file over target through a FileReplacement: `write(path)` writes it at path and answers
+// status_ok or its failure (noting its own causes), and the file replaces the target only on status_ok. The
+// system's answer is noted for the thread's failure record where the replacement fails: status_ok, the
+// replacement's status_out_of_memory, write's failure, or commit()'s status_save_failed, the target as it was.
+template <typename Write>
+int write_replacing(const WCHAR* target, Write&& write) {
+    FileReplacement replacement(target);
+    if (replacement.status() != status_ok) {
+        failure::note_system_error();
+        return replacement.status();
+    }
+    const int written = write(replacement.written_path());
+    if (written != status_ok) return written;
+    const int committed = replacement.commit();
+    if (committed != status_ok) failure::note_system_error();
+    return committed;
+}
 
 // Saves bitmap to target through a FileReplacement with the encoder and its parameters (null for none),
 // noting for the thread's failure record what the system or GDI+ answered: status_ok, the replacement's

@@ -88,6 +88,8 @@ ULONG tiff_compression(const save_options& options, PageDepth depth);
 /// as EncoderSaveFlag).
 class EncoderSettings {
 public:
+    /// No parameters yet: a list of the caller's own, made with add().
+    EncoderSettings() = default;
     EncoderSettings(CVellumcraft::save_mode mode, const save_options& options, const DepthBitmap& page);
     EncoderSettings(const EncoderSettings&) = delete;
     EncoderSettings& operator=(const EncoderSettings&) = delete;

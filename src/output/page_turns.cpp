@@ -1,19 +1,11 @@
-// Flips, and the turn-and-flip that every one of them and the upright load share: GDI+ turns or mirrors a
-// short-lived bitmap over the DIB block, and import_bitmap makes the result a new block of the object's own.
+// Flips, and the turn-and-flip that they and the quarter turns share: GDI+ turns or mirrors a short-lived
+// bitmap over the DIB block, and import_bitmap makes the result a new block of the object's own.
+#include "../acquire/orientation.h"
 #include "../frame/failure_record.h"
 #include "../frame/page_bitmap_info.h"
 #include "Vellumcraft.h"
 
 namespace Vellumcrafting {
-namespace {
-
-// Whether a turn-and-flip exchanges width and height: a quarter turn, with or without a flip.
-bool exchanges_axes(Gdiplus::RotateFlipType type) {
-    return type == Gdiplus::Rotate90FlipNone || type == Gdiplus::Rotate270FlipNone || type == Gdiplus::Rotate90FlipX ||
-           type == Gdiplus::Rotate270FlipX;
-}
-
-}  // namespace
 
 int CVellumcraft::flip_horizontal() { return failure::settle(rotate_flip_page(Gdiplus::RotateNoneFlipX)); }
 
@@ -35,7 +27,9 @@ int CVellumcraft::rotate_flip_page(Gdiplus::RotateFlipType type) {
         failure::note_gdiplus(turned);
         return status_rotate_failed;
     }
-    // A pixel keeps its physical size: set by the library, since GDI+ may not carry it over a turn.
+    // A pixel keeps its physical size: a quarter turn exchanges the horizontal and vertical resolutions. The
+    // library sets them itself, since GDI+ may not carry them over a turn (Wine's resets a turned bitmap to
+    // 96 dpi).
     const POINT before = image_resolution;
     const bool exchanged = exchanges_axes(type);
     return import_edited(bitmap, exchanged ? before.y : before.x, exchanged ? before.x : before.y);

@@ -1,13 +1,8 @@
-// Saving the page: the path converted, the DIB block wrapped in a short-lived GDI+ bitmap, the encoder
-// found by its format description, and the file written beside the target and moved over it whole.
+// The plain save, the output formats' encoder descriptions, and finding an encoder by its description.
 #include <memory>
 #include <new>
 
-#include "../frame/failure_record.h"
-#include "../frame/page_bitmap_info.h"
-#include "../frame/wide_path.h"
 #include "Vellumcraft.h"
-#include "file_replacement.h"
 #include "output_text.h"
 #include "page_encoding.h"
 
@@ -28,40 +23,14 @@ const WCHAR* format_description(CVellumcraft::save_mode mode) {
     }
 }
 
+// The plain save is the save with every option at its default, which hands the encoder the block itself and
+// no parameters.
 int CVellumcraft::save_file(const char* path, UINT length, save_mode mode) const {
-    const WidePath wide(path, length);
-    if (wide.status() != status_ok) return wide.status();
-    return save_file_named(wide.name(), mode);
+    return save_file(path, length, mode, save_options{});
 }
 
 int CVellumcraft::save_file(const WCHAR* path, UINT length, save_mode mode) const {
-    const WidePath wide(path, length);
-    if (wide.status() != status_ok) return wide.status();
-    return save_file_named(wide.name(), mode);
-}
-
-int CVellumcraft::save_file_named(const WCHAR* name, save_mode mode) const {
-    const WCHAR* description = format_description(mode);
-    if (!description) return failure::settle(status_unsupported_save_mode);
-    return failure::settle(save_DIB(name, description));
-}
-
-int CVellumcraft::save_DIB(const WCHAR* path, const WCHAR* description) const {
-    const PageBitmapInfo info(DIB_header);
-    if (!image_DIB) return status_null_pointer;
-    SetLastError(0);
-    Gdiplus::Bitmap bitmap(info.info(), page_pixels(image_DIB));
-    const Gdiplus::Status wrapped = bitmap.GetLastStatus();
-    if (wrapped != Gdiplus::Ok) {
-        failure::note_gdiplus(wrapped);
-        return status_imaging_failed;
-    }
-    // A refused resolution leaves the bitmap's own; the save goes on.
-    bitmap.SetResolution(static_cast<Gdiplus::REAL>(image_resolution.x),
-                         static_cast<Gdiplus::REAL>(image_resolution.y));
-    CLSID identifier{};
-    find_encoder(description, identifier);
-    return save_replacing(bitmap, path, identifier, nullptr);
+    return save_file(path, length, mode, save_options{});
 }
 
 void CVellumcraft::find_encoder(const WCHAR* description, CLSID& identifier) {

@@ -14,34 +14,13 @@ namespace Vellumcrafting {
 namespace {
 
 // The save flag of one step of the composition, and the compression the page asked for (none: the
-// encoder's default). Laid out as EncoderParameters with room for two records.
-class ComposeParameters {
+// encoder's default).
+class ComposeParameters : public EncoderSettings {
 public:
     ComposeParameters(ULONG flag, ULONG compression) {
         add(Gdiplus::EncoderSaveFlag, flag);
         if (compression != 0) add(Gdiplus::EncoderCompression, compression);
     }
-    ComposeParameters(const ComposeParameters&) = delete;
-    ComposeParameters& operator=(const ComposeParameters&) = delete;
-    const Gdiplus::EncoderParameters* get() const {
-        return reinterpret_cast<const Gdiplus::EncoderParameters*>(&list_);
-    }
-
-private:
-    void add(const GUID& parameter, ULONG value) {
-        values_[list_.Count] = value;
-        Gdiplus::EncoderParameter& record = list_.Parameter[list_.Count++];
-        record.Guid = parameter;
-        record.Type = Gdiplus::EncoderParameterValueTypeLong;
-        record.NumberOfValues = 1;
-        record.Value = &values_[list_.Count - 1];
-    }
-    struct List {
-        UINT Count;
-        Gdiplus::EncoderParameter Parameter[2];
-    };
-    List list_{};
-    ULONG values_[2] = {};
 };
 
 // A page kept: encoded into a stream, or a page of a file, read when the document is composed.
@@ -139,15 +118,15 @@ public:
         Gdiplus::Image* first = bitmaps.first(*pages_[0]);
         if (!first) return status_save_failed;
         const ComposeParameters begin(Gdiplus::EncoderValueMultiFrame, compression_of(*pages_[0], *first));
-        if (first->Save(path, &encoder_, begin.get()) != Gdiplus::Ok) return status_save_failed;
+        if (first->Save(path, &encoder_, begin.parameters()) != Gdiplus::Ok) return status_save_failed;
         for (std::size_t i = 1; i < pages_.size(); ++i) {
             Gdiplus::Image* page = bitmaps.next(*pages_[i]);
             if (!page) return status_save_failed;
             const ComposeParameters next(Gdiplus::EncoderValueFrameDimensionPage, compression_of(*pages_[i], *page));
-            if (first->SaveAdd(page, next.get()) != Gdiplus::Ok) return status_save_failed;
+            if (first->SaveAdd(page, next.parameters()) != Gdiplus::Ok) return status_save_failed;
         }
         const ComposeParameters flush(Gdiplus::EncoderValueFlush, 0);
-        return first->SaveAdd(flush.get()) == Gdiplus::Ok ? status_ok : status_save_failed;
+        return first->SaveAdd(flush.parameters()) == Gdiplus::Ok ? status_ok : status_save_failed;
     }
 
     UINT page_count() const override { return static_cast<UINT>(pages_.size()); }
