@@ -43,6 +43,11 @@ WidePath::WidePath(const WCHAR* path, UINT length) : status_(status_path_convers
     }
     if (!make_units(length)) return;
     std::copy(path, path + length, units_.get());
+    if (!ends_at_first_nul(units_.get(), static_cast<int>(length))) {
+        units_.reset();
+        failure::settle(status_);
+        return;
+    }
     status_ = status_ok;
 }
 

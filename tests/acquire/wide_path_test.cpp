@@ -71,7 +71,7 @@ TEST_F(WidePaths, ANameInAnyLanguageIsSavedToWithAndWithoutOptions) {
     EXPECT_TRUE(page_rows(again) == page_rows(image));
 }
 
-TEST_F(WidePaths, AnEmptyOrNullPathIsRefusedBeforeAnythingChanges) {
+TEST_F(WidePaths, AnEmptyNullOrNulCutPathIsRefusedBeforeAnythingChanges) {
     CVellumcraft image;
     ASSERT_EQ(load(image, fixture("bmp_24bpp_300x150dpi.bmp")), vc::status_ok);
     const HGLOBAL block = block_of(image);
@@ -85,8 +85,21 @@ TEST_F(WidePaths, AnEmptyOrNullPathIsRefusedBeforeAnythingChanges) {
               vc::status_path_conversion_failed);
     EXPECT_EQ(image.save_file(name.c_str(), 0, CVellumcraft::save_mode_png, vc::save_options{}),
               vc::status_path_conversion_failed);
+    // A NUL inside the counted units would name another file than the one given; ones that end it are fine.
+    const WideText bmp = wide_of(fs::u8path(fixture("bmp_24bpp_300x150dpi.bmp")));
+    const WideText inside = bmp + WideText(u"\0.missing", 9);
+    EXPECT_EQ(image.load_file(inside.c_str(), static_cast<UINT>(inside.size())), vc::status_path_conversion_failed);
+    EXPECT_EQ(image.load_file_page(inside.c_str(), static_cast<UINT>(inside.size()), 0),
+              vc::status_path_conversion_failed);
+    const WideText saved_inside = name + WideText(u"\0.png", 5);
+    EXPECT_EQ(
+        image.save_file(saved_inside.c_str(), static_cast<UINT>(saved_inside.size()), CVellumcraft::save_mode_png),
+        vc::status_path_conversion_failed);
     EXPECT_EQ(block_of(image), block);
     EXPECT_FALSE(fs::exists(folder() / "page.png"));
+    const WideText ended = bmp + WideText(u"\0\0", 2);
+    CVellumcraft other;
+    EXPECT_EQ(other.load_file(ended.c_str(), static_cast<UINT>(ended.size())), vc::status_ok);
     // A name that converts goes on to the checks that follow, in their order.
     EXPECT_EQ(image.save_file(name.c_str(), static_cast<UINT>(name.size()), static_cast<CVellumcraft::save_mode>(9)),
               vc::status_unsupported_save_mode);
