@@ -10,7 +10,6 @@
 #include "fit_zoom.h"
 #include "page_file.h"
 #include "path_names.h"
-#include "pdf_save.h"
 #include "status_text.h"
 #include "upright_load.h"
 
@@ -307,8 +306,10 @@ int ViewController::save(const std::string& path) {
     if (whole) {
         std::map<UINT, Vellumcrafting::CVellumcraft> edited = edited_pages_;
         if (page_edited_) edited[page_number_] = page_;
-        status = pdf ? save_document_as_pdf(path_, document_pages_, edited, path)
-                     : save_document(path_, document_pages_, edited, path);
+        // Runs of pages the user left alone go in as the file holds them, into a PDF as into a TIFF.
+        status = save_document(path_, document_pages_, edited, path,
+                               pdf ? Vellumcrafting::CDocumentWriter::document_format_pdf
+                                   : Vellumcrafting::CDocumentWriter::document_format_tiff);
         if (status == status_ok && !pdf) take_saved_document(path);
     } else {
         status = vchost::save_page(page_, path);
