@@ -15,24 +15,26 @@ InstructionSet processor_instruction_set();
 // "portable", "sse2" or "avx2".
 const char* instruction_set_name(InstructionSet level);
 
-// The form of a family for a level: the AVX2 one at AVX2, the SSE2 one at SSE2, else the portable one. A
-// family without a form for a level passes the form of the level below in its place.
+// The forms of one family of kernels, one a level of the chain. A family without a form of its own for a
+// level holds the form of the level below in its place; a build without SSE2 holds the portable form at
+// every level.
 template <class Forms>
-const Forms& form_at(InstructionSet level, const Forms& portable, const Forms& sse2, const Forms& avx2) {
-    switch (level) {
-        case InstructionSet::avx2:
-            return avx2;
-        case InstructionSet::sse2:
-            return sse2;
-        default:
-            return portable;
-    }
-}
+struct FormChain {
+    Forms portable, sse2, avx2;
 
-// The form of a family for this process's level.
-template <class Forms>
-const Forms& chosen_form(const Forms& portable, const Forms& sse2, const Forms& avx2) {
-    return form_at(instruction_set(), portable, sse2, avx2);
-}
+    // The form at a level.
+    const Forms& at(InstructionSet level) const {
+        switch (level) {
+            case InstructionSet::avx2:
+                return avx2;
+            case InstructionSet::sse2:
+                return sse2;
+            default:
+                return portable;
+        }
+    }
+    // The form at this process's level.
+    const Forms& chosen() const { return at(instruction_set()); }
+};
 
 }  // namespace vcplatform

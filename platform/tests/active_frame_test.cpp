@@ -15,9 +15,8 @@
 namespace {
 
 using namespace Gdiplus;
+using vcptest::fixture;
 using vcptest::wide;
-
-std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
 
 struct Opened {
     GpBitmap* bitmap = nullptr;

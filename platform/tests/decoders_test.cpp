@@ -17,6 +17,7 @@ namespace {
 
 using namespace Gdiplus;
 using vcptest::file_bytes;
+using vcptest::fixture;
 using vcptest::wide;
 using vcptest::write_file;
 
@@ -48,8 +49,6 @@ const Pixel pattern_alpha = [](UINT x, UINT y) { return with_alpha(colour(x, y),
 // JPEG fixtures: 24 x 16 pixels of flat 8 x 8 blocks.
 const Pixel blocks = [](UINT x, UINT y) { return opaque | PAL16[(x / 8 + 3 * (y / 8)) % 16]; };
 const Pixel grey_blocks = [](UINT x, UINT y) { return grey_argb(20 + 40 * (x / 8) + 100 * (y / 8)); };
-
-std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
 
 // Where the sweeps below write their thousands of short files: in memory where the system has a folder there.
 std::filesystem::path memory_folder() {

@@ -62,7 +62,7 @@ TEST_F(EncoderList, FiveEncodersInGdiplusOrderWithTheirIdentifiersAndNames) {
         const ImageCodecInfo& r = list.records()[i];
         const ExpectedEncoder& e = expected_encoders[i];
         SCOPED_TRACE(i);
-        const CLSID clsid{e.clsid_first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        const CLSID clsid = vcptest::codec_clsid(e.clsid_first);
         EXPECT_TRUE(r.Clsid == clsid);
         EXPECT_TRUE(r.FormatID == e.format);
         EXPECT_EQ(std::u16string(r.FormatDescription), e.description);
@@ -132,13 +132,13 @@ TEST_F(EncoderList, EveryFormatReadHasADecoderThatDescribesItsFiles) {
         const ImageCodecInfo& r = records[i];
         const ExpectedDecoder& e = expected_decoders[i];
         SCOPED_TRACE(e.file);
-        const CLSID clsid{e.clsid_first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        const CLSID clsid = vcptest::codec_clsid(e.clsid_first);
         EXPECT_TRUE(r.Clsid == clsid);
         EXPECT_EQ(std::u16string(r.FormatDescription), e.description);
         EXPECT_TRUE(r.Flags & ImageCodecFlagsDecoder);
         EXPECT_EQ((r.Flags & ImageCodecFlagsEncoder) != 0, e.encodes);
 
-        const std::string path = std::string(VC_TEST_DATA) + "/" + e.file;
+        const std::string path = vcptest::fixture(e.file);
         BYTE head[8] = {};
         std::FILE* file = std::fopen(path.c_str(), "rb");
         ASSERT_NE(file, nullptr);

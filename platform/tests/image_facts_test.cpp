@@ -11,9 +11,8 @@
 namespace {
 
 using namespace Gdiplus;
+using vcptest::fixture;
 using vcptest::wide;
-
-std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
 
 // An image or bitmap from a file, disposed of with its holder.
 struct Opened {

@@ -20,9 +20,10 @@
 namespace {
 
 using namespace Gdiplus;
+using vcptest::codec_clsid;
 using vcptest::wide;
 
-const CLSID jpeg_encoder{0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+const CLSID jpeg_encoder = codec_clsid(0x557cf401);
 
 class JpegBands : public vcptest::GdiplusRunning {
 protected:

@@ -12,15 +12,15 @@
 namespace {
 
 using namespace Gdiplus;
+using vcptest::codec_clsid;
+using vcptest::fixture;
 using vcptest::GdiplusRunning;
 using vcptest::Picture24;
 using vcptest::Scratch;
 using vcptest::wide;
 
-const CLSID tiff = {0x557cf405, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-
-std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
+const CLSID tiff = codec_clsid(0x557cf405);
+const CLSID png = codec_clsid(0x557cf406);
 
 // One EncoderSaveFlag parameter.
 struct SaveFlag {

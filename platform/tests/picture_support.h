@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,14 @@ private:
 };
 
 inline std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// The class identifier of a built-in codec: they differ only in their first field.
+inline CLSID codec_clsid(std::uint32_t first) {
+    return CLSID{first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+}
+
+// A file of the test data.
+inline std::string fixture(const std::string& name) { return std::string(VC_TEST_DATA) + "/" + name; }
 
 inline std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

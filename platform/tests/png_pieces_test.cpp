@@ -24,6 +24,7 @@
 namespace {
 
 using namespace Gdiplus;
+using vcptest::codec_clsid;
 
 unsigned busy(UINT x, UINT y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
 // A gradient with a little noise, as a photograph gives the filters.
@@ -273,7 +274,7 @@ protected:
     }
     std::string save(const Picture& picture, std::size_t threads, const char* name) {
         vcplatform::seam::set_pool_threads(threads);
-        const CLSID png{0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        const CLSID png = codec_clsid(0x557cf406);
         const std::string path = scratch.path(name);
         EXPECT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), vcptest::wide(path).c_str(), &png, nullptr), Ok);
         return path;
@@ -394,7 +395,7 @@ TEST_F(PngPieces, AWriteThatFailsBetweenPiecesFailsTheSaveAndLeavesTheOldFile) {
     struct rlimit small = saved;
     small.rlim_cur = 64 << 10;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const CLSID png{0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    const CLSID png = codec_clsid(0x557cf406);
     const Status status = DllExports::GdipSaveImageToFile(picture.bitmap(), vcptest::wide(path).c_str(), &png, nullptr);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);

@@ -22,7 +22,7 @@ namespace {
 // A bitmap read from a fixture file, released at the end of the scope.
 struct Loaded {
     explicit Loaded(const std::string& name) {
-        const std::u16string path = vcptest::wide(std::string(VC_TEST_DATA) + "/" + name);
+        const std::u16string path = vcptest::wide(vcptest::fixture(name));
         status = GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(path.c_str()), &bitmap);
     }
     ~Loaded() { GdipDisposeImage(bitmap); }

@@ -19,16 +19,14 @@
 namespace {
 
 using namespace Gdiplus;
+using vcptest::codec_clsid;
 using vcptest::GdiplusRunning;
 using vcptest::Picture24;
 using vcptest::Scratch;
 using vcptest::wide;
 
-CLSID encoder_clsid(std::uint32_t first) {
-    return CLSID{first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-}
-const CLSID bmp = encoder_clsid(0x557cf400), jpeg = encoder_clsid(0x557cf401), gif = encoder_clsid(0x557cf402),
-            tiff = encoder_clsid(0x557cf405), png = encoder_clsid(0x557cf406);
+const CLSID bmp = codec_clsid(0x557cf400), jpeg = codec_clsid(0x557cf401), gif = codec_clsid(0x557cf402),
+            tiff = codec_clsid(0x557cf405), png = codec_clsid(0x557cf406);
 
 unsigned busy(UINT x, UINT y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
 unsigned smooth(UINT x, UINT y) { return (x * 4u) << 16 | (y * 6u) << 8 | 0x80u; }

@@ -13,14 +13,11 @@
 namespace {
 
 using namespace Gdiplus;
+using vcptest::codec_clsid;
 using vcptest::GdiplusRunning;
 using vcptest::Picture24;
 using vcptest::Scratch;
 using vcptest::wide;
-
-CLSID encoder_clsid(std::uint32_t first) {
-    return CLSID{first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-}
 
 struct StreamRef {
     IStream* stream = nullptr;
@@ -122,7 +119,7 @@ TEST_F(StreamBitmap, AStreamOfAFilesBytesDecodesAsTheFile) {
 
 TEST_F(StreamBitmap, TheBitmapKeepsNoHoldOnItsStream) {
     StreamRef s;
-    stream_of(vcptest::file_bytes(std::string(VC_TEST_DATA) + "/tiff_3pages_strips.tif"), s);
+    stream_of(vcptest::file_bytes(vcptest::fixture("tiff_3pages_strips.tif")), s);
     Bitmap bitmap(s.stream);
     ASSERT_EQ(bitmap.GetLastStatus(), Ok);
     // The stream's last reference goes; the bitmap still decodes its other pages from what it read.
@@ -148,7 +145,7 @@ TEST_F(StreamBitmap, EachEncoderWritesIntoAStreamWhatItWritesIntoAFile) {
     ASSERT_EQ(DllExports::GdipBitmapSetResolution(picture.bitmap(), 300, 150), Ok);
     for (std::uint32_t first : {0x557cf400u, 0x557cf401u, 0x557cf402u, 0x557cf405u, 0x557cf406u}) {
         SCOPED_TRACE(first);
-        const CLSID encoder = encoder_clsid(first);
+        const CLSID encoder = codec_clsid(first);
         const std::string path = scratch.path("page");
         ASSERT_EQ(DllExports::GdipSaveImageToFile(picture.bitmap(), wide(path).c_str(), &encoder, nullptr), Ok);
         StreamRef s;
@@ -162,8 +159,7 @@ TEST_F(StreamBitmap, EachEncoderWritesIntoAStreamWhatItWritesIntoAFile) {
 
 TEST_F(StreamBitmap, ARefusedSaveWritesNothingIntoTheStream) {
     Picture24 picture(4, 4, [](UINT x, UINT y) { return x * 0x10101u + y; });
-    const CLSID png = encoder_clsid(0x557cf406u), jpeg = encoder_clsid(0x557cf401u),
-                unknown = encoder_clsid(0x12345678u);
+    const CLSID png = codec_clsid(0x557cf406u), jpeg = codec_clsid(0x557cf401u), unknown = codec_clsid(0x12345678u);
     EncoderParameters no_values{};
     no_values.Count = 1;
     no_values.Parameter[0].Guid = EncoderQuality;
@@ -202,7 +198,7 @@ TEST_F(StreamBitmap, EncoderParametersAreTakenAsTheFileSaveTakesThem) {
         ULONG* value;
     } cases[] = {{0x557cf401u, EncoderQuality, &quality}, {0x557cf405u, EncoderCompression, &compression}};
     for (const Case& c : cases) {
-        const CLSID encoder = encoder_clsid(c.encoder);
+        const CLSID encoder = codec_clsid(c.encoder);
         EncoderParameters parameters{};
         parameters.Count = 1;
         parameters.Parameter[0].Guid = c.parameter;
@@ -226,7 +222,7 @@ TEST_F(StreamBitmap, TheWrappersSaveAndLoadThroughStreams) {
     {
         StreamRef s;
         ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &s.stream), S_OK);
-        const CLSID bmp = encoder_clsid(0x557cf400u);
+        const CLSID bmp = codec_clsid(0x557cf400u);
         ASSERT_EQ(DllExports::GdipSaveImageToStream(picture.bitmap(), s.stream, &bmp, nullptr), Ok);
         source = Bitmap::FromStream(s.stream);
         ASSERT_EQ(source->GetLastStatus(), Ok);

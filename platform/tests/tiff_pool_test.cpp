@@ -15,6 +15,7 @@
 namespace {
 
 using namespace Gdiplus;
+using vcptest::codec_clsid;
 using vcptest::Picture24;
 
 // Large enough for the strips of an 8-bit grey page to be split over threads.
@@ -24,7 +25,7 @@ const std::size_t many_threads[] = {2, 8};
 unsigned busy(UINT x, UINT y) { return (x * 37u & 0xff) << 16 | (y * 59u & 0xff) << 8 | ((x * y + 11u) & 0xff); }
 BYTE alpha_of(UINT x, UINT y) { return static_cast<BYTE>(x + 3 * y); }
 
-const CLSID tiff_encoder{0x557cf405, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+const CLSID tiff_encoder = codec_clsid(0x557cf405);
 
 class TiffOnThePool : public vcptest::GdiplusRunning {
 protected:

@@ -45,6 +45,11 @@ Block* known_block(GlobalHeap& h, HGLOBAL handle) {
     return block;
 }
 
+// A block's data. A zero-size block takes one byte, so that its handle is distinct and non-null. Every
+// other block is exactly its size, so that the sanitizers catch a read or write past its end.
+void* allocate_data(SIZE_T bytes, bool zeroed) { return vcplatform::allocate_large(bytes ? bytes : 1, zeroed); }
+void release_data(void* data, SIZE_T bytes) { vcplatform::release_large(data, bytes ? bytes : 1); }
+
 }  // namespace
 
 extern "C" {
@@ -58,9 +63,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     }
     Block* block = new (std::nothrow) Block();
     if (!block) return nullptr;
-    // A zero-size block takes one byte, so that its handle is distinct and non-null. Every other block is
-    // exactly its size, so that the sanitizers catch a read or write past its end.
-    block->data = vcplatform::allocate_large(bytes ? bytes : 1, (flags & GMEM_ZEROINIT) != 0);
+    block->data = allocate_data(bytes, (flags & GMEM_ZEROINIT) != 0);
     if (!block->data) {
         delete block;
         last_error = ERROR_NOT_ENOUGH_MEMORY;
@@ -73,7 +76,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
         h.blocks[handle] = block;
     } catch (...) {
         h.blocks.erase(handle);
-        vcplatform::release_large(block->data, bytes);
+        release_data(block->data, bytes);
         delete block;
         return nullptr;
     }
@@ -92,7 +95,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
         return memory;
     }
     h.blocks.erase(memory);
-    vcplatform::release_large(block->data, block->size);
+    release_data(block->data, block->size);
     delete block;
     vcplatform::test_build::global_block_freed(memory);
     return nullptr;
@@ -110,7 +113,7 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags) {
         return nullptr;
     }
     // Always a new allocation of exactly the new size, so that the sanitizers still see the block's end.
-    void* data = vcplatform::allocate_large(bytes ? bytes : 1, false);
+    void* data = allocate_data(bytes, false);
     if (!data) {
         last_error = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
@@ -126,13 +129,13 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags) {
         try {
             h.blocks[handle] = block;
         } catch (...) {
-            vcplatform::release_large(data, bytes ? bytes : 1);
+            release_data(data, bytes);
             last_error = ERROR_NOT_ENOUGH_MEMORY;
             return nullptr;
         }
         h.blocks.erase(memory);
     }
-    vcplatform::release_large(block->data, block->size);
+    release_data(block->data, block->size);
     block->data = data;
     block->size = bytes;
     return handle;

@@ -41,7 +41,7 @@ Bytes bilinear_vertical(InstructionSet level, std::mt19937& random) {
                    lower = random_values<std::uint8_t>(bytes, random);
         const int weight = static_cast<int>(random() % 129);
         std::vector<std::uint16_t> words(bytes);
-        bilinear::passes_at(level).vertical(upper.data(), lower.data(), weight, bytes, words.data());
+        bilinear::pass_forms.at(level).vertical(upper.data(), lower.data(), weight, bytes, words.data());
         append(out, words);
     }
     return out;
@@ -59,7 +59,7 @@ Bytes bilinear_horizontal(InstructionSet level, std::mt19937& random) {
             weights.push_back((128 - right) | right << 16);
         }
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count));
-        bilinear::passes_at(level).horizontal(words.data(), offsets.data(), weights.data(), count, pixels.data());
+        bilinear::pass_forms.at(level).horizontal(words.data(), offsets.data(), weights.data(), count, pixels.data());
         append(out, pixels);
     }
     return out;
@@ -84,7 +84,7 @@ Bytes prefiltered_vertical(InstructionSet level, std::mt19937& random) {
             for (const auto& row : rows) pointers.push_back(row.data());
             const auto weights = prefilter_weights(count, random);
             std::vector<std::int16_t> words(length);
-            prefiltered::passes_at(level).vertical(pointers.data(), weights.data(), count, 0, length, words.data());
+            prefiltered::pass_forms.at(level).vertical(pointers.data(), weights.data(), count, 0, length, words.data());
             append(out, words);
         }
     }
@@ -112,8 +112,8 @@ Bytes prefiltered_horizontal(InstructionSet level, std::mt19937& random) {
                     for (int p = 0; p < taps / 2; ++p)
                         for (int k = 0; k < 8; ++k) lanes.push_back(pairs[std::size_t(2 * q + k / 4) * (taps / 2) + p]);
                 std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count));
-                prefiltered::passes_at(level).horizontal(words.data(), channels, first.data(), pairs.data(),
-                                                         lanes.data(), taps, count, pixels.data());
+                prefiltered::pass_forms.at(level).horizontal(words.data(), channels, first.data(), pairs.data(),
+                                                             lanes.data(), taps, count, pixels.data());
                 append(out, pixels);
             }
         }
@@ -122,7 +122,7 @@ Bytes prefiltered_horizontal(InstructionSet level, std::mt19937& random) {
 }
 
 Bytes png_rows(InstructionSet level, std::mt19937& random) {
-    const codecs::png_unfilter::Forms& forms = codecs::png_unfilter::forms_at(level);
+    const codecs::png_unfilter::Forms& forms = codecs::png_unfilter::unfilter_forms.at(level);
     Bytes out;
     for (std::size_t pixels : {1u, 4u, 5u, 6u, 11u, 40u}) {
         const std::size_t bytes = 3 * pixels;

@@ -14,7 +14,7 @@ namespace {
 
 using vcplatform::InstructionSet;
 using vcplatform::codecs::png_unfilter::Forms;
-using vcplatform::codecs::png_unfilter::forms_at;
+using vcplatform::codecs::png_unfilter::unfilter_forms;
 using Bytes = std::vector<BYTE>;
 
 // Every level of the instruction-set chain this processor runs, the portable one first.
@@ -77,7 +77,7 @@ TEST(PngUnfilter, EveryFormWritesTheFiltersBytesAtEveryRowLength) {
                 SCOPED_TRACE(testing::Message() << "filter " << filter << ", " << pixels << " pixels");
                 const Bytes expected = defined_unfilter(filter, in, prev);
                 for (const InstructionSet level : levels())
-                    EXPECT_EQ(unfiltered(forms_at(level), filter, in, prev), expected)
+                    EXPECT_EQ(unfiltered(unfilter_forms.at(level), filter, in, prev), expected)
                         << vcplatform::instruction_set_name(level);
             }
         }
@@ -99,7 +99,7 @@ TEST(PngUnfilter, EveryFormWidensRowsOfEveryLength) {
         }
         for (const InstructionSet level : levels()) {
             Bytes bgrx(4 * width, 0xAB);
-            forms_at(level).widen(rgb.data(), bgrx.data(), width);
+            unfilter_forms.at(level).widen(rgb.data(), bgrx.data(), width);
             EXPECT_EQ(bgrx, expected) << vcplatform::instruction_set_name(level);
         }
     }

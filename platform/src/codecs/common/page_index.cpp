@@ -34,14 +34,18 @@ Known known_of(const ImageFile& file) {
     return k;
 }
 
+// An index kept, and the file it was made from.
+template <class Index>
+struct Slot {
+    bool has = false;
+    Known file;
+    Index index;
+};
+
 struct Kept {
     std::mutex mutex;
-    bool has_tiff = false;
-    Known tiff_file;
-    std::shared_ptr<const TiffPages> tiff_pages;
-    bool has_gif = false;
-    Known gif_file;
-    GifFrames gif;
+    Slot<std::shared_ptr<const TiffPages>> tiff;
+    Slot<GifFrames> gif;
 };
 
 Kept& kept() {
@@ -49,57 +53,57 @@ Kept& kept() {
     return *instance;
 }
 
+// Calls read(index) under the lock when the slot holds the index of this file; false when it doesn't.
+template <class Index, class Read>
+bool read_kept(const ImageFile& file, Slot<Index> Kept::*slot, Read&& read) {
+    if (!file.kept_on_disk()) return false;
+    const Known known = known_of(file);
+    Kept& k = kept();
+    std::lock_guard<std::mutex> guard(k.mutex);
+    const Slot<Index>& held = k.*slot;
+    if (!held.has || !(held.file == known)) return false;
+    read(held.index);
+    return true;
+}
+
+// Keeps the index of this file in the slot, in place of the one there.
+template <class Index>
+void keep(const ImageFile& file, Slot<Index> Kept::*slot, Index index) {
+    if (!file.kept_on_disk()) return;
+    const Known known = known_of(file);
+    Kept& k = kept();
+    std::lock_guard<std::mutex> guard(k.mutex);
+    Slot<Index>& held = k.*slot;
+    held.has = true;
+    held.file = known;
+    held.index = std::move(index);
+}
+
 }  // namespace
 
 std::shared_ptr<const TiffPages> known_tiff_pages(const ImageFile& file) {
-    if (!file.kept_on_disk()) return nullptr;
-    const Known known = known_of(file);
-    Kept& k = kept();
-    std::lock_guard<std::mutex> guard(k.mutex);
-    return k.has_tiff && k.tiff_file == known ? k.tiff_pages : nullptr;
+    std::shared_ptr<const TiffPages> pages;
+    read_kept(file, &Kept::tiff, [&](const std::shared_ptr<const TiffPages>& held) { pages = held; });
+    return pages;
 }
 
 void remember_tiff_pages(const ImageFile& file, std::shared_ptr<const TiffPages> pages) {
-    if (!file.kept_on_disk()) return;
-    const Known known = known_of(file);
-    Kept& k = kept();
-    std::lock_guard<std::mutex> guard(k.mutex);
-    k.has_tiff = true;
-    k.tiff_file = known;
-    k.tiff_pages = std::move(pages);
+    keep(file, &Kept::tiff, std::move(pages));
 }
 
 bool known_gif_frames(const ImageFile& file, UINT before, GifFrames& frames) {
-    if (!file.kept_on_disk()) return false;
-    const Known known = known_of(file);
-    Kept& k = kept();
-    std::lock_guard<std::mutex> guard(k.mutex);
-    if (!k.has_gif || !(k.gif_file == known)) return false;
-    frames.starts = k.gif.starts;
-    const bool screen = !k.gif.screen.empty() && k.gif.disposed < before;
-    frames.disposed = screen ? k.gif.disposed : 0;
-    if (screen) frames.screen = k.gif.screen;
-    return true;
+    return read_kept(file, &Kept::gif, [&](const GifFrames& held) {
+        frames.starts = held.starts;
+        const bool screen = !held.screen.empty() && held.disposed < before;
+        frames.disposed = screen ? held.disposed : 0;
+        if (screen) frames.screen = held.screen;
+    });
 }
 
 bool known_gif_frame_count(const ImageFile& file, UINT& count) {
-    if (!file.kept_on_disk()) return false;
-    const Known known = known_of(file);
-    Kept& k = kept();
-    std::lock_guard<std::mutex> guard(k.mutex);
-    if (!k.has_gif || !(k.gif_file == known)) return false;
-    count = static_cast<UINT>(k.gif.starts.size());
-    return true;
+    return read_kept(file, &Kept::gif, [&](const GifFrames& held) { count = static_cast<UINT>(held.starts.size()); });
 }
 
-void remember_gif_frames(const ImageFile& file, GifFrames frames) {
-    if (!file.kept_on_disk()) return;
-    const Known known = known_of(file);
-    Kept& k = kept();
-    std::lock_guard<std::mutex> guard(k.mutex);
-    k.has_gif = true;
-    k.gif_file = known;
-    k.gif = std::move(frames);
-}
+void remember_gif_frames(const ImageFile& file, GifFrames frames) { keep(file, &Kept::gif, std::move(frames)); }
 
 }  // namespace vcplatform::codecs

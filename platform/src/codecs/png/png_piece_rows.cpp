@@ -99,7 +99,7 @@ public:
         BYTE* cur = prev + (line_ - 1);
         std::memset(prev, 0, line_ - 1);
         const std::size_t row_bytes = width_ * 4;
-        const png_unfilter::Forms& forms = png_unfilter::forms();
+        const png_unfilter::Forms& forms = png_unfilter::unfilter_forms.chosen();
         for (std::size_t r = 0; r < rows; ++r) {
             const BYTE* filtered = data.get() + r * line_;
             if (!unfilter_row(forms, filtered[0], filtered + 1, prev, cur, line_ - 1)) return false;

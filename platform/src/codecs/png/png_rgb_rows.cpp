@@ -178,7 +178,7 @@ bool read_clean_rgb_rows(ImageFile& file, Picture& bitmap) {
     BYTE* prev = rows.data();
     BYTE* cur = prev + (line - 1);
     std::memset(prev, 0, line - 1);
-    const png_unfilter::Forms& forms = png_unfilter::forms();
+    const png_unfilter::Forms& forms = png_unfilter::unfilter_forms.chosen();
     for (std::size_t y = 0; y < height; ++y) {
         const BYTE* in = data + y * line;
         if (!unfilter_row(forms, in[0], in + 1, prev, cur, line - 1)) return false;

@@ -12,19 +12,14 @@
 
 namespace vcplatform::codecs::png_unfilter {
 
-const Forms& forms_at(InstructionSet level) {
-    static const Forms portable_forms{portable::unfilter_sub, portable::unfilter_up, portable::unfilter_average,
-                                      portable::unfilter_paeth, portable::widen_row};
+constexpr Forms portable_forms{portable::unfilter_sub, portable::unfilter_up, portable::unfilter_average,
+                               portable::unfilter_paeth, portable::widen_row};
 #if defined(__SSE2__)
-    static const Forms sse2_forms{sse2::unfilter_sub, sse2::unfilter_up, sse2::unfilter_average, sse2::unfilter_paeth,
-                                  sse2::widen_row};
-    return form_at(level, portable_forms, sse2_forms, sse2_forms);
+constexpr Forms sse2_forms{sse2::unfilter_sub, sse2::unfilter_up, sse2::unfilter_average, sse2::unfilter_paeth,
+                           sse2::widen_row};
+const FormChain<Forms> unfilter_forms{portable_forms, sse2_forms, sse2_forms};
 #else
-    (void)level;
-    return portable_forms;
+const FormChain<Forms> unfilter_forms{portable_forms, portable_forms, portable_forms};
 #endif
-}
-
-const Forms& forms() { return forms_at(instruction_set()); }
 
 }  // namespace vcplatform::codecs::png_unfilter

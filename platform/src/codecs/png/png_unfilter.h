@@ -22,8 +22,7 @@ struct Forms {
     void (*widen)(const BYTE* rgb, BYTE* bgrx, std::size_t width);
 };
 
-// The forms of a level of the chain, and of this process's level.
-const Forms& forms_at(InstructionSet level);
-const Forms& forms();
+// The forms at each level of the chain.
+extern const FormChain<Forms> unfilter_forms;
 
 }  // namespace vcplatform::codecs::png_unfilter

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../../codecs/decode_image.h"
-#include "../file_name.h"
+#include "../../kernel/file_name.h"
 #include "../runtime.h"
 #include "bitmap_object.h"
 

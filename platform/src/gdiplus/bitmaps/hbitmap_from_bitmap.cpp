@@ -158,13 +158,13 @@ HBITMAP hand_over_section_pixels(BitmapObject& bitmap, const BITMAPINFO& info) {
 }
 
 // A decoded page of straight ARGB rows (a GIF's composed screen) becomes the section's bits: composed over
-// the background in its own rows, which are put bottom-up, two rows at a time through two rows aside, so
+// the background in its own rows, which are put bottom-up, two rows at a time through one row aside, so
 // that the page and its section are never held at once. The bitmap decodes its file again if read later.
 // Null, and the bitmap as it was, when they can't be handed over.
 HBITMAP hand_over_composed_pixels(BitmapObject& bitmap, const BITMAPINFO& info, ARGB background) {
     const std::size_t row_bytes = std::size_t(bitmap.width) * sizeof(ARGB);
-    std::unique_ptr<BYTE[]> upper(new (std::nothrow) BYTE[row_bytes]), lower(new (std::nothrow) BYTE[row_bytes]);
-    if (!upper || !lower) return nullptr;
+    std::unique_ptr<BYTE[]> aside(new (std::nothrow) BYTE[row_bytes]);
+    if (!aside) return nullptr;
     DibSection* section = nullptr;
     bitmap.hand_over_own_pixels([&](LargeBlock& block) {
         section = create_dib_section_over(&info, block);
@@ -176,10 +176,10 @@ HBITMAP hand_over_composed_pixels(BitmapObject& bitmap, const BITMAPINFO& info, 
     for (UINT top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
         BYTE* top_row = section->bits + std::size_t(top) * row_bytes;
         BYTE* bottom_row = section->bits + std::size_t(bottom) * row_bytes;
-        compose_row(top_row, upper.get(), bitmap.width, background);
-        if (bottom != top) compose_row(bottom_row, lower.get(), bitmap.width, background);
-        std::memcpy(bottom_row, upper.get(), row_bytes);
-        if (bottom != top) std::memcpy(top_row, lower.get(), row_bytes);
+        // The top row goes aside composed, the bottom one is composed straight into the top one's place.
+        compose_row(top_row, aside.get(), bitmap.width, background);
+        if (bottom != top) compose_row(bottom_row, top_row, bitmap.width, background);
+        std::memcpy(bottom_row, aside.get(), row_bytes);
         if (bottom == 0) break;
     }
     return section;

@@ -59,4 +59,14 @@ Gdiplus::Status read_encoder_parameters(const Gdiplus::EncoderParameters* parame
     return Gdiplus::Ok;
 }
 
+long save_flag(const Gdiplus::EncoderParameters* parameters) {
+    if (!parameters) return -1;
+    for (UINT i = 0; i < parameters->Count; ++i) {
+        ULONG value = 0;
+        if (parameters->Parameter[i].Guid == Gdiplus::EncoderSaveFlag && one_long(parameters->Parameter[i], value))
+            return static_cast<long>(value);
+    }
+    return -1;
+}
+
 }  // namespace vcplatform

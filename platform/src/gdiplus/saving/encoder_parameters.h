@@ -13,4 +13,7 @@ namespace vcplatform {
 Gdiplus::Status read_encoder_parameters(const Gdiplus::EncoderParameters* parameters, unsigned takes,
                                         EncodeSettings& settings);
 
+// The EncoderSaveFlag value among the parameters, or -1 when there is none.
+long save_flag(const Gdiplus::EncoderParameters* parameters);
+
 }  // namespace vcplatform

@@ -7,17 +7,6 @@
 
 namespace vcplatform {
 
-long save_flag(const Gdiplus::EncoderParameters* parameters) {
-    if (!parameters) return -1;
-    for (UINT i = 0; i < parameters->Count; ++i) {
-        const Gdiplus::EncoderParameter& parameter = parameters->Parameter[i];
-        if (parameter.Guid == Gdiplus::EncoderSaveFlag && parameter.Type == Gdiplus::EncoderParameterValueTypeLong &&
-            parameter.NumberOfValues >= 1 && parameter.Value)
-            return static_cast<long>(*static_cast<const ULONG*>(parameter.Value));
-    }
-    return -1;
-}
-
 const codecs::FileFormat* many_frames_format(const CLSID& encoder) {
     const codecs::FileFormat* format = codecs::format_of_clsid(encoder);
     return format && format->saves_several_frames && format->open_document ? format : nullptr;

@@ -26,9 +26,6 @@ private:
     std::unique_ptr<PageDocument> document_;
 };
 
-// The EncoderSaveFlag value among the parameters, or -1 when there is none.
-long save_flag(const Gdiplus::EncoderParameters* parameters);
-
 // The format whose encoder writes many frames into one file under this class identifier (TIFF), or null.
 const codecs::FileFormat* many_frames_format(const CLSID& encoder);
 

@@ -4,7 +4,7 @@
 // the save begins a file of many frames instead (multi_frame_save.h).
 #include <new>
 
-#include "../file_name.h"
+#include "../../kernel/file_name.h"
 #include "../runtime.h"
 #include "encoder_list.h"
 #include "encoder_parameters.h"

@@ -50,15 +50,15 @@ void Bilinear24Columns::row(const std::uint8_t* upper, const std::uint8_t* lower
                             std::uint32_t* out) const {
     const int first = std::max(first_column_, 0), last = std::min(last_column_, source_width_ - 1);
     std::uint16_t* real = scratch + 3 * (first - first_column_);
-    bilinear::passes().vertical(upper + 3 * static_cast<std::size_t>(first),
-                                lower + 3 * static_cast<std::size_t>(first), weight_y,
-                                3 * static_cast<std::size_t>(last - first + 1), real);
+    bilinear::pass_forms.chosen().vertical(upper + 3 * static_cast<std::size_t>(first),
+                                           lower + 3 * static_cast<std::size_t>(first), weight_y,
+                                           3 * static_cast<std::size_t>(last - first + 1), real);
     // The columns beyond either edge repeat the edge, as pixman pads them.
     if (first_column_ < 0) std::memcpy(scratch, real, 3 * sizeof(std::uint16_t));
     const std::size_t end = 3 * static_cast<std::size_t>(last_column_ - first_column_ + 1);
     if (last_column_ == source_width_) std::memcpy(scratch + end - 3, scratch + end - 6, 3 * sizeof(std::uint16_t));
     std::memset(scratch + end, 0, 4 * sizeof(std::uint16_t));
-    bilinear::passes().horizontal(scratch, offsets_.get(), weights_.get(), count_, out);
+    bilinear::pass_forms.chosen().horizontal(scratch, offsets_.get(), weights_.get(), count_, out);
 }
 
 }  // namespace vcplatform

@@ -38,8 +38,7 @@ struct Passes {
     HorizontalPass horizontal;
 };
 
-// The passes of a level of the instruction-set chain, and of this process's level.
-const Passes& passes_at(InstructionSet level);
-const Passes& passes();
+// The passes at each level of the instruction-set chain.
+extern const FormChain<Passes> pass_forms;
 
 }  // namespace vcplatform::bilinear

@@ -33,18 +33,11 @@ void horizontal_scalar(const std::int16_t* columns, int channels, const int* fir
     }
 }
 
-const Passes& passes_at(InstructionSet level) {
+constexpr Passes portable{vertical_scalar, horizontal_scalar};
 #if defined(__SSE2__)
-    static const Passes portable{vertical_scalar, horizontal_scalar}, sse2{vertical_sse2, horizontal_sse2},
-        avx2{vertical_avx2, horizontal_avx2};
-    return form_at(level, portable, sse2, avx2);
+const FormChain<Passes> pass_forms{portable, {vertical_sse2, horizontal_sse2}, {vertical_avx2, horizontal_avx2}};
 #else
-    static const Passes portable{vertical_scalar, horizontal_scalar};
-    (void)level;
-    return portable;
+const FormChain<Passes> pass_forms{portable, portable, portable};
 #endif
-}
-
-const Passes& passes() { return passes_at(instruction_set()); }
 
 }  // namespace vcplatform::prefiltered

@@ -139,7 +139,7 @@ bool PrefilteredScale::row(int row, const std::uint8_t* top_row, std::ptrdiff_t 
     const int last_row = rows_.extent() - 1;
     for (int j = 0; j < taps; ++j) pointers[j] = top_row + std::min(first_row + j, last_row) * stride + offset;
     const std::size_t bytes = static_cast<std::size_t>(columns_read()) * bytes_per_pixel_;
-    const prefiltered::Passes& chosen = prefiltered::passes();
+    const prefiltered::Passes& chosen = prefiltered::pass_forms.chosen();
     chosen.vertical(pointers, rows_.weights(row), taps, 0, bytes, scratch);
     std::memset(scratch + bytes, 0, scratch_words_ * sizeof(std::int16_t) - bytes * sizeof(std::int16_t));
     chosen.horizontal(scratch, bytes_per_pixel_, column_firsts_.get(), column_pairs_.get(), column_lanes_.get(),
