@@ -6,29 +6,20 @@ set -uo pipefail
 tool=$1 version=$2 data=$3
 shift 3
 launcher=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/harness.sh"
 
 # expect CODE STREAM PATTERN ARGUMENT...: the exit code, and an extended regex that stdout or stderr must match.
 expect() {
   local code=$1 stream=$2 pattern=$3
   shift 3
-  local got attempt
-  # Wine now and then fails to start a program while many start at once ("ShellExecuteEx failed"): that is
-  # the launch failing, not the program, so the run is tried again.
-  for attempt in 1 2 3; do
-    "${launcher[@]}" "$tool" "$@" >"$work/out.raw" 2>"$work/err.raw"
-    got=$?
-    grep -q 'ShellExecuteEx failed' "$work/err.raw" || break
-  done
+  launch "$work/out.raw" "$work/err.raw" "$@"
+  local got=$?
   tr -d '\r' <"$work/out.raw" >"$work/out"
   tr -d '\r' <"$work/err.raw" >"$work/err"
   if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" "$work/$stream"; then
-    echo "FAIL: vellumcraft $* -> exit $got (wanted $code), $stream should match: $pattern"
+    fail "vellumcraft $* -> exit $got (wanted $code), $stream should match: $pattern"
     sed 's/^/  out: /' "$work/out"
     sed 's/^/  err: /' "$work/err"
-    failures=$((failures + 1))
   fi
 }
 
@@ -92,12 +83,12 @@ expect 0 out "png_rgb_300x150dpi\.png -> $work/one/png_rgb_300x150dpi\.png: PNG"
   convert "${batch[@]}" --to "$work/one" --format png --rotate 1 --invert --jobs 1
 expect 1 err "^vellumcraft convert: $work/missing\.tif: status_imaging_failed: " \
   convert "$work/missing.tif" "${batch[@]}" --to "$work/many" --format .png --rotate 1 --invert --jobs 4
-grep -q "1 of 6 files failed" "$work/err" || { echo "FAIL: the batch's count of failures"; failures=$((failures + 1)); }
+grep -q "1 of 6 files failed" "$work/err" || fail "the batch's count of failures"
 for file in "$work"/one/*; do
   cmp -s "$file" "$work/many/$(basename "$file")" ||
-    { echo "FAIL: $(basename "$file") differs between one worker and four"; failures=$((failures + 1)); }
+    fail "$(basename "$file") differs between one worker and four"
 done
-[ "$(ls "$work/one" | wc -l)" -eq 5 ] || { echo "FAIL: the batch wrote $(ls "$work/one" | wc -l) files"; failures=$((failures + 1)); }
+[ "$(ls "$work/one" | wc -l)" -eq 5 ] || fail "the batch wrote $(ls "$work/one" | wc -l) files"
 expect 2 err 'would both write' convert "$page" "$work/sub/bmp_24bpp_300x150dpi.jpg" --to "$work/two" --format TIF
 expect 2 err '^vellumcraft convert: --format gif names no output format' convert "$page" --to "$work/two" --format gif
 expect 2 err "^vellumcraft convert: can't use --jobs '0'; --jobs N: a whole number from 1 to 1024\$" \
@@ -115,7 +106,7 @@ expect 0 out "^$work/pdf/all\.pdf: PDF, 5 pages\$" \
 expect 1 err "^vellumcraft convert: $work/missing\.png: status_imaging_failed: " \
   convert "$data/jpeg_grey.jpg" "$work/missing.png" --to "$work/pdf/none.pdf" --document
 [ "$(ls -A "$work/pdf")" = "$(printf 'all.pdf\none.pdf')" ] ||
-  { echo "FAIL: a failed document left $(ls -A "$work/pdf" | tr '\n' ' ')"; failures=$((failures + 1)); }
+  fail "a failed document left $(ls -A "$work/pdf" | tr '\n' ' ')"
 expect 1 err "^vellumcraft convert: $data/tiff_pages_mixed\.tif: status_no_such_page: " \
   convert "$data/tiff_pages_mixed.tif" "$work/pdf/past.pdf" --page 3
 expect 2 err "^vellumcraft convert: $work/pdf/one\.pdf: PDFs are written, not read\$" \
@@ -144,12 +135,12 @@ for request in "--quality 0" "--quality 101" "--quality high" "--compression zip
   # shellcheck disable=SC2086
   expect 2 err '^vellumcraft convert: (--quality|--compression|--depth|can.t use)' convert "$page" "$work/opt.tif" $request
 done
-[ ! -e "$work/opt.tif" ] || { echo "FAIL: a malformed save option wrote a file"; failures=$((failures + 1)); }
+[ ! -e "$work/opt.tif" ] || fail "a malformed save option wrote a file"
 printf 'kept' >"$work/kept.png"
 expect 1 err "^vellumcraft convert: $work/kept\.png: status_unsupported_save_options: " \
   convert "$page" "$work/kept.png" --quality 50
 expect 1 err 'status_unsupported_save_options' convert "$page" "$work/kept.png" --compression lzw
-[ "$(cat "$work/kept.png")" = kept ] || { echo "FAIL: a refused save touched the target"; failures=$((failures + 1)); }
+[ "$(cat "$work/kept.png")" = kept ] || fail "a refused save touched the target"
 expect 1 err 'status_unsupported_save_options' convert "$page" "$work/opt.jpg" --depth 1
 expect 1 err 'status_unsupported_save_options' convert "$page" "$work/opt.tif" --compression ccitt4 --depth 24
 expect 0 out 'TIFF, ' convert "$data/tiff_bilevel_g4.tif" "$work/opt.tif" --compression auto --depth auto
@@ -170,7 +161,7 @@ if "${launcher[@]}" "$tool" --help | tr -d "\r" | grep -q -- '--threads N COMMAN
   done
   for file in "$work"/threads1/*; do
     cmp -s "$file" "$work/threads8/$(basename "$file")" ||
-      { echo "FAIL: $(basename "$file") differs between 1 thread and 8"; failures=$((failures + 1)); }
+      fail "$(basename "$file") differs between 1 thread and 8"
   done
   for value in 0 257 -1 +1 ' 1' 1x 4294967297 ''; do
     expect 2 err "^vellumcraft: can't use --threads '.*'; --threads N: a whole number from 1 to 256\$" \
@@ -185,7 +176,7 @@ fi
 
 # --max-pixels N before the command sets the pixel limit by the number rules of every option.
 expect 1 err 'status_too_many_pixels' --max-pixels 34 convert "$page" "$work/limit.png"
-[ ! -e "$work/limit.png" ] || { echo "FAIL: a page over the pixel limit was saved"; failures=$((failures + 1)); }
+[ ! -e "$work/limit.png" ] || fail "a page over the pixel limit was saved"
 expect 0 out 'limit\.png: ' --max-pixels 35 convert "$page" "$work/limit.png"
 expect 0 out 'limit\.png: ' --max-pixels 0 convert "$page" "$work/limit.png"
 for value in -1 +1 ' 1' 1x 9223372036854775808 ''; do

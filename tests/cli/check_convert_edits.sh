@@ -6,22 +6,19 @@ set -uo pipefail
 tool=$1 data=$2
 shift 2
 launcher=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/harness.sh"
 
 # expect CODE STREAM PATTERN ARGUMENT...: the exit code, and an extended regex that stdout or stderr must match.
 expect() {
   local code=$1 stream=$2 pattern=$3
   shift 3
-  "${launcher[@]}" "$tool" "$@" <"${stdin:-/dev/null}" >"$work/out.raw" 2>"$work/err.raw"
+  launch "$work/out.raw" "$work/err.raw" "$@"
   local got=$?
   tr -d '\r' <"$work/err.raw" >"$work/err"
   if [ "$stream" = out ]; then tr -d '\r' <"$work/out.raw" >"$work/out"; fi
   if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" "$work/$stream"; then
-    echo "FAIL: vellumcraft $* -> exit $got (wanted $code), $stream should match: $pattern"
+    fail "vellumcraft $* -> exit $got (wanted $code), $stream should match: $pattern"
     sed 's/^/  err: /' "$work/err"
-    failures=$((failures + 1))
   fi
 }
 
@@ -42,8 +39,7 @@ expect 0 out 'PNG, [0-9]+ x [0-9]+ pixels' convert "$data/png_rgba.png" "$work/w
 expect 0 out 'PNG, 120 x 80 pixels' convert "$photo" "$work/file.png" --scale 120x80
 stdin="$photo" expect 0 err '^- -> -: PNG, 120 x 80 pixels' convert - - --format png --scale 120x80
 if ! cmp -s "$work/out.raw" "$work/file.png"; then
-  echo "FAIL: convert - - --format png wrote other bytes than convert IN OUT"
-  failures=$((failures + 1))
+  fail "convert - - --format png wrote other bytes than convert IN OUT"
 fi
 stdin="$photo" expect 0 out 'JPEG, 480 x 320 pixels' convert - "$work/from-stdin.jpg"
 expect 0 err 'TIFF' convert "$photo" - --format tiff

@@ -9,19 +9,13 @@ tool=$1 data=$2
 shift 2
 launcher=("$@")
 check_pdf=$(dirname "$0")/../output/check_pdf.py
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/harness.sh"
 
 # run CODE ARGUMENT...: vellumcraft must exit with CODE.
 run() {
   local code=$1
   shift
-  "${launcher[@]}" "$tool" "$@" >"$work/out" 2>"$work/err"
+  launch "$work/out" "$work/err" "$@"
   local got=$?
   [ "$got" -eq "$code" ] || { fail "vellumcraft $* -> exit $got (wanted $code)"; sed 's/^/  err: /' "$work/err"; }
 }

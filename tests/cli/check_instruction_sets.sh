@@ -5,13 +5,7 @@
 #   check_instruction_sets.sh VELLUMCRAFT DATA_DIR
 set -uo pipefail
 tool=$1 data=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/harness.sh"
 
 level_of() { VCPLATFORM_SIMD=$1 "$tool" --version | sed -n 's/^stand-in instruction set: //p'; }
 highest=$(level_of "")

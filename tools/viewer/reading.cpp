@@ -5,22 +5,11 @@
 
 #include "command_text.h"
 #include "folder_files.h"
-#include "status_text.h"
+#include "path_names.h"
 #include "view_controller.h"
 
 namespace vcview {
 namespace {
-
-std::string file_name(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The folder of a path with its separator, as the line to type a path in starts.
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // Drops the last UTF-8 character.
 void drop_last_character(std::string& text) {
@@ -132,7 +121,7 @@ bool ViewController::key_while_typing(Key key) {
         if (number >= 1 && number <= document_pages_)
             go_to_page(static_cast<UINT>(number - 1));
         else
-            message_ = "There is no page " + typed + ": " + file_name(path_) + " has " +
+            message_ = "There is no page " + typed + ": " + base_name(path_) + " has " +
                        std::to_string(document_pages_) + (document_pages_ == 1 ? " page" : " pages");
     }
     return true;
@@ -192,8 +181,8 @@ void ViewController::arrive() {
 void ViewController::open_neighbour(int step) {
     const std::string next = neighbour_file(path_, step);
     if (next.empty()) {
-        message_ = step > 0 ? "No image file follows " + file_name(path_) + " in its folder"
-                            : "No image file comes before " + file_name(path_) + " in its folder";
+        message_ = step > 0 ? "No image file follows " + base_name(path_) + " in its folder"
+                            : "No image file comes before " + base_name(path_) + " in its folder";
         ++revision_;
         return;
     }
@@ -213,12 +202,12 @@ void ViewController::ask_to_open() {
 
 void ViewController::start_save(const std::string& path) {
     if (saving_) {
-        message_ = "Still saving: " + file_name(path) + " can be saved once that is done";
+        message_ = "Still saving: " + base_name(path) + " can be saved once that is done";
         ++revision_;
         return;
     }
     saving_ = true;
-    message_ = "Saving " + file_name(path) + "...";
+    message_ = "Saving " + base_name(path) + "...";
     ++revision_;
     // The copy is made here, on the window's thread, and shares the page's block.
     saver_.start(page_, path, wake_);
@@ -231,9 +220,7 @@ void ViewController::finish_save() {
     saving_ = false;
     // Edits were held, so the page is the one saved.
     if (result.status == Vellumcrafting::status_ok) page_edited_ = false;
-    message_ = result.status == Vellumcrafting::status_ok ? "Saved " + file_name(result.path)
-                                                          : "Could not save " + file_name(result.path) + ": " +
-                                                                vctool::failure_message(result.status, result.failure);
+    message_ = save_message(result.path, result.status, result.failure);
     ++revision_;
     const std::vector<Command> held = std::move(held_edits_);
     held_edits_.clear();

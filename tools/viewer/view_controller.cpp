@@ -9,7 +9,7 @@
 #include "file_extension.h"
 #include "fit_zoom.h"
 #include "page_file.h"
-#include "pdf_save.h"
+#include "path_names.h"
 #include "status_text.h"
 #include "upright_load.h"
 
@@ -22,11 +22,6 @@ using Vellumcrafting::status_ok;
 constexpr UINT zoom_steps[] = {1,   2,   5,   10,  15,  25,  33,   50,   67,   75,   100,  125,
                                150, 200, 300, 400, 600, 800, 1200, 1600, 2400, 3200, 4800, 6400};
 constexpr UINT most_zoom = 6400;
-
-std::string base_name(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 LONG clamp_long(LONG v, LONG low, LONG high) { return std::max(low, std::min(v, high)); }
 
@@ -311,17 +306,23 @@ int ViewController::save(const std::string& path) {
     if (whole) {
         std::map<UINT, Vellumcrafting::CVellumcraft> edited = edited_pages_;
         if (page_edited_) edited[page_number_] = page_;
-        status = pdf ? save_document_as_pdf(path_, document_pages_, edited, path)
-                     : save_document(path_, document_pages_, edited, path);
+        // Runs of pages the user left alone go in as the file holds them, into a PDF as into a TIFF.
+        status = save_document(path_, document_pages_, edited, path,
+                               pdf ? Vellumcrafting::CDocumentWriter::document_format_pdf
+                                   : Vellumcrafting::CDocumentWriter::document_format_tiff);
         if (status == status_ok && !pdf) take_saved_document(path);
     } else {
         status = vchost::save_page(page_, path);
     }
     if (status == status_ok && !pdf) page_edited_ = false;
-    message_ = status == status_ok ? "Saved " + base_name(path)
-                                   : "Could not save " + base_name(path) + ": " +
-                                         vctool::failure_message(status, vctool::failure_behind(status));
+    message_ = save_message(path, status, vctool::failure_behind(status));
     return status;
+}
+
+std::string ViewController::save_message(const std::string& path, int status,
+                                         const Vellumcrafting::failure_detail& failure) {
+    return status == status_ok ? "Saved " + base_name(path)
+                               : "Could not save " + base_name(path) + ": " + vctool::failure_message(status, failure);
 }
 
 void ViewController::resize(int width, int height) {

@@ -204,6 +204,8 @@ private:
     void report_failure(const PendingLoad& load, int status, const Vellumcrafting::failure_detail& failure);
     void keep_edits();
     void take_saved_document(const std::string& path);
+    // "Saved NAME", or "Could not save NAME: " and what the failure was.
+    static std::string save_message(const std::string& path, int status, const Vellumcrafting::failure_detail& failure);
     std::string dropped_edits_note() const;
     void forget_message();
     void load_ahead();

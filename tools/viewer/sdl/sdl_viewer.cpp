@@ -189,7 +189,7 @@ void SdlViewer::handle(const SDL_Event& event) {
     }
     switch (event.type) {
         case SDL_QUIT:
-            if (confirmed("quit", view_.unsaved_changes(), "close the window again to quit without them"))
+            if (confirmed(Action::quit, view_.unsaved_changes(), "close the window again to quit without them"))
                 running_ = false;
             break;
         case SDL_WINDOWEVENT:
@@ -238,7 +238,7 @@ void SdlViewer::handle(const SDL_Event& event) {
             break;
         case SDL_DROPFILE:
             if (event.drop.file) {
-                if (confirmed("open", view_.unsaved_changes(), "drop the file again to open it without them"))
+                if (confirmed(Action::open, view_.unsaved_changes(), "drop the file again to open it without them"))
                     view_.open(event.drop.file);
                 SDL_free(event.drop.file);
             }
@@ -251,7 +251,7 @@ void SdlViewer::handle(const SDL_Event& event) {
 void SdlViewer::handle_key(const SDL_KeyboardEvent& key) {
     switch (view_.key(key_of(key.keysym.sym), modifiers_of(key.keysym.mod))) {
         case Command::quit:
-            if (confirmed("quit", view_.unsaved_changes(), "quit again to quit without them")) running_ = false;
+            if (confirmed(Action::quit, view_.unsaved_changes(), "quit again to quit without them")) running_ = false;
             break;
         case Command::full_screen:
             SDL_SetWindowFullscreen(window_.get(), view_.full_screen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -274,18 +274,18 @@ void SdlViewer::save_beside() {
     const std::size_t dot = vchost::extension_dot(path);
     const bool has_extension = dot != std::string::npos;
     const std::string stem = has_extension ? path.substr(0, dot) : path;
-    save_asking("save", stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png")),
+    save_asking(Action::save, stem + "-edited" + (has_extension ? path.substr(dot) : std::string(".png")),
                 "save again to replace it");
 }
 
 // Save as PDF: the whole document beside its file as NAME.pdf.
 void SdlViewer::save_pdf_beside() {
     if (view_.has_page())
-        save_asking("save_pdf", pdf_path_beside(view_.path()), "press Ctrl+Shift+S again to replace it");
+        save_asking(Action::save_pdf, pdf_path_beside(view_.path()), "press Ctrl+Shift+S again to replace it");
 }
 
 // Saves to `target`, asking first under `action` when the file exists already.
-void SdlViewer::save_asking(const char* action, const std::string& target, const std::string& question) {
+void SdlViewer::save_asking(Action action, const std::string& target, const std::string& question) {
     std::error_code error;
     if (confirmed(action, std::filesystem::exists(std::filesystem::u8path(target), error), question))
         view_.save(target);
@@ -293,15 +293,15 @@ void SdlViewer::save_asking(const char* action, const std::string& target, const
 
 // Answers whether the action may go ahead: at once when nothing would be lost, else when it is the action
 // asked about last. Asking says why in the status line.
-bool SdlViewer::confirmed(const char* action, bool needed, const std::string& question) {
+bool SdlViewer::confirmed(Action action, bool needed, const std::string& question) {
     if (!needed || asked_ == action) {
-        asked_ = nullptr;
+        asked_ = Action::none;
         return true;
     }
-    const std::string named = action;
-    const std::string asking = named == "save"       ? "The edited file exists already: " + question
-                               : named == "save_pdf" ? "The PDF exists already: " + question
-                                                     : "Pages were turned or inverted and not saved: " + question;
+    const std::string asking = action == Action::save ? "The edited file exists already: " + question
+                               : action == Action::save_pdf
+                                   ? "The PDF exists already: " + question
+                                   : "Pages were turned or inverted and not saved: " + question;
     if (confirm_) return confirm_(asking);
     asked_ = action;
     view_.tell(asking);

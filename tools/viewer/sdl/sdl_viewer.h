@@ -66,6 +66,8 @@ private:
     void handle_motion(const SDL_MouseMotionEvent& motion);
     void resize(int width, int height);
     void lay_out();
+    // The actions that ask first when they would lose something.
+    enum class Action { none, quit, open, save, save_pdf };
     // The strip's width while shown, and while the window is wide enough to hold it beside a bar.
     int strip_width() const {
         return view_.strip().shown() && width_ > ThumbnailStrip::width + bar_thickness ? ThumbnailStrip::width : 0;
@@ -75,8 +77,8 @@ private:
     void draw_bars();
     void save_beside();
     void save_pdf_beside();
-    void save_asking(const char* action, const std::string& target, const std::string& question);
-    bool confirmed(const char* action, bool needed, const std::string& question);
+    void save_asking(Action action, const std::string& target, const std::string& question);
+    bool confirmed(Action action, bool needed, const std::string& question);
     int track(int bar) const { return bar == SB_HORZ ? area_width() - bar_thickness : height_ - bar_thickness; }
     int bar_at(int x, int y) const;
 
@@ -91,8 +93,8 @@ private:
     int laid_out_strip_ = 0;  // the strip's width as the view was last laid out
     bool running_ = true;
     // SDL has no dialogs: an action that would lose something asks in the status line, and is carried out
-    // when the user repeats it. The action asked about last, or null.
-    const char* asked_ = nullptr;
+    // when the user repeats it. The action asked about last, or none.
+    Action asked_ = Action::none;
     std::function<bool(const std::string& question)> confirm_;
     std::string shown_title_;
     unsigned drawn_revision_ = 0;
