@@ -22,6 +22,9 @@ WideText wide_of(const fs::path& path) {
     return WideText(units.begin(), units.end());
 }
 
+// `count` UTF-16 units, NULs included, in the platform's WCHAR.
+WideText wide_units(const char16_t* units, std::size_t count) { return WideText(units, units + count); }
+
 // Letters of three scripts and one beyond the Basic Multilingual Plane: outside every ANSI code page.
 const char16_t foreign_name[] = u"\u9875\u9762 \u0434\u043e\u043a \u00fc \U0001F4C4";
 
@@ -87,17 +90,17 @@ TEST_F(WidePaths, AnEmptyNullOrNulCutPathIsRefusedBeforeAnythingChanges) {
               vc::status_path_conversion_failed);
     // A NUL inside the counted units would name another file than the one given; ones that end it are fine.
     const WideText bmp = wide_of(fs::u8path(fixture("bmp_24bpp_300x150dpi.bmp")));
-    const WideText inside = bmp + WideText(u"\0.missing", 9);
+    const WideText inside = bmp + wide_units(u"\0.missing", 9);
     EXPECT_EQ(image.load_file(inside.c_str(), static_cast<UINT>(inside.size())), vc::status_path_conversion_failed);
     EXPECT_EQ(image.load_file_page(inside.c_str(), static_cast<UINT>(inside.size()), 0),
               vc::status_path_conversion_failed);
-    const WideText saved_inside = name + WideText(u"\0.png", 5);
+    const WideText saved_inside = name + wide_units(u"\0.png", 5);
     EXPECT_EQ(
         image.save_file(saved_inside.c_str(), static_cast<UINT>(saved_inside.size()), CVellumcraft::save_mode_png),
         vc::status_path_conversion_failed);
     EXPECT_EQ(block_of(image), block);
     EXPECT_FALSE(fs::exists(folder() / "page.png"));
-    const WideText ended = bmp + WideText(u"\0\0", 2);
+    const WideText ended = bmp + wide_units(u"\0\0", 2);
     CVellumcraft other;
     EXPECT_EQ(other.load_file(ended.c_str(), static_cast<UINT>(ended.size())), vc::status_ok);
     // A name that converts goes on to the checks that follow, in their order.
